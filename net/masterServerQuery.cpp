@@ -1,0 +1,224 @@
+#include "net/masterServerQuery.h"
+
+#include "platform/tcpclient.h"
+
+#include <iostream>
+#include <tinyxml.h>
+
+namespace nvx::net {
+
+namespace {
+
+constexpr uint16_t LOBBY_PORT = 80;
+constexpr size_t MAX_16_BIT_DIGITS = 5;
+constexpr unsigned long MAX_16_BIT = 65535;
+
+// The list is two levels deep; TinyXML parses recursively, so a reply nested
+// thousands deep would exhaust the stack. Anything past this is refused.
+constexpr int MAX_XML_DEPTH = 32;
+
+// Longer texts in a list entry are not a match the lobby made; the entry is dropped.
+constexpr size_t MAX_ITEM_TEXT_BYTES = 255;
+
+bool ReadDecimal16(const std::string& text, uint16_t& value)
+{
+    if (text.empty() || text.size() > MAX_16_BIT_DIGITS) {
+        return false;
+    }
+    unsigned long number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (number > MAX_16_BIT) {
+        return false;
+    }
+    value = static_cast<uint16_t>(number);
+    return true;
+}
+
+// "name" or "name:port"; the port must be a plain decimal from 1 to 65535.
+bool SplitHostAndPort(const std::string& host, std::string& name, uint16_t& port)
+{
+    const size_t colon = host.rfind(':');
+    name = host.substr(0, colon);
+    port = LOBBY_PORT;
+    if (colon != std::string::npos && (!ReadDecimal16(host.substr(colon + 1), port) || port == 0)) {
+        return false;
+    }
+    return !name.empty();
+}
+
+// Where the markup ends that starts at body[start] ('<'): comments,
+// character data and declarations are skipped whole, so that what they hold
+// is not taken for tags; quoted attribute values may hold '>'.
+size_t MarkupEnd(const std::string& body, size_t start)
+{
+    const auto skipPast = [&body, start](const char* terminator) {
+        const size_t found = body.find(terminator, start);
+        return found == std::string::npos ? body.size() : found + std::char_traits<char>::length(terminator);
+    };
+    if (body.compare(start, 4, "<!--") == 0) {
+        return skipPast("-->");
+    }
+    if (body.compare(start, 9, "<![CDATA[") == 0) {
+        return skipPast("]]>");
+    }
+    char quote = '\0';
+    for (size_t i = start + 1; i < body.size(); ++i) {
+        const char c = body[i];
+        if (quote != '\0') {
+            quote = c == quote ? '\0' : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return body.size();
+}
+
+// Counts element nesting from the tags alone. Whatever could look like an
+// opening tag counts as one, so the count errs towards refusing.
+bool NestingWithinLimit(const std::string& body)
+{
+    int depth = 0;
+    size_t position = body.find('<');
+    while (position != std::string::npos) {
+        const size_t end = MarkupEnd(body, position);
+        const char next = position + 1 < body.size() ? body[position + 1] : '\0';
+        const bool selfClosing = end >= 2 && body[end - 1] == '>' && body[end - 2] == '/';
+        if (next == '/') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (next != '!' && next != '?' && !selfClosing && ++depth > MAX_XML_DEPTH) {
+            return false;
+        }
+        position = body.find('<', end);
+    }
+    return true;
+}
+
+std::string TextAttribute(const TiXmlElement& element, const char* name)
+{
+    const char* value = element.Attribute(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+// A missing number reads as 0; one that is present but not a 16-bit
+// decimal refuses the entry.
+bool NumberAttribute(const TiXmlElement& element, const char* name, uint16_t& value)
+{
+    const char* text = element.Attribute(name);
+    if (text == nullptr) {
+        value = 0;
+        return true;
+    }
+    return ReadDecimal16(text, value);
+}
+
+bool ReadServerItem(const TiXmlElement& element, masterServerQuery::tServerQueryItem& item)
+{
+    item.name = TextAttribute(element, "name");
+    item.map = TextAttribute(element, "map");
+    item.ip = TextAttribute(element, "ip");
+    item.game = TextAttribute(element, "game");
+    for (const std::string* text : {&item.name, &item.map, &item.ip, &item.game}) {
+        if (text->size() > MAX_ITEM_TEXT_BYTES) {
+            return false;
+        }
+    }
+    return NumberAttribute(element, "port", item.port) && NumberAttribute(element, "maxplayers", item.maxPlayers);
+}
+
+}  // namespace
+
+void masterServerQuery::setMasterserver(const std::string& host, const std::string& path)
+{
+    requestPath = path;
+    masterServerHost = host;
+}
+
+std::string masterServerQuery::strURLEncode(const std::string& s) const
+{
+    static const char HEX_DIGITS[] = "0123456789abcdef";
+    std::string encoded;
+    encoded.reserve(s.size() * 3);
+    for (const char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        encoded += '%';
+        encoded += HEX_DIGITS[byte >> 4];
+        encoded += HEX_DIGITS[byte & 0x0f];
+    }
+    return encoded;
+}
+
+void masterServerQuery::sendHeartbeat(int port, int maxPlayers, const std::string& name, const std::string& game,
+                                      const std::string& map)
+{
+    const std::string query = "request=heartbeat&port=" + std::to_string(port) +
+                              "&maxplayers=" + std::to_string(maxPlayers) + "&game=" + strURLEncode(game) +
+                              "&map=" + strURLEncode(map) + "&name=" + strURLEncode(name);
+    sendRequestToMasterserver(query);
+}
+
+std::vector<masterServerQuery::tServerQueryItem> masterServerQuery::requestServers()
+{
+    const std::string body = sendRequestToMasterserver("request=servers");
+
+    // Parse errors are not looked at: the entries read before one still count.
+    TiXmlDocument document;
+    const TiXmlElement* root = nullptr;
+    if (NestingWithinLimit(body)) {
+        document.Parse(body.c_str());
+        root = document.FirstChildElement();
+    }
+    if (root == nullptr) {
+        std::cerr << "Error: Couldn't parse the masterserver response" << std::endl;
+        return {};
+    }
+
+    std::vector<tServerQueryItem> servers;
+    for (const TiXmlElement* element = root->FirstChildElement("server"); element != nullptr;
+         element = element->NextSiblingElement("server")) {
+        tServerQueryItem item;
+        if (ReadServerItem(*element, item)) {
+            servers.push_back(item);
+        }
+    }
+    return servers;
+}
+
+std::string masterServerQuery::sendRequestToMasterserver(const std::string& query)
+{
+    std::string hostName;
+    uint16_t port = LOBBY_PORT;
+    if (!SplitHostAndPort(masterServerHost, hostName, port)) {
+        return {};
+    }
+
+    const std::string request = "GET " + requestPath + "?" + query + " HTTP/1.0\r\nHost: " + masterServerHost +
+                                "\r\nAccept: text/html, image/jpeg, image/gif, */*\r\n\r\n";
+    std::string reply;
+    platform::TcpClient client;
+    switch (client.Exchange(hostName, port, request, reply)) {
+    case platform::TcpClient::Result::OK:
+        break;
+    case platform::TcpClient::Result::UNRESOLVED:
+    case platform::TcpClient::Result::NO_SOCKET:
+    case platform::TcpClient::Result::NOT_CONNECTED:
+        return {};
+    case platform::TcpClient::Result::SEND_FAILED:
+    case platform::TcpClient::Result::RECEIVE_FAILED:
+    case platform::TcpClient::Result::TIMED_OUT:
+    case platform::TcpClient::Result::REPLY_TOO_LARGE:
+        std::cout << "Error in answer receive" << std::flush;
+        return {};
+    }
+
+    const size_t blankLine = reply.find("\r\n\r\n");
+    return blankLine == std::string::npos ? std::string() : reply.substr(blankLine + 4);
+}
+
+}  // namespace nvx::net

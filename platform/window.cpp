@@ -1,0 +1,312 @@
+#include "platform/window.h"
+
+#include "platform/virtualkeys.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+#include <deque>
+
+namespace platform {
+
+namespace {
+
+// How long the message pump waits for the system before reporting "none".
+constexpr int PUMP_WAIT_MS = 2;
+
+std::atomic<int> cursorX{0};
+std::atomic<int> cursorY{0};
+
+// The exact display mode chosen by SwitchDisplayMode, if the display has one.
+bool useExactMode = false;
+SDL_DisplayMode exactMode;
+
+Uint32 CursorEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+// Names the window's X11 class, which window managers group and match windows by.
+void SetWindowClass(SDL_Window* window, const std::string& className)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    std::string name = className;
+    XClassHint hint;
+    hint.res_name = name.data();
+    hint.res_class = name.data();
+    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
+    XFlush(info.info.x11.display);
+}
+
+void StoreCursor(int x, int y)
+{
+    cursorX = x;
+    cursorY = y;
+}
+
+// Characters that a window delivers on its own for these keys, after the key-down.
+int CharacterForKey(int virtualKey)
+{
+    switch (virtualKey) {
+    case 8:
+    case 9:
+    case 13:
+    case 27:
+        return virtualKey;
+    default:
+        return -1;
+    }
+}
+
+// Printable characters of typed text as single-byte codes; characters beyond
+// Latin-1 have no single-byte code and are dropped.
+void AppendTypedText(const char* text, std::deque<Message>& out)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    while (*bytes != 0) {
+        unsigned codepoint = *bytes;
+        int extra = 0;
+        if (codepoint >= 0xF0) {
+            codepoint &= 0x07;
+            extra = 3;
+        } else if (codepoint >= 0xE0) {
+            codepoint &= 0x0F;
+            extra = 2;
+        } else if (codepoint >= 0xC0) {
+            codepoint &= 0x1F;
+            extra = 1;
+        }
+        ++bytes;
+        for (; extra > 0 && (*bytes & 0xC0) == 0x80; --extra, ++bytes) {
+            codepoint = (codepoint << 6) | (*bytes & 0x3F);
+        }
+        if (codepoint >= 32 && codepoint != 127 && codepoint < 256) {
+            out.push_back({WM_CHAR, codepoint});
+        }
+    }
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key, std::deque<Message>& out)
+{
+    // Keys held with Alt are system keys, which the game never records.
+    if ((key.keysym.mod & KMOD_ALT) != 0) {
+        return;
+    }
+    const int virtualKey = VirtualKeyFromKeycode(key.keysym.sym);
+    if (virtualKey < 0) {
+        return;
+    }
+    if (key.type == SDL_KEYUP) {
+        out.push_back({WM_KEY_UP, static_cast<unsigned>(virtualKey)});
+        return;
+    }
+    out.push_back({WM_KEY_DOWN, static_cast<unsigned>(virtualKey)});
+    const int character = CharacterForKey(virtualKey);
+    if (character >= 0) {
+        out.push_back({WM_CHAR, static_cast<unsigned>(character)});
+    }
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& button, std::deque<Message>& out)
+{
+    StoreCursor(button.x, button.y);
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    if (button.button == SDL_BUTTON_LEFT) {
+        out.push_back({down ? WM_LEFT_BUTTON_DOWN : WM_LEFT_BUTTON_UP, 0});
+    } else if (button.button == SDL_BUTTON_RIGHT) {
+        out.push_back({down ? WM_RIGHT_BUTTON_DOWN : WM_RIGHT_BUTTON_UP, 0});
+    }
+}
+
+void Translate(const SDL_Event& event, std::deque<Message>& out)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        out.push_back({WM_QUIT, 0});
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            out.push_back({WM_CLOSE, 0});
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        TranslateKey(event.key, out);
+        break;
+    case SDL_TEXTINPUT:
+        AppendTypedText(event.text.text, out);
+        break;
+    case SDL_MOUSEMOTION:
+        StoreCursor(event.motion.x, event.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        TranslateButton(event.button, out);
+        break;
+    default:
+        if (event.type == CursorEventType()) {
+            SDL_ShowCursor(event.user.code != 0 ? SDL_ENABLE : SDL_DISABLE);
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+VideoSystem::VideoSystem()
+{
+    up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+VideoSystem::~VideoSystem()
+{
+    if (up) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+DisplayModeResult SwitchDisplayMode(int width, int height)
+{
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        return DisplayModeResult::CANNOT_READ;
+    }
+    useExactMode = false;
+    const int modeCount = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < modeCount; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) {
+            exactMode = mode;
+            useExactMode = true;
+            return DisplayModeResult::CHANGED;
+        }
+    }
+    if (desktop.w >= width && desktop.h >= height) {
+        return DisplayModeResult::CHANGED;
+    }
+    return DisplayModeResult::REFUSED;
+}
+
+void PostQuitMessage()
+{
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void ShowSystemCursor(bool shown)
+{
+    // Cursor calls belong to the thread that pumps the window's events.
+    SDL_Event event{};
+    event.type = CursorEventType();
+    event.user.code = shown ? 1 : 0;
+    SDL_PushEvent(&event);
+}
+
+void CursorPosition(int& x, int& y)
+{
+    x = cursorX;
+    y = cursorY;
+}
+
+struct Window::State {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::deque<Message> pending;
+};
+
+Window::Window() : state(std::make_unique<State>()) {}
+
+Window::~Window()
+{
+    Destroy();
+}
+
+bool Window::Create(const std::string& className, const std::string& title, int width, int height)
+{
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS;
+    if (useExactMode) {
+        flags |= SDL_WINDOW_FULLSCREEN;
+    }
+    state->window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
+    if (state->window == nullptr) {
+        return false;
+    }
+    if (useExactMode) {
+        SDL_SetWindowDisplayMode(state->window, &exactMode);
+    }
+    SetWindowClass(state->window, className);
+    SDL_StartTextInput();
+    return true;
+}
+
+void Window::Destroy()
+{
+    if (state->context != nullptr) {
+        SDL_GL_DeleteContext(state->context);
+        state->context = nullptr;
+    }
+    if (state->window != nullptr) {
+        SDL_DestroyWindow(state->window);
+        state->window = nullptr;
+    }
+    state->pending.clear();
+}
+
+bool Window::IsOpen() const
+{
+    return state->window != nullptr;
+}
+
+bool Window::CreateContext()
+{
+    if (state->window == nullptr) {
+        return false;
+    }
+    state->context = SDL_GL_CreateContext(state->window);
+    if (state->context == nullptr) {
+        return false;
+    }
+    SDL_GL_MakeCurrent(state->window, state->context);
+    SDL_GL_SetSwapInterval(0);
+    return true;
+}
+
+void Window::SwapBuffers()
+{
+    if (state->window != nullptr) {
+        SDL_GL_SwapWindow(state->window);
+    }
+}
+
+bool Window::PeekMessage(Message& message)
+{
+    SDL_Event event;
+    if (state->pending.empty() && SDL_WaitEventTimeout(&event, PUMP_WAIT_MS) == 1) {
+        Translate(event, state->pending);
+        // Drain what else is waiting without waiting again.
+        while (SDL_PollEvent(&event) == 1) {
+            Translate(event, state->pending);
+        }
+    }
+    if (state->pending.empty()) {
+        return false;
+    }
+    message = state->pending.front();
+    state->pending.pop_front();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// What the main thread's message loop hands to the window procedure. Key
+// messages carry a Windows virtual-key code, character messages a character
+// code, so the game keeps the codes its key bindings are stored in.
+enum WindowMessage : unsigned {
+    WM_NONE = 0,
+    WM_KEY_DOWN,
+    WM_KEY_UP,
+    WM_CHAR,
+    WM_LEFT_BUTTON_DOWN,
+    WM_LEFT_BUTTON_UP,
+    WM_RIGHT_BUTTON_DOWN,
+    WM_RIGHT_BUTTON_UP,
+    WM_CLOSE,
+    WM_QUIT,
+};
+
+struct Message {
+    WindowMessage message = WM_NONE;
+    unsigned wParam = 0;
+};
+
+enum class DisplayModeResult { CHANGED, CANNOT_READ, REFUSED };
+
+// Starts the video system for the life of the object; main thread only.
+class VideoSystem {
+public:
+    VideoSystem();
+    ~VideoSystem();
+    VideoSystem(const VideoSystem&) = delete;
+    VideoSystem& operator=(const VideoSystem&) = delete;
+
+    bool IsUp() const { return up; }
+
+private:
+    bool up = false;
+};
+
+// Makes the display show width by height: the exact mode where the display
+// has one, otherwise a window of that size over the top-left corner of a
+// larger desktop. Refused when neither is possible.
+DisplayModeResult SwitchDisplayMode(int width, int height);
+
+// Puts a quit message in the main thread's queue.
+void PostQuitMessage();
+
+void ShowSystemCursor(bool shown);
+
+// The cursor in window pixels, as of the last event the main thread pumped.
+void CursorPosition(int& x, int& y);
+
+// The game's one window with its OpenGL surface. Created and destroyed on the
+// main thread; its context is made and used on the game thread.
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool Create(const std::string& className, const std::string& title, int width, int height);
+    void Destroy();
+    bool IsOpen() const;
+
+    // A legacy OpenGL context, double-buffered with 16 depth bits and a
+    // stencil bit, current on the calling thread, vsync off.
+    bool CreateContext();
+    void SwapBuffers();
+
+    // One waiting message, translated; false when none waits. Never blocks
+    // for long: it waits at most a couple of milliseconds for the system.
+    bool PeekMessage(Message& message);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+}  // namespace platform

@@ -1,0 +1,128 @@
+// The message pump turns the window system's events into the messages the
+// game's window procedure expects.
+#include "platform/virtualkeys.h"
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace platform {
+
+bool operator==(const Message& a, const Message& b)
+{
+    return a.message == b.message && a.wParam == b.wParam;
+}
+
+}  // namespace platform
+
+namespace {
+
+class MessagePumpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!video.IsUp()) {
+            GTEST_SKIP() << "no display";
+        }
+        ASSERT_TRUE(window.Create("ZVthree", "Message pump test", 64, 64));
+        std::vector<platform::Message> ignored = Drain();
+    }
+
+    std::vector<platform::Message> Drain()
+    {
+        std::vector<platform::Message> messages;
+        platform::Message message;
+        while (window.PeekMessage(message)) {
+            messages.push_back(message);
+        }
+        return messages;
+    }
+
+    static void PushKey(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        SDL_PushEvent(&event);
+    }
+
+    static void PushText(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        SDL_PushEvent(&event);
+    }
+
+    platform::VideoSystem video;
+    platform::Window window;
+};
+
+TEST_F(MessagePumpTest, EnterDeliversItsCharacterRightAfterTheKeyDown)
+{
+    PushKey(SDL_KEYDOWN, SDLK_RETURN);
+    PushKey(SDL_KEYUP, SDLK_RETURN);
+    const std::vector<platform::Message> expected = {
+        {platform::WM_KEY_DOWN, 13}, {platform::WM_CHAR, 13}, {platform::WM_KEY_UP, 13}};
+    EXPECT_EQ(Drain(), expected);
+}
+
+TEST_F(MessagePumpTest, TypedTextArrivesAsSingleByteCharacters)
+{
+    PushKey(SDL_KEYDOWN, SDLK_a);
+    PushText("a\xc3\xa9\xe2\x82\xac");  // a, e-acute, euro sign
+    const std::vector<platform::Message> expected = {
+        {platform::WM_KEY_DOWN, 'A'}, {platform::WM_CHAR, 'a'}, {platform::WM_CHAR, 233}};
+    EXPECT_EQ(Drain(), expected);
+}
+
+TEST_F(MessagePumpTest, KeysHeldWithAltAreNotRecorded)
+{
+    PushKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT);
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(MessagePumpTest, MouseButtonsAndQuitAreTranslated)
+{
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    button.button.x = 12;
+    button.button.y = 34;
+    SDL_PushEvent(&button);
+    platform::PostQuitMessage();
+
+    const std::vector<platform::Message> expected = {{platform::WM_RIGHT_BUTTON_DOWN, 0}, {platform::WM_QUIT, 0}};
+    EXPECT_EQ(Drain(), expected);
+    int x = 0;
+    int y = 0;
+    platform::CursorPosition(x, y);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
+}
+
+TEST(VirtualKeys, KeysMapToWindowsCodes)
+{
+    struct Case {
+        SDL_Keycode key;
+        int virtualKey;
+    };
+    const Case cases[] = {
+        {SDLK_p, 'P'},        {SDLK_7, '7'},       {SDLK_ESCAPE, 27},  {SDLK_BACKSPACE, 8},
+        {SDLK_TAB, 9},        {SDLK_SPACE, 32},    {SDLK_LSHIFT, 16},  {SDLK_RCTRL, 17},
+        {SDLK_LEFT, 37},      {SDLK_UP, 38},       {SDLK_RIGHT, 39},   {SDLK_DOWN, 40},
+        {SDLK_F1, 112},       {SDLK_KP_5, 101},    {SDLK_COMMA, 188},  {SDLK_F10, -1},
+        {SDLK_LALT, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::VirtualKeyFromKeycode(c.key), c.virtualKey) << SDL_GetKeyName(c.key);
+    }
+}
+
+}  // namespace

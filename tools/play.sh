@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what is missing, builds the game and its data files, and starts it.
+set -e
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh
+cmake -S . -B build -G Ninja -DZV_TESTS=OFF
+cmake --build build --target zarvoid game_data
+cd build/game
+if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
+    echo "No display is set. To run the game under a virtual display:"
+    echo "  cd $(pwd) && xvfb-run -a -s '-screen 0 1280x1024x24' ./zarvoid"
+    exit 1
+fi
+exec ./zarvoid
