@@ -19,10 +19,6 @@ constexpr int PUMP_WAIT_MS = 2;
 std::atomic<int> cursorX{0};
 std::atomic<int> cursorY{0};
 
-// The exact display mode chosen by SwitchDisplayMode, if the display has one.
-bool useExactMode = false;
-SDL_DisplayMode exactMode;
-
 Uint32 CursorEventType()
 {
     static const Uint32 type = SDL_RegisterEvents(1);
@@ -178,16 +174,6 @@ DisplayModeResult SwitchDisplayMode(int width, int height)
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
         return DisplayModeResult::CANNOT_READ;
     }
-    useExactMode = false;
-    const int modeCount = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < modeCount; ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) {
-            exactMode = mode;
-            useExactMode = true;
-            return DisplayModeResult::CHANGED;
-        }
-    }
     if (desktop.w >= width && desktop.h >= height) {
         return DisplayModeResult::CHANGED;
     }
@@ -236,18 +222,14 @@ bool Window::Create(const std::string& className, const std::string& title, int 
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS;
-    if (useExactMode) {
-        flags |= SDL_WINDOW_FULLSCREEN;
-    }
+    // Shown only once named, since window managers read the class when it maps.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     state->window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, flags);
     if (state->window == nullptr) {
         return false;
     }
-    if (useExactMode) {
-        SDL_SetWindowDisplayMode(state->window, &exactMode);
-    }
     SetWindowClass(state->window, className);
+    SDL_ShowWindow(state->window);
     SDL_StartTextInput();
     return true;
 }

@@ -42,9 +42,9 @@ private:
     bool up = false;
 };
 
-// Makes the display show width by height: the exact mode where the display
-// has one, otherwise a window of that size over the top-left corner of a
-// larger desktop. Refused when neither is possible.
+// Readies the display for a borderless window of width by height over its
+// top-left corner. The desktop's own mode is never changed, since on Linux
+// that disturbs every other window; a desktop smaller than the window refuses.
 DisplayModeResult SwitchDisplayMode(int width, int height);
 
 // Puts a quit message in the main thread's queue.

@@ -5,7 +5,7 @@ set -e
 
 PACKAGES="build-essential cmake ninja-build pkg-config
 libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
-libfreeimage-dev libopenal-dev libsndfile1-dev libenet-dev libtinyxml-dev
+libfreeimage-dev libopenal-dev libsndfile1-dev libvorbis-dev libogg-dev libenet-dev libtinyxml-dev
 libfreetype-dev fonts-dejavu-core
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth x11-utils"

@@ -1,0 +1,604 @@
+#include "engine/orvanegraphics.h"
+
+#include "data/globalGamedata.h"
+#include "engine/orvaneaudio.h"
+#include "engine/singleton.h"
+#include "engine/textureslots.h"
+#include "platform/messagebox.h"
+#include "platform/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* const ERROR_CAPTION = "Error";
+const char* const CANNOT_READ_MODE_TEXT = "Could Not Enum Display Settings";
+const char* const REFUSED_MODE_TEXT =
+    "Display Mode Not Compatible...  Reconfiguring the graphics, if this is your first time seeing this error, "
+    "please retry.";
+const char* const IMAGE_FAILED_TEXT = "Could not load the image: ";
+
+// Fallback resolution indices: 1280x800 for a refused 1024-wide mode, else 1024x768.
+constexpr int FALLBACK_FROM_1024 = 3;
+constexpr int FALLBACK_OTHERWISE = 1;
+constexpr int WIDTH_1024 = 1024;
+
+constexpr double CAMERA_NEAR = -10.0;
+constexpr double CAMERA_FAR = 10.0;
+constexpr double TEXT_NEAR = -1.0;
+constexpr double TEXT_FAR = 1.0;
+// The reach of the region NearFrame accepts, in camera sizes either way.
+constexpr float NEAR_FRAME_REACH = 4.0f;
+// World-anchored text: a rectangle of 32 units high, 20 wide per character,
+// glyphs drawn twice their screen size.
+constexpr float WORLD_TEXT_HALF_HEIGHT = 16.0f;
+constexpr float WORLD_TEXT_HALF_WIDTH_PER_CHARACTER = 10.0f;
+constexpr float WORLD_TEXT_SCALE = 2.0f;
+constexpr int FONT_GRID = 16;
+constexpr int QUAD_VERTICES = 4;
+
+void ColorWhite()
+{
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+struct QuadCorner {
+    float x;
+    float y;
+    float s;
+    float t;
+    float fadingAlpha;
+};
+
+// The unit quad, t = 1 along its upper (-y) edge; under the y-down camera
+// its corners run counter-clockwise on screen, so culling keeps it. The
+// fading version is opaque along that edge and clear along the other.
+constexpr QuadCorner UNIT_QUAD[] = {
+    {-0.5f, -0.5f, 0.0f, 1.0f, 1.0f},
+    {-0.5f, 0.5f, 0.0f, 0.0f, 0.0f},
+    {0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
+    {0.5f, -0.5f, 1.0f, 1.0f, 1.0f},
+};
+
+void EmitUnitQuad(bool fading)
+{
+    glBegin(GL_QUADS);
+    for (const QuadCorner& corner : UNIT_QUAD) {
+        if (fading) {
+            glColor4f(1.0f, 1.0f, 1.0f, corner.fadingAlpha);
+        }
+        glTexCoord2f(corner.s, corner.t);
+        glVertex2f(corner.x, corner.y);
+    }
+    glEnd();
+}
+
+void PushProjection(double left, double right, double bottom, double top, double zNear, double zFar)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(left, right, bottom, top, zNear, zFar);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void PopProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
+
+void OrvaneGraphics::FullScreen()
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    const int width = static_cast<int>(data.screenWidth);
+    const int height = static_cast<int>(data.screenHeight);
+    switch (platform::SwitchDisplayMode(width, height)) {
+    case platform::DisplayModeResult::CHANGED:
+        return;
+    case platform::DisplayModeResult::CANNOT_READ:
+        platform::ShowMessageBox(CANNOT_READ_MODE_TEXT, ERROR_CAPTION);
+        return;
+    case platform::DisplayModeResult::REFUSED:
+        platform::ShowMessageBox(REFUSED_MODE_TEXT, ERROR_CAPTION);
+        data.resolutionIndex = FallbackResolution(width);
+        data.SaveOutData();
+        platform::PostQuitMessage();
+        return;
+    }
+}
+
+int OrvaneGraphics::FallbackResolution(int refusedWidth)
+{
+    return refusedWidth == WIDTH_1024 ? FALLBACK_FROM_1024 : FALLBACK_OTHERWISE;
+}
+
+void OrvaneGraphics::ResetToThisWindow(platform::Window& window)
+{
+    window.CreateContext();
+}
+
+void OrvaneGraphics::ReadyRenderer()
+{
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_CULL_FACE);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_TEXTURE_2D);
+
+    quadList = glGenLists(2);
+    fadingQuadList = quadList + 1;
+    glNewList(quadList, GL_COMPILE);
+    EmitUnitQuad(false);
+    glEndList();
+    glNewList(fadingQuadList, GL_COMPILE);
+    EmitUnitQuad(true);
+    glEndList();
+
+    textureLibrary.InitMe();
+    cameraX = cameraY = cameraWidth = cameraHeight = 0.0f;
+    previousCameraX = previousCameraY = previousCameraWidth = previousCameraHeight = 0.0f;
+    shake = 0.0f;
+}
+
+void OrvaneGraphics::ClearScreen()
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void OrvaneGraphics::FinalizeDraw(platform::Window& window)
+{
+    window.SwapBuffers();
+}
+
+void OrvaneGraphics::BindTexture(int slot)
+{
+    currentTexture = slot;
+    useAnimation = false;
+}
+
+void OrvaneGraphics::BindAnimation(int animation, int frame)
+{
+    currentTexture = animation;
+    currentFrame = frame;
+    useAnimation = true;
+}
+
+void OrvaneGraphics::DefiniteBind(int slot)
+{
+    textureLibrary.BindTexture(slot);
+}
+
+int OrvaneGraphics::LoadTexture(std::string path)
+{
+    GLuint name = 0;
+    const bool loaded = textureLibrary.LoadTexture(path, name);
+    return TakeSlot(loaded, name, path);
+}
+
+int OrvaneGraphics::LoadTextureBlendOut(std::string path)
+{
+    GLuint name = 0;
+    const bool loaded = textureLibrary.LoadBlendOutTexture(path, name);
+    return TakeSlot(loaded, name, path);
+}
+
+int OrvaneGraphics::LoadGlowTexture(std::string path)
+{
+    GLuint name = 0;
+    const bool loaded = textureLibrary.LoadGlowTexture(path, name);
+    return TakeSlot(loaded, name, path);
+}
+
+int OrvaneGraphics::LoadAnimation(std::string basePath, int frames)
+{
+    return textureLibrary.LoadAnimation(basePath, frames);
+}
+
+int OrvaneGraphics::AnimationFrames(int animation) const
+{
+    return textureLibrary.AnimationFrames(animation);
+}
+
+const TextureLibrary& OrvaneGraphics::Textures() const
+{
+    return textureLibrary;
+}
+
+void OrvaneGraphics::SetCamera(float x, float y, float width, float height)
+{
+    previousCameraX = cameraX;
+    previousCameraY = cameraY;
+    previousCameraWidth = cameraWidth;
+    previousCameraHeight = cameraHeight;
+
+    cameraX = x;
+    cameraY = y + math.RangedRandom(-1.0f, 1.0f) * shake;
+    cameraWidth = width;
+    cameraHeight = height;
+
+    shake = std::max(shake - SHAKE_DECAY, 0.0f);
+
+    // The listener follows the camera without its shake.
+    Singleton<OrvaneAudio>::Instance().UpdateMe(x, y, width, height);
+
+    // The top edge draws first; each edge shakes on its own, so a shaking
+    // camera also stretches a little.
+    const double top = y - height / 2.0 + math.RangedRandom(-1.0f, 1.0f) * shake;
+    const double bottom = y + height / 2.0 + math.RangedRandom(-1.0f, 1.0f) * shake;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(x - width / 2.0, x + width / 2.0, bottom, top, CAMERA_NEAR, CAMERA_FAR);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void OrvaneGraphics::SpecialCameraSet(float x, float y, float width, float height)
+{
+    PushProjection(x - width / 2.0, x + width / 2.0, y + height / 2.0, y - height / 2.0, CAMERA_NEAR, CAMERA_FAR);
+}
+
+void OrvaneGraphics::ResetCamera()
+{
+    PopProjection();
+}
+
+void OrvaneGraphics::ShakeScreen(float amount)
+{
+    shake = std::max(shake, amount);
+}
+
+float OrvaneGraphics::GetShake() const
+{
+    return shake;
+}
+
+float OrvaneGraphics::GetCameraMovementX() const
+{
+    return cameraX - previousCameraX;
+}
+
+float OrvaneGraphics::GetCameraMovementY() const
+{
+    return cameraY - previousCameraY;
+}
+
+void OrvaneGraphics::GetCameraSize(float& width, float& height) const
+{
+    width = cameraWidth;
+    height = cameraHeight;
+}
+
+bool OrvaneGraphics::InFrame(float x, float y, float width, float height) const
+{
+    return CameraOverlaps(y - height / 2, y + height / 2, x - width / 2, x + width / 2);
+}
+
+bool OrvaneGraphics::NearFrame(float x, float y, float width, float height) const
+{
+    const float reachX = NEAR_FRAME_REACH * cameraWidth;
+    const float reachY = NEAR_FRAME_REACH * cameraHeight;
+    return math.RectRect(y - height / 2, y + height / 2, x - width / 2, x + width / 2, cameraY - reachY,
+                         cameraY + reachY, cameraX - reachX, cameraX + reachX);
+}
+
+void OrvaneGraphics::TransparencyOn()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void OrvaneGraphics::AdditiveTransparencyOn()
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+void OrvaneGraphics::TransparencyOff()
+{
+    glDisable(GL_BLEND);
+}
+
+void OrvaneGraphics::DrawQuad(float x, float y, float width, float height, float angle)
+{
+    if (!InFrame(x, y, width, height)) {
+        return;
+    }
+    BindSelection();
+    ColorWhite();
+    CallQuadList(quadList, x, y, width, height, angle);
+}
+
+void OrvaneGraphics::DrawQuadFading(float x, float y, float width, float height, float angle)
+{
+    if (!InFrame(x, y, width, height)) {
+        return;
+    }
+    BindSelection();
+    ColorWhite();
+    CallQuadList(fadingQuadList, x, y, width, height, angle);
+}
+
+void OrvaneGraphics::DrawQuadSemiTransparent(float x, float y, float width, float height, float angle,
+                                             float alpha)
+{
+    if (!InFrame(x, y, width, height)) {
+        return;
+    }
+    BindSelection();
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    CallQuadList(quadList, x, y, width, height, angle);
+}
+
+void OrvaneGraphics::DrawQuadColored(float x, float y, float width, float height, float angle, float r, float g,
+                                     float b, float a)
+{
+    if (!InFrame(x, y, width, height)) {
+        return;
+    }
+    DrawQuadColoredNoCheck(x, y, width, height, angle, r, g, b, a);
+}
+
+void OrvaneGraphics::DrawQuadColoredNoCheck(float x, float y, float width, float height, float angle, float r,
+                                            float g, float b, float a)
+{
+    BindSelection();
+    glColor4f(r, g, b, a);
+    CallQuadList(quadList, x, y, width, height, angle);
+}
+
+void OrvaneGraphics::DrawMovedQuad(float x, float y, float width, float height, float angle, float shiftX,
+                                   float shiftY)
+{
+    BindSelection();
+    ColorWhite();
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glRotatef(angle, 0.0f, 0.0f, 1.0f);
+    glTranslatef(shiftX, shiftY, 0.0f);
+    glScalef(width, height, 0.0f);
+    glCallList(quadList);
+    glPopMatrix();
+}
+
+void OrvaneGraphics::DrawQuad(float x, float y, float width, float height, float angle, float tileWidth,
+                              float tileHeight, float coverWidth, float coverHeight)
+{
+    if (!InFrame(x, y, width, height)) {
+        return;
+    }
+    BindSelection();
+    ColorWhite();
+    const float repeatsS = coverWidth / tileWidth;
+    const float repeatsT = coverHeight / tileHeight;
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glRotatef(angle, 0.0f, 0.0f, 1.0f);
+    glScalef(width / 2.0f, height / 2.0f, 0.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, repeatsT);
+    glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glTexCoord2f(repeatsS, 0.0f);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(repeatsS, repeatsT);
+    glVertex2f(1.0f, -1.0f);
+    glEnd();
+    glPopMatrix();
+}
+
+void OrvaneGraphics::DrawRotatedQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
+                                     float y3, float s0, float t0, float s1, float t1, float s2, float t2,
+                                     float s3, float t3, float top, float bottom, float left, float right)
+{
+    if (!CameraOverlaps(top, bottom, left, right)) {
+        return;
+    }
+    BindSelection();
+    glBegin(GL_QUADS);
+    glTexCoord2f(s0, t0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(s2, t2);
+    glVertex2f(x2, y2);
+    glTexCoord2f(s3, t3);
+    glVertex2f(x3, y3);
+    glEnd();
+}
+
+void OrvaneGraphics::DrawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float s0, float t0,
+                                  float s1, float t1, float s2, float t2)
+{
+    if (!math.RectangleTriangle(x0, y0, x1, y1, x2, y2, cameraY - cameraHeight / 2, cameraY + cameraHeight / 2,
+                                cameraX - cameraWidth / 2, cameraX + cameraWidth / 2)) {
+        return;
+    }
+    BindSelection();
+    ColorWhite();
+    glBegin(GL_TRIANGLES);
+    glTexCoord2f(s0, t0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(s2, t2);
+    glVertex2f(x2, y2);
+    glEnd();
+}
+
+void OrvaneGraphics::DrawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float s0, float t0,
+                                  float s1, float t1, float s2, float t2, float angle, float x, float y)
+{
+    BindSelection();
+    ColorWhite();
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glRotatef(angle, 0.0f, 0.0f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glTexCoord2f(s0, t0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(s1, t1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(s2, t2);
+    glVertex2f(x2, y2);
+    glEnd();
+    glPopMatrix();
+}
+
+void OrvaneGraphics::RawDraw(const float* vertices, const float* texCoords, int quadCount)
+{
+    BindSelection();
+    ColorWhite();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_QUADS, 0, quadCount * QUAD_VERTICES);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+void OrvaneGraphics::SetUpText()
+{
+    const auto& widths = Singleton<GlobalGameData>::Instance().fontWidths;
+    const float cell = 1.0f / FONT_GRID;
+    const int size = static_cast<int>(GLYPH_SIZE);
+    textureLibrary.BindTexture(TEX_FONT);
+
+    // Every glyph draws this one quad and picks its cell with the texture
+    // matrix: runs of lists that differ only in matrices draw fast, while
+    // lists of differing vertex data make Mesa revalidate at every switch.
+    glyphQuadList = glGenLists(1);
+    glNewList(glyphQuadList, GL_COMPILE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(0, 0);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(size, 0);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(size, size);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(0, size);
+    glEnd();
+    glEndList();
+
+    // Glyph i shows character i + 32; cell rows count down from the image's top edge (t = 1).
+    fontListBase = glGenLists(GLYPH_COUNT);
+    for (int glyph = 0; glyph < GLYPH_COUNT; ++glyph) {
+        const float sLeft = static_cast<float>(glyph % FONT_GRID) / FONT_GRID;
+        const float tTop = 1.0f - static_cast<float>(glyph / FONT_GRID) / FONT_GRID;
+        const float tBottom = tTop - cell;
+        const int character = (glyph + FIRST_DRAWN_CHARACTER) % GLYPH_COUNT;
+        glNewList(fontListBase + glyph, GL_COMPILE);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glTranslatef(sLeft, tBottom, 0.0f);
+        glScalef(cell, cell, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glCallList(glyphQuadList);
+        glTranslatef(GLYPH_ADVANCE * widths[character], 0.0f, 0.0f);
+        glEndList();
+    }
+}
+
+void OrvaneGraphics::DrawTextA(float x, float y, std::string text)
+{
+    DrawTextA(x, y, std::move(text), 1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void OrvaneGraphics::DrawTextA(float x, float y, std::string text, float r, float g, float b, float a)
+{
+    glColor4f(r, g, b, a);
+    PushProjection(0.0, VIRTUAL_WIDTH, 0.0, VIRTUAL_HEIGHT, TEXT_NEAR, TEXT_FAR);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(x, y, 0.0f);
+    CallGlyphs(std::move(text));
+    glPopMatrix();
+    PopProjection();
+}
+
+void OrvaneGraphics::DrawTextWithCamera(float x, float y, std::string text)
+{
+    const float halfWidth = WORLD_TEXT_HALF_WIDTH_PER_CHARACTER * std::strlen(text.c_str());
+    if (!CameraOverlaps(y - WORLD_TEXT_HALF_HEIGHT, y + WORLD_TEXT_HALF_HEIGHT, x - halfWidth, x + halfWidth)) {
+        return;
+    }
+    PushProjection(0.0, cameraWidth, 0.0, cameraHeight, TEXT_NEAR, TEXT_FAR);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(x - cameraX + cameraWidth / 2, cameraHeight / 2 - (y - cameraY), 0.0f);
+    glScalef(WORLD_TEXT_SCALE, WORLD_TEXT_SCALE, 1.0f);
+    CallGlyphs(std::move(text));
+    glPopMatrix();
+    PopProjection();
+}
+
+// A failed load still takes its slot, holding no texture, so that every
+// later slot keeps its number.
+int OrvaneGraphics::TakeSlot(bool loaded, GLuint name, const std::string& path)
+{
+    if (!loaded) {
+        platform::ShowMessageBox(IMAGE_FAILED_TEXT + path, ERROR_CAPTION);
+    }
+    return textureLibrary.AddTexture(name);
+}
+
+void OrvaneGraphics::BindSelection()
+{
+    if (useAnimation) {
+        textureLibrary.BindAnimation(currentTexture, currentFrame);
+    } else {
+        textureLibrary.BindTexture(currentTexture);
+    }
+}
+
+void OrvaneGraphics::CallQuadList(GLuint list, float x, float y, float width, float height, float angle)
+{
+    glPushMatrix();
+    glTranslatef(x, y, 0.0f);
+    glRotatef(angle, 0.0f, 0.0f, 1.0f);
+    glScalef(width, height, 0.0f);
+    glCallList(list);
+    glPopMatrix();
+}
+
+// Only characters 32 to 127 have glyphs; any other code, whatever the sign
+// of char, draws nothing and leaves the pen where it was.
+void OrvaneGraphics::CallGlyphs(std::string text)
+{
+    text.resize(std::strlen(text.c_str()));
+    const auto hasNoGlyph = [](char c) {
+        const unsigned char code = static_cast<unsigned char>(c);
+        return code < FIRST_DRAWN_CHARACTER || code > LAST_DRAWN_CHARACTER;
+    };
+    text.erase(std::remove_if(text.begin(), text.end(), hasNoGlyph), text.end());
+    for (char& c : text) {
+        c = static_cast<char>(c - FIRST_DRAWN_CHARACTER);
+    }
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glListBase(fontListBase);
+    glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+bool OrvaneGraphics::CameraOverlaps(float top, float bottom, float left, float right) const
+{
+    return math.RectRect(top, bottom, left, right, cameraY - cameraHeight / 2, cameraY + cameraHeight / 2,
+                         cameraX - cameraWidth / 2, cameraX + cameraWidth / 2);
+}

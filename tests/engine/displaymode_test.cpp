@@ -1,0 +1,128 @@
+// Switching to the configured display mode, and what happens when the display refuses it.
+#include "data/globalGamedata.h"
+#include "engine/orvanegraphics.h"
+#include "engine/singleton.h"
+#include "platform/messagebox.h"
+#include "platform/window.h"
+
+#include "rendertestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const REFUSED_TEXT =
+    "Display Mode Not Compatible...  Reconfiguring the graphics, if this is your first time seeing this error, "
+    "please retry.";
+
+struct FallbackCase {
+    int refusedWidth;
+    int resolutionIndex;
+};
+
+class FallbackTest : public ::testing::TestWithParam<FallbackCase> {};
+
+TEST_P(FallbackTest, Refused1024WidthFallsBackTo1280x800AndOthersTo1024x768)
+{
+    EXPECT_EQ(OrvaneGraphics::FallbackResolution(GetParam().refusedWidth), GetParam().resolutionIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FallbackTest,
+                         ::testing::Values(FallbackCase{1024, 3}, FallbackCase{800, 1}, FallbackCase{1280, 1},
+                                           FallbackCase{1440, 1}));
+
+class DisplayModeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = {data.screenWidth, data.screenHeight, data.resolutionIndex};
+        std::filesystem::create_directories("Data/Loading Data");
+        platform::SetMessageBoxRecorder([this](const std::string& text, const std::string& caption) {
+            boxes.push_back(caption + ": " + text);
+        });
+    }
+
+    void TearDown() override
+    {
+        platform::SetMessageBoxRecorder(nullptr);
+        data.screenWidth = saved.width;
+        data.screenHeight = saved.height;
+        data.resolutionIndex = saved.resolutionIndex;
+    }
+
+    struct Saved {
+        float width;
+        float height;
+        int resolutionIndex;
+    };
+
+    rendertest::TempFolder folder;
+    rendertest::WorkingDirectory workingDirectory{folder.Root()};
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    OrvaneGraphics graphics;
+    std::vector<std::string> boxes;
+    Saved saved{};
+};
+
+TEST_F(DisplayModeTest, ModeTheDisplayCanShowIsTakenSilently)
+{
+    platform::VideoSystem video;
+    if (!video.IsUp()) {
+        GTEST_SKIP() << "no display";
+    }
+    data.screenWidth = 1024;
+    data.screenHeight = 768;
+    data.resolutionIndex = 1;
+    graphics.FullScreen();
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(data.resolutionIndex, 1);
+}
+
+TEST_F(DisplayModeTest, RefusedModeStoresTheFallbackAndQuits)
+{
+    platform::VideoSystem video;
+    platform::Window window;
+    if (!video.IsUp() || !window.Create("ZVthree", "Display mode test", 64, 64)) {
+        GTEST_SKIP() << "no display";
+    }
+    data.screenWidth = 8000;
+    data.screenHeight = 6000;
+    data.resolutionIndex = 4;
+    graphics.FullScreen();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], std::string("Error: ") + REFUSED_TEXT);
+    EXPECT_EQ(data.resolutionIndex, 1);
+    EXPECT_EQ(data.screenWidth, 8000.0f) << "the running process keeps its size";
+    std::ifstream settings("Data/Loading Data/LoadingInfo.zvs");
+    std::string firstLine;
+    std::getline(settings, firstLine);
+    EXPECT_EQ(firstLine.substr(0, 1), "1");
+
+    platform::Message message;
+    bool quitPosted = false;
+    while (window.PeekMessage(message)) {
+        quitPosted = quitPosted || message.message == platform::WM_QUIT;
+    }
+    EXPECT_TRUE(quitPosted);
+}
+
+TEST_F(DisplayModeTest, UnreadableDisplayLeavesTheModeAlone)
+{
+    data.screenWidth = 1024;
+    data.screenHeight = 768;
+    data.resolutionIndex = 1;
+    graphics.FullScreen();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error: Could Not Enum Display Settings");
+    EXPECT_EQ(data.resolutionIndex, 1);
+}
+
+}  // namespace

@@ -1,0 +1,303 @@
+// Draw calls put images where and how the game asks, read back from the framebuffer.
+#include "renderertest.h"
+
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using rendertest::Rgba;
+
+constexpr Rgba RED{255, 0, 0};
+constexpr Rgba BLUE{0, 0, 255};
+constexpr Rgba WHITE{255, 255, 255};
+constexpr Rgba BLACK{0, 0, 0};
+
+// The channel that clearly dominates a pixel: 'r', 'g', 'b', 'w' (white) or 'k' (black).
+char Dominant(const Rgba& c)
+{
+    const bool r = c.r > 150;
+    const bool g = c.g > 150;
+    const bool b = c.b > 150;
+    if (r && g && b) {
+        return 'w';
+    }
+    if (c.r < 60 && c.g < 60 && c.b < 60) {
+        return 'k';
+    }
+    if (r && c.g < 100 && c.b < 100) {
+        return 'r';
+    }
+    if (g && c.r < 100 && c.b < 100) {
+        return 'g';
+    }
+    if (b && c.r < 100 && c.g < 100) {
+        return 'b';
+    }
+    return '?';
+}
+
+// The image's top quarter is red, the rest blue: the red edge is the front.
+Rgba RedFront(int, int y)
+{
+    return y < 2 ? RED : BLUE;
+}
+
+using GraphicsTest = rendertest::RendererTest;
+
+TEST_F(GraphicsTest, TexturedQuadCoversItsRectangle)
+{
+    LoadAndBind("red.png", 4, 4, [](int, int) { return RED; });
+    graphics.DrawQuad(300, 200, 80, 40, 0);
+
+    EXPECT_EQ(Pixel(260, 180), RED);
+    EXPECT_EQ(Pixel(339, 219), RED);
+    EXPECT_EQ(Pixel(259, 200), BLACK);
+    EXPECT_EQ(Pixel(340, 200), BLACK);
+    EXPECT_EQ(Pixel(300, 179), BLACK);
+    EXPECT_EQ(Pixel(300, 220), BLACK);
+}
+
+TEST_F(GraphicsTest, ImageTopEdgeAppearsAtTheTopOfTheScreen)
+{
+    LoadAndBind("front.png", 8, 8, RedFront);
+    graphics.DrawQuad(512, 384, 256, 256, 0);
+
+    EXPECT_EQ(Dominant(Pixel(512, 256 + 16)), 'r');
+    EXPECT_EQ(Dominant(Pixel(512, 512 - 16)), 'b');
+}
+
+struct HeadingCase {
+    float heading;
+    int frontX;
+    int frontY;
+};
+
+void PrintTo(const HeadingCase& c, std::ostream* out)
+{
+    *out << "heading " << c.heading;
+}
+
+class HeadingTest : public GraphicsTest, public ::testing::WithParamInterface<HeadingCase> {};
+
+TEST_P(HeadingTest, SpriteFrontFacesAlongTheHeading)
+{
+    const HeadingCase& c = GetParam();
+    LoadAndBind("front.png", 8, 8, RedFront);
+    graphics.DrawQuad(512, 384, 128, 128, 450 - c.heading);
+
+    EXPECT_EQ(Dominant(Pixel(512 + c.frontX, 384 + c.frontY)), 'r');
+    EXPECT_EQ(Dominant(Pixel(512 - c.frontX, 384 - c.frontY)), 'b');
+}
+
+// Heading 0 points to +x and 90 up the screen.
+INSTANTIATE_TEST_SUITE_P(Headings, HeadingTest,
+                         ::testing::Values(HeadingCase{90, 0, -48}, HeadingCase{0, 48, 0}, HeadingCase{180, -48, 0},
+                                           HeadingCase{270, 0, 48}, HeadingCase{45, 38, -38},
+                                           HeadingCase{-45, 38, 38}));
+
+enum class Blend { OFF, ALPHA, ADDITIVE };
+
+struct BlendCase {
+    Blend blend;
+    float alpha;
+    Rgba result;
+};
+
+void PrintTo(const BlendCase& c, std::ostream* out)
+{
+    *out << "mode " << static_cast<int>(c.blend) << ", alpha " << c.alpha;
+}
+
+class BlendTest : public GraphicsTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendTest, GreenOverRedMixesByTheBlendMode)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DrawQuadColoredNoCheck(512, 384, 100, 100, 0, 1, 0, 0, 1);
+    switch (GetParam().blend) {
+    case Blend::OFF:
+        graphics.TransparencyOff();
+        break;
+    case Blend::ALPHA:
+        graphics.TransparencyOn();
+        break;
+    case Blend::ADDITIVE:
+        graphics.AdditiveTransparencyOn();
+        break;
+    }
+    graphics.DrawQuadColored(512, 384, 100, 100, 0, 0, 1, 0, GetParam().alpha);
+    graphics.TransparencyOff();
+
+    EXPECT_TRUE(rendertest::NearColour(Pixel(512, 384), GetParam().result));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BlendTest,
+                         ::testing::Values(BlendCase{Blend::OFF, 0.5f, {0, 255, 0}},
+                                           BlendCase{Blend::ALPHA, 0.5f, {128, 128, 0}},
+                                           BlendCase{Blend::ALPHA, 1.0f, {0, 255, 0}},
+                                           BlendCase{Blend::ADDITIVE, 0.5f, {255, 128, 0}},
+                                           BlendCase{Blend::ADDITIVE, 0.25f, {255, 64, 0}}));
+
+TEST_F(GraphicsTest, SemiTransparentQuadFadesTheImage)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DrawQuadColoredNoCheck(512, 384, 100, 100, 0, 1, 0, 0, 1);
+    graphics.TransparencyOn();
+    graphics.DrawQuadSemiTransparent(512, 384, 100, 100, 0, 0.25f);
+    graphics.TransparencyOff();
+
+    EXPECT_TRUE(rendertest::NearColour(Pixel(512, 384), {255, 64, 64}));
+}
+
+TEST_F(GraphicsTest, FadingQuadIsOpaqueAtTheFrontAndClearAtTheBack)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.TransparencyOn();
+    graphics.DrawQuadFading(512, 384, 200, 200, 450 - 0.0f);
+    graphics.TransparencyOff();
+
+    EXPECT_GT(Pixel(512 + 95, 384).r, 240) << "front, facing +x";
+    EXPECT_LT(Pixel(512 - 95, 384).r, 15) << "back";
+    EXPECT_NEAR(Pixel(512, 384).r, 128, 3);
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[3], 1.0f) << "opaque white is current after the fading quad";
+}
+
+TEST_F(GraphicsTest, MovedQuadShiftsInItsTurnedFrame)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DrawMovedQuad(512, 384, 40, 40, 90, 100, 0);
+
+    EXPECT_EQ(Pixel(512, 484), WHITE);
+    EXPECT_EQ(Pixel(612, 384), BLACK);
+    EXPECT_EQ(Pixel(512, 384), BLACK);
+}
+
+TEST_F(GraphicsTest, TiledQuadRepeatsTheImage)
+{
+    LoadAndBind("halves.png", 8, 2, [](int x, int) { return x < 4 ? RED : BLUE; });
+    graphics.DrawQuad(512, 384, 200, 100, 0, 50, 100, 200, 100);
+
+    for (int tile = 0; tile < 4; ++tile) {
+        const int left = 412 + tile * 50;
+        EXPECT_EQ(Dominant(Pixel(left + 12, 384)), 'r') << "tile " << tile;
+        EXPECT_EQ(Dominant(Pixel(left + 37, 384)), 'b') << "tile " << tile;
+    }
+}
+
+TEST_F(GraphicsTest, TriangleIsDrawnInWorldCoordinates)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DrawTriangle(400, 300, 400, 400, 500, 400, 0, 1, 0, 0, 1, 0);
+    graphics.DrawTriangle(0, -50, 0, 50, 100, 50, 0, 1, 0, 0, 1, 0, 90, 700, 300);
+
+    EXPECT_EQ(Pixel(420, 390), WHITE);
+    EXPECT_EQ(Pixel(480, 320), BLACK);
+    // Turned a quarter clockwise about (700, 300): the corner at +x now lies below.
+    EXPECT_EQ(Pixel(680, 320), WHITE);
+    EXPECT_EQ(Pixel(720, 280), BLACK);
+}
+
+TEST_F(GraphicsTest, RawDrawDrawsEveryQuadAndSwitchesTheArraysOff)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    const float vertices[] = {100, 100, 0, 100, 140, 0, 140, 140, 0, 140, 100, 0,
+                              300, 100, 0, 300, 140, 0, 340, 140, 0, 340, 100, 0};
+    const float texCoords[] = {0, 1, 0, 0, 1, 0, 1, 1, 0, 1, 0, 0, 1, 0, 1, 1};
+    graphics.RawDraw(vertices, texCoords, 2);
+
+    EXPECT_EQ(Pixel(120, 120), WHITE);
+    EXPECT_EQ(Pixel(320, 120), WHITE);
+    EXPECT_EQ(Pixel(220, 120), BLACK);
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+}
+
+TEST_F(GraphicsTest, MirroredQuadFacesAwayAndIsNotDrawn)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DrawQuad(512, 384, -100, 100, 0);
+
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+struct CulledCase {
+    const char* name;
+    std::function<void(OrvaneGraphics&)> draw;
+};
+
+class CulledDrawTest : public GraphicsTest, public ::testing::WithParamInterface<CulledCase> {};
+
+TEST_P(CulledDrawTest, OffScreenCallTouchesNoPixelAndNoState)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+
+    GetParam().draw(graphics);
+
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_FLOAT_EQ(colour[0], 0.1f);
+    EXPECT_FLOAT_EQ(colour[3], 0.4f);
+    GLint depth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+    EXPECT_EQ(depth, 1);
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CulledDrawTest,
+    ::testing::Values(
+        CulledCase{"Quad", [](OrvaneGraphics& g) { g.DrawQuad(5000, 300, 50, 50, 0); }},
+        CulledCase{"Fading", [](OrvaneGraphics& g) { g.DrawQuadFading(300, -500, 50, 50, 0); }},
+        CulledCase{"SemiTransparent", [](OrvaneGraphics& g) { g.DrawQuadSemiTransparent(-60, 300, 100, 50, 0, 1); }},
+        CulledCase{"Colored", [](OrvaneGraphics& g) { g.DrawQuadColored(300, 900, 50, 50, 0, 1, 1, 1, 1); }},
+        CulledCase{"Tiled", [](OrvaneGraphics& g) { g.DrawQuad(5000, 300, 50, 50, 0, 10, 10, 50, 50); }},
+        CulledCase{"RotatedQuad",
+                   [](OrvaneGraphics& g) {
+                       g.DrawRotatedQuad(10, 10, 10, 50, 50, 50, 50, 10, 0, 1, 0, 0, 1, 0, 1, 1, 2000, 2100, 10, 50);
+                   }},
+        CulledCase{"Triangle",
+                   [](OrvaneGraphics& g) { g.DrawTriangle(2000, 0, 2000, 50, 2050, 50, 0, 1, 0, 0, 1, 0); }},
+        CulledCase{"WorldText", [](OrvaneGraphics& g) { g.DrawTextWithCamera(300, -40, "Far away"); }}),
+    [](const ::testing::TestParamInfo<CulledCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GraphicsTest, QuadTouchingTheCameraEdgeIsDrawn)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    graphics.DrawQuad(1074, 384, 100, 100, 0);
+
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0], 1.0f);
+}
+
+TEST_F(GraphicsTest, OverlayCameraDrawsOnlyUnculledCalls)
+{
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.SetCamera(5000, 5000, 1024, 768);
+    GLdouble worldProjection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, worldProjection);
+
+    graphics.SpecialCameraSet(512, 384, 1024, 768);
+    graphics.DrawQuad(512, 384, 100, 100, 0);
+    EXPECT_TRUE(surface.IsBlank()) << "culled against the ship camera";
+    graphics.DrawQuadColoredNoCheck(512, 384, 100, 100, 0, 1, 1, 1, 1);
+    EXPECT_EQ(Pixel(512, 384), WHITE);
+    graphics.ResetCamera();
+
+    GLdouble restored[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, restored);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(restored[i], worldProjection[i]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The sound layer decodes WAV and OGG Vorbis files whole and plays them on numbered voices.
+#include "platform/soundsystem.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int RATE = 44100;
+// Long writes in one call upset the Vorbis encoder; it is fed in blocks.
+constexpr sf_count_t WRITE_BLOCK_FRAMES = 4096;
+
+class SoundSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // OpenAL Soft's null device plays without speakers.
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        std::string pattern = (std::filesystem::temp_directory_path() / "zvsound-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        if (!sound.Start(RATE, 32)) {
+            GTEST_SKIP() << "no sound device";
+        }
+    }
+
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string Write(const std::string& name, int format, int channels, double seconds)
+    {
+        const std::string path = (folder / name).string();
+        SF_INFO info{};
+        info.samplerate = RATE;
+        info.channels = channels;
+        info.format = format;
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+        const sf_count_t frames = static_cast<sf_count_t>(seconds * RATE);
+        std::vector<short> block(static_cast<size_t>(WRITE_BLOCK_FRAMES) * channels);
+        for (sf_count_t done = 0; done < frames; done += WRITE_BLOCK_FRAMES) {
+            for (size_t i = 0; i < block.size(); ++i) {
+                block[i] = static_cast<short>(8000 * std::sin(0.05 * static_cast<double>(done * channels + i)));
+            }
+            sf_writef_short(file, block.data(), std::min(WRITE_BLOCK_FRAMES, frames - done));
+        }
+        sf_close(file);
+        return path;
+    }
+
+    std::filesystem::path folder;
+    platform::SoundSystem sound;
+};
+
+struct FormatCase {
+    const char* name;
+    int format;
+    int channels;
+};
+
+class DecodeTest : public SoundSystemTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(DecodeTest, SoundFileLoadsAndPlays)
+{
+    const FormatCase& c = GetParam();
+    const int sample = sound.LoadSample(Write(c.name, c.format, c.channels, 0.5));
+    ASSERT_NE(sample, platform::SoundSystem::NO_SOUND);
+    sound.PlaySample(sample, 3);
+    EXPECT_TRUE(sound.IsVoicePlaying(3));
+    EXPECT_EQ(sound.VoiceVolume(3), platform::SoundSystem::MAX_VOLUME);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecodeTest,
+                         ::testing::Values(FormatCase{"mono.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1},
+                                           FormatCase{"stereo.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2},
+                                           FormatCase{"mono.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
+                                           FormatCase{"stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2}));
+
+TEST_F(SoundSystemTest, UnreadableFilesGiveNoSound)
+{
+    std::ofstream((folder / "noise.ogg").string()) << "not a sound file at all";
+    EXPECT_EQ(sound.LoadSample((folder / "noise.ogg").string()), platform::SoundSystem::NO_SOUND);
+    EXPECT_EQ(sound.LoadSample((folder / "absent.wav").string()), platform::SoundSystem::NO_SOUND);
+    EXPECT_EQ(sound.LoadMusic((folder / "absent.ogg").string()), platform::SoundSystem::NO_SOUND);
+    const std::string surround = Write("surround.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 0.1);
+    EXPECT_EQ(sound.LoadSample(surround), platform::SoundSystem::NO_SOUND);
+}
+
+TEST_F(SoundSystemTest, EffectPlaysOnceAndMusicLoops)
+{
+    const std::string path = Write("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0.05);
+    const int sample = sound.LoadSample(path);
+    const int music = sound.LoadMusic(path);
+    sound.PlaySample(sample, 5);
+    sound.PlayMusic(music, 0);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(sound.IsVoicePlaying(5));
+    EXPECT_TRUE(sound.IsVoicePlaying(0));
+
+    sound.StopMusic(music);
+    EXPECT_FALSE(sound.IsVoicePlaying(0));
+}
+
+TEST_F(SoundSystemTest, MusicThatRanDryStartsAgainAtTheNextUpdate)
+{
+    const int music = sound.LoadMusic(Write("music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 0.3));
+    sound.PlayMusic(music, 0);
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(platform::SoundSystem::MUSIC_BUFFER_MS));
+        sound.Update();
+        EXPECT_TRUE(sound.IsVoicePlaying(0)) << "kept topped up, round " << i;
+    }
+
+    const int lookaheadMs = platform::SoundSystem::MUSIC_BUFFERS * platform::SoundSystem::MUSIC_BUFFER_MS;
+    std::this_thread::sleep_for(std::chrono::milliseconds(lookaheadMs + 500));
+    EXPECT_FALSE(sound.IsVoicePlaying(0));
+    sound.Update();
+    EXPECT_TRUE(sound.IsVoicePlaying(0));
+}
+
+TEST_F(SoundSystemTest, EffectsLeaveTheMusicVoiceAlone)
+{
+    const std::string path = Write("short.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0.5);
+    const int sample = sound.LoadSample(path);
+    sound.PlayMusic(sound.LoadMusic(path), 0);
+    for (int i = 0; i < 40; ++i) {
+        sound.PlaySample(sample, platform::SoundSystem::ANY_VOICE);
+    }
+    sound.SetSampleVolume(sample, 10);
+    sound.PlaySample(sample, platform::SoundSystem::ANY_VOICE);
+
+    EXPECT_EQ(sound.VoiceVolume(0), platform::SoundSystem::MAX_VOLUME);
+    sound.PlaySample(sample, 0);
+    EXPECT_EQ(sound.VoiceVolume(0), 10) << "an effect played on the music's voice replaces it";
+}
+
+TEST_F(SoundSystemTest, SampleDefaultsSetTheVolumeOfLaterPlays)
+{
+    const int sample = sound.LoadSample(Write("shot.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0.5));
+    sound.SetSampleDefaults(sample, 38, 0);
+    sound.PlaySample(sample, 2);
+    sound.SetSampleVolume(sample, 300);
+    sound.PlaySample(sample, 3);
+
+    EXPECT_EQ(sound.VoiceVolume(2), 38);
+    EXPECT_EQ(sound.VoicePitch(2), 1.0f);
+    EXPECT_EQ(sound.VoiceVolume(3), platform::SoundSystem::MAX_VOLUME);
+}
+
+TEST_F(SoundSystemTest, VariationWiderThanTheRateStillPlays)
+{
+    const int sample = sound.LoadSample(Write("shot.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0.5));
+    sound.SetSampleDefaults(sample, 255, 4 * RATE);
+    for (int voice = 0; voice < 32; ++voice) {
+        sound.PlaySample(sample, voice);
+        EXPECT_GT(sound.VoicePitch(voice), 0.0f);
+    }
+}
+
+TEST_F(SoundSystemTest, UnknownSamplesAndVoicesDoNothing)
+{
+    const int sample = sound.LoadSample(Write("shot.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0.5));
+    sound.PlaySample(sample + 1, 0);
+    sound.PlaySample(platform::SoundSystem::NO_SOUND, 0);
+    sound.PlaySample(sample, 32);
+    sound.PlayMusic(0, 0);
+    sound.SetSampleVolume(-1, 10);
+    for (int voice = 0; voice < sound.VoiceCount(); ++voice) {
+        EXPECT_FALSE(sound.IsVoicePlaying(voice));
+    }
+    EXPECT_FALSE(sound.IsVoicePlaying(-1));
+}
+
+}  // namespace
