@@ -7,7 +7,9 @@
 #include <X11/Xutil.h>
 
 #include <atomic>
+#include <cstdio>
 #include <deque>
+#include <unistd.h>
 
 namespace platform {
 
@@ -154,11 +156,22 @@ void Translate(const SDL_Event& event, std::deque<Message>& out)
     }
 }
 
+// A lost display cannot be recovered; end at once rather than let the exit
+// handlers run under the game thread's feet.
+int DisplayLost(::Display*)
+{
+    std::fputs("The connection to the display was lost.\n", stderr);
+    _exit(1);
+}
+
 }  // namespace
 
 VideoSystem::VideoSystem()
 {
     up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (up) {
+        XSetIOErrorHandler(DisplayLost);
+    }
 }
 
 VideoSystem::~VideoSystem()
