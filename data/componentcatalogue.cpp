@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "data/shoptext.h"
+#include "data/cataloguerows.h"
 
 // Energy stores, power plants and engines. Rows 0 to 3 of each table are
 // never offered in the shop; the purchase lists start at row 4.
@@ -262,16 +262,10 @@ void GlobalGameData::CreateEnergyStorageInfo()
         const EnergyStoreRow& values = ENERGY_STORES[row];
         EnergyStorageInfo store;
         store.capacity = values.capacity;
-        store.shipHitDamage = values.shipHitDamage;
-        store.shipHitChance = values.shipHitChance;
-        store.shipHitRange = values.shipHitRange;
+        CopyDestructionTest(store, values);
         store.price = values.price;
         store.name = values.name;
-        store.hoverText = ENERGY_STORE_TEXTS[row].hoverText;
-        if (ENERGY_STORE_TEXTS[row].description != nullptr) {
-            description = ENERGY_STORE_TEXTS[row].description;
-        }
-        store.description = description;
+        CopyShopText(store, ENERGY_STORE_TEXTS[row], description);
         energyStorageInfo.push_back(store);
     }
 }
@@ -284,16 +278,10 @@ void GlobalGameData::CreatePowerPlantInfo()
         const PowerPlantRow& values = POWER_PLANTS[row];
         PowerPlantInfo plant;
         plant.energyGeneration = values.energyGeneration;
-        plant.shipHitDamage = values.shipHitDamage;
-        plant.shipHitChance = values.shipHitChance;
-        plant.shipHitRange = values.shipHitRange;
+        CopyDestructionTest(plant, values);
         plant.price = values.price;
         plant.name = values.name;
-        plant.hoverText = POWER_PLANT_TEXTS[row].hoverText;
-        if (POWER_PLANT_TEXTS[row].description != nullptr) {
-            description = POWER_PLANT_TEXTS[row].description;
-        }
-        plant.description = description;
+        CopyShopText(plant, POWER_PLANT_TEXTS[row], description);
         powerPlantInfo.push_back(plant);
     }
 }
@@ -314,11 +302,7 @@ void GlobalGameData::CreateEngineInfo()
         engine.starvedTopSpeed = values.starvedTopSpeed;
         engine.price = values.price;
         engine.name = values.name;
-        engine.hoverText = ENGINE_TEXTS[row].hoverText;
-        if (ENGINE_TEXTS[row].description != nullptr) {
-            description = ENGINE_TEXTS[row].description;
-        }
-        engine.description = description;
+        CopyShopText(engine, ENGINE_TEXTS[row], description);
         engineInfo.push_back(engine);
     }
 }

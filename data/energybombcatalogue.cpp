@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "data/shoptext.h"
+#include "data/cataloguerows.h"
 #include "engine/textureslots.h"
 
 // The energy bombs. Rows 0 to 2 come before the purchase list and are never
@@ -10,16 +10,7 @@
 
 namespace {
 
-// Identity and cost.
-struct BombIdentity {
-    const char* name;
-    int price;
-    float energyCost;
-    float cooldown;
-    int texture;
-};
-
-constexpr BombIdentity BOMB_IDENTITIES[] = {
+constexpr WeaponIdentity BOMB_IDENTITIES[] = {
     // name, price, energyCost, cooldown, texture
     {"Disruptor bomb",        325,   300.0f, 65.0f, TEX_BIG_BULLET},  // 0
     {"High Explosive Bomb",   1260,  0.0f,   75.0f, TEX_BIG_BULLET},  // 1
@@ -72,23 +63,7 @@ constexpr BombFlight BOMB_FLIGHTS[] = {
     {175, 96.0f, 55.0f,  1.0f,  0.0f, 32, 1800.0f, 2950.0f, 2500.0f,   3500.0f},   // 14
 };
 
-// Explosion, glow and the destruction test.
-struct BombLook {
-    int explosionAnimation;
-    int explosionFrames;
-    float explosionSize;
-    bool glow;
-    float glowRed;
-    float glowGreen;
-    float glowBlue;
-    float glowAlpha;
-    float glowSize;
-    float shipHitDamage;
-    float shipHitChance;
-    float shipHitRange;
-};
-
-constexpr BombLook BOMB_LOOKS[] = {
+constexpr ExplodingLook BOMB_LOOKS[] = {
     // explosionAnimation, explosionFrames, explosionSize, glow, glowRed, glowGreen, glowBlue,
     // glowAlpha, glowSize, shipHitDamage, shipHitChance, shipHitRange
     {0, 29, 512.0f,  true, 0.0f, 0.0f, 1.0f, 0.2f,  80.0f,  0.0f, 0.1f, 20.0f}, // 0
@@ -208,44 +183,10 @@ void GlobalGameData::CreateEnergyBombsInfo()
     energyBombsInfo.clear();
     std::string description;
     for (size_t row = 0; row < std::size(BOMB_IDENTITIES); ++row) {
-        const BombIdentity& identity = BOMB_IDENTITIES[row];
-        const BombFlight& flight = BOMB_FLIGHTS[row];
-        const BombLook& look = BOMB_LOOKS[row];
-        const ShopText& text = BOMB_TEXTS[row];
-
         EnergyBombInfo bomb;
-        bomb.shipHitDamage = look.shipHitDamage;
-        bomb.cooldown = identity.cooldown;
-        bomb.shipHitChance = look.shipHitChance;
-        bomb.shipHitRange = look.shipHitRange;
-        bomb.lifetime = flight.lifetime;
-        bomb.size = flight.size;
-        bomb.hullDamageMin = flight.hullDamageMin;
-        bomb.hullDamageMax = flight.hullDamageMax;
-        bomb.energyDamageMin = flight.energyDamageMin;
-        bomb.energyDamageMax = flight.energyDamageMax;
-        bomb.spread = flight.spread;
-        bomb.texture = identity.texture;
-        bomb.energyCost = identity.energyCost;
-        bomb.speed = flight.speed;
-        bomb.bounces = flight.bounces;
-        bomb.velocityInheritance = flight.velocityInheritance;
-        bomb.price = identity.price;
-        bomb.explosionAnimation = look.explosionAnimation;
-        bomb.explosionFrames = look.explosionFrames;
-        bomb.explosionSize = look.explosionSize;
-        bomb.glow = look.glow;
-        bomb.glowRed = look.glowRed;
-        bomb.glowGreen = look.glowGreen;
-        bomb.glowBlue = look.glowBlue;
-        bomb.glowAlpha = look.glowAlpha;
-        bomb.glowSize = look.glowSize;
-        bomb.name = identity.name;
-        bomb.hoverText = text.hoverText;
-        if (text.description != nullptr) {
-            description = text.description;
-        }
-        bomb.description = description;
+        CopyWeaponColumns(bomb, BOMB_IDENTITIES[row], BOMB_FLIGHTS[row], BOMB_LOOKS[row]);
+        CopyExplosion(bomb, BOMB_LOOKS[row]);
+        CopyShopText(bomb, BOMB_TEXTS[row], description);
         energyBombsInfo.push_back(bomb);
     }
 }

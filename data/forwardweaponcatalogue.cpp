@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "data/shoptext.h"
+#include "data/cataloguerows.h"
 #include "engine/textureslots.h"
 
 // The forward guns. Rows 0 to 8 come before the purchase list and are never
@@ -290,43 +290,11 @@ void GlobalGameData::CreateForwardWeaponsInfo()
     forwardWeaponsInfo.clear();
     std::string description;
     for (size_t row = 0; row < std::size(GUN_IDENTITIES); ++row) {
-        const GunIdentity& identity = GUN_IDENTITIES[row];
-        const GunFlight& flight = GUN_FLIGHTS[row];
-        const GunLook& look = GUN_LOOKS[row];
-        const ShopText& text = GUN_TEXTS[row];
-
         ForwardWeaponInfo gun;
-        gun.shipHitDamage = look.shipHitDamage;
-        gun.cooldown = identity.cooldown;
-        gun.shipHitChance = look.shipHitChance;
-        gun.shipHitRange = look.shipHitRange;
-        gun.lifetime = flight.lifetime;
-        gun.size = flight.size;
-        gun.hullDamageMin = flight.hullDamageMin;
-        gun.hullDamageMax = flight.hullDamageMax;
-        gun.energyDamageMin = flight.energyDamageMin;
-        gun.energyDamageMax = flight.energyDamageMax;
-        gun.spread = flight.spread;
-        gun.texture = identity.texture;
-        gun.energyCost = identity.energyCost;
-        gun.speed = flight.speed;
-        gun.bounces = flight.bounces;
-        gun.glow = look.glow;
-        gun.glowRed = look.glowRed;
-        gun.glowGreen = look.glowGreen;
-        gun.glowBlue = look.glowBlue;
-        gun.glowAlpha = look.glowAlpha;
-        gun.glowSize = look.glowSize;
-        gun.lengthScale = flight.lengthScale;
-        gun.velocityInheritance = flight.velocityInheritance;
-        gun.price = identity.price;
-        gun.name = identity.name;
-        gun.hoverText = text.hoverText;
-        if (text.description != nullptr) {
-            description = text.description;
-        }
-        gun.description = description;
-        gun.altSound = identity.altSound;
+        CopyWeaponColumns(gun, GUN_IDENTITIES[row], GUN_FLIGHTS[row], GUN_LOOKS[row]);
+        gun.lengthScale = GUN_FLIGHTS[row].lengthScale;
+        gun.altSound = GUN_IDENTITIES[row].altSound;
+        CopyShopText(gun, GUN_TEXTS[row], description);
         forwardWeaponsInfo.push_back(gun);
     }
 }

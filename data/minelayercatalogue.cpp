@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "data/shoptext.h"
+#include "data/cataloguerows.h"
 #include "engine/textureslots.h"
 
 // The mine layers. Rows 0 to 2 come before the purchase list and are never
@@ -10,16 +10,7 @@
 
 namespace {
 
-// Identity and cost.
-struct MineIdentity {
-    const char* name;
-    int price;
-    float energyCost;
-    float cooldown;
-    int texture;
-};
-
-constexpr MineIdentity MINE_IDENTITIES[] = {
+constexpr WeaponIdentity MINE_IDENTITIES[] = {
     // name, price, energyCost, cooldown, texture
     {"Space Mine",          15,   0.0f,  85.0f,  TEX_MINE},        // 0
     {"High Explosive Mine", 315,  0.0f,  125.0f, TEX_MINE},        // 1
@@ -37,24 +28,7 @@ constexpr MineIdentity MINE_IDENTITIES[] = {
     {"High Explosive Mine", 2950, 0.0f,  45.0f,  TEX_MINE},        // 13
 };
 
-// Flight and damage.
-struct MineFlight {
-    int lifetime;
-    float size;
-    float speed;
-    float acceleration;
-    int accelerationFrames;
-    float turnRate;
-    float velocityInheritance;
-    float spread;
-    int bounces;
-    float hullDamageMin;
-    float hullDamageMax;
-    float energyDamageMin;
-    float energyDamageMax;
-};
-
-constexpr MineFlight MINE_FLIGHTS[] = {
+constexpr PoweredFlight MINE_FLIGHTS[] = {
     // lifetime, size, speed, acceleration, accelerationFrames, turnRate, velocityInheritance,
     // spread, bounces, hullDamageMin, hullDamageMax, energyDamageMin, energyDamageMax
     {650, 32.0f, 0.0f, 1.0f, 70, 30.0f, 0.1f, 0.0f,   50, 250.0f, 400.0f, 5.0f,    5.0f},    // 0
@@ -73,23 +47,7 @@ constexpr MineFlight MINE_FLIGHTS[] = {
     {335, 48.0f, 0.0f, 1.0f, 35, 24.0f, 0.3f, 360.0f, 32, 65.0f,  75.0f,  1200.0f, 1800.0f}, // 13
 };
 
-// Explosion, glow and the destruction test.
-struct MineLook {
-    int explosionAnimation;
-    int explosionFrames;
-    float explosionSize;
-    bool glow;
-    float glowRed;
-    float glowGreen;
-    float glowBlue;
-    float glowAlpha;
-    float glowSize;
-    float shipHitDamage;
-    float shipHitChance;
-    float shipHitRange;
-};
-
-constexpr MineLook MINE_LOOKS[] = {
+constexpr ExplodingLook MINE_LOOKS[] = {
     // explosionAnimation, explosionFrames, explosionSize, glow, glowRed, glowGreen, glowBlue,
     // glowAlpha, glowSize, shipHitDamage, shipHitChance, shipHitRange
     {1,  31, 512.0f,  true, 1.0f, 0.0f, 0.0f, 0.6f,  64.0f,  10.0f, 0.1f, 30.0f}, // 0
@@ -108,6 +66,18 @@ constexpr MineLook MINE_LOOKS[] = {
     {1,  31, 1256.0f, true, 1.0f, 0.5f, 0.0f, 0.25f, 200.0f, 2.0f,  0.1f, 10.0f}, // 13
 };
 
+// Rows 2 and 12 are the same wake at two prices.
+constexpr ShopText PLASMA_WAKE_TEXT = {
+    "Lays a trail of plasma - This can be used offensively for draining purposes with some fancy "
+    "flying.",
+    "This is a lot of fun to use, but it's hard to use effectively.  The plasma wake drains an "
+    "enemy's shields fast, so it sets up combos very well.  A bomber probably would just be "
+    "better off with high explosive mines, but a fighter or scout could use these to their "
+    "advantage.  Four of these on a scout might make it a deadly weapon, as it takes exactly 19 "
+    "to kill a scout, 30 to kill a fighter, and  50 to kill a bomber, and it is dropped "
+    "extremely quickly.  A few random kills can be gained from weakened ships as well."
+};
+
 constexpr ShopText MINE_TEXTS[] = {
     // 0 Space Mine
     {"A simple explosive, it gets the job done.  These will help soften up any ship.",
@@ -123,14 +93,7 @@ constexpr ShopText MINE_TEXTS[] = {
      "then drop one right in front of them.  Otherwise... the damage will still be quite high. "
      "Four of these dropped from a scout is very, very deadly."},
     // 2 Plasma Wake
-    {"Lays a trail of plasma - This can be used offensively for draining purposes with some fancy "
-     "flying.",
-     "This is a lot of fun to use, but it's hard to use effectively.  The plasma wake drains an "
-     "enemy's shields fast, so it sets up combos very well.  A bomber probably would just be "
-     "better off with high explosive mines, but a fighter or scout could use these to their "
-     "advantage.  Four of these on a scout might make it a deadly weapon, as it takes exactly 19 "
-     "to kill a scout, 30 to kill a fighter, and  50 to kill a bomber, and it is dropped "
-     "extremely quickly.  A few random kills can be gained from weakened ships as well."},
+    PLASMA_WAKE_TEXT,
     // 3 Light Piercing Mine
     {"This does light damage regardless of enemy energy.",
      "These are meant to soften up targets for further attacks.  They do no energy damage and "
@@ -167,14 +130,7 @@ constexpr ShopText MINE_TEXTS[] = {
      "This mine does good hull damage, but it will drop most people's shields a great ways or "
      "completely so you can destroy them with other weapons."},
     // 12 Plasma Wake
-    {"Lays a trail of plasma - This can be used offensively for draining purposes with some fancy "
-     "flying.",
-     "This is a lot of fun to use, but it's hard to use effectively.  The plasma wake drains an "
-     "enemy's shields fast, so it sets up combos very well.  A bomber probably would just be "
-     "better off with high explosive mines, but a fighter or scout could use these to their "
-     "advantage.  Four of these on a scout might make it a deadly weapon, as it takes exactly 19 "
-     "to kill a scout, 30 to kill a fighter, and  50 to kill a bomber, and it is dropped "
-     "extremely quickly.  A few random kills can be gained from weakened ships as well."},
+    PLASMA_WAKE_TEXT,
     // 13 High Explosive Mine
     {"Fast dropping powerful mines.",
      "These mines are extremely good - they drop fast, do good energy and hull damage and spin "
@@ -192,47 +148,11 @@ void GlobalGameData::CreateMineLayersInfo()
     mineLayersInfo.clear();
     std::string description;
     for (size_t row = 0; row < std::size(MINE_IDENTITIES); ++row) {
-        const MineIdentity& identity = MINE_IDENTITIES[row];
-        const MineFlight& flight = MINE_FLIGHTS[row];
-        const MineLook& look = MINE_LOOKS[row];
-        const ShopText& text = MINE_TEXTS[row];
-
         MineLayerInfo mine;
-        mine.shipHitDamage = look.shipHitDamage;
-        mine.cooldown = identity.cooldown;
-        mine.shipHitChance = look.shipHitChance;
-        mine.shipHitRange = look.shipHitRange;
-        mine.lifetime = flight.lifetime;
-        mine.size = flight.size;
-        mine.hullDamageMin = flight.hullDamageMin;
-        mine.hullDamageMax = flight.hullDamageMax;
-        mine.energyDamageMin = flight.energyDamageMin;
-        mine.energyDamageMax = flight.energyDamageMax;
-        mine.spread = flight.spread;
-        mine.texture = identity.texture;
-        mine.energyCost = identity.energyCost;
-        mine.speed = flight.speed;
-        mine.bounces = flight.bounces;
-        mine.velocityInheritance = flight.velocityInheritance;
-        mine.acceleration = flight.acceleration;
-        mine.accelerationFrames = flight.accelerationFrames;
-        mine.turnRate = flight.turnRate;
-        mine.price = identity.price;
-        mine.explosionAnimation = look.explosionAnimation;
-        mine.explosionFrames = look.explosionFrames;
-        mine.explosionSize = look.explosionSize;
-        mine.glow = look.glow;
-        mine.glowRed = look.glowRed;
-        mine.glowGreen = look.glowGreen;
-        mine.glowBlue = look.glowBlue;
-        mine.glowAlpha = look.glowAlpha;
-        mine.glowSize = look.glowSize;
-        mine.name = identity.name;
-        mine.hoverText = text.hoverText;
-        if (text.description != nullptr) {
-            description = text.description;
-        }
-        mine.description = description;
+        CopyWeaponColumns(mine, MINE_IDENTITIES[row], MINE_FLIGHTS[row], MINE_LOOKS[row]);
+        CopyExplosion(mine, MINE_LOOKS[row]);
+        CopyPoweredFlight(mine, MINE_FLIGHTS[row]);
+        CopyShopText(mine, MINE_TEXTS[row], description);
         mineLayersInfo.push_back(mine);
     }
 }

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "data/shoptext.h"
+#include "data/cataloguerows.h"
 #include "engine/textureslots.h"
 
 // The missile launchers. Rows 0 to 8 come before the purchase list and are
@@ -12,16 +12,7 @@
 
 namespace {
 
-// Identity and cost.
-struct MissileIdentity {
-    const char* name;
-    int price;
-    float energyCost;
-    float cooldown;
-    int texture;
-};
-
-constexpr MissileIdentity MISSILE_IDENTITIES[] = {
+constexpr WeaponIdentity MISSILE_IDENTITIES[] = {
     // name, price, energyCost, cooldown, texture
     {"Fast firing missile",          185,   0.0f, 14.0f,  TEX_ROCKET},      // 0
     {"Armor Piercing Missle",        295,   0.0f, 35.0f,  TEX_ROCKET},      // 1
@@ -48,24 +39,7 @@ constexpr MissileIdentity MISSILE_IDENTITIES[] = {
     {"Plasma Shower Missile",        50000, 0.0f, 500.0f, TEX_ROCKET},      // 22
 };
 
-// Flight and damage.
-struct MissileFlight {
-    int lifetime;
-    float size;
-    float speed;
-    float acceleration;
-    int accelerationFrames;
-    float turnRate;
-    float velocityInheritance;
-    float spread;
-    int bounces;
-    float hullDamageMin;
-    float hullDamageMax;
-    float energyDamageMin;
-    float energyDamageMax;
-};
-
-constexpr MissileFlight MISSILE_FLIGHTS[] = {
+constexpr PoweredFlight MISSILE_FLIGHTS[] = {
     // lifetime, size, speed, acceleration, accelerationFrames, turnRate, velocityInheritance,
     // spread, bounces, hullDamageMin, hullDamageMax, energyDamageMin, energyDamageMax
     {75,  48.0f,  0.0f,   2.5f,  30, 0.0f, 0.2f, 2.0f,  0, 25.0f,   30.0f,   305.0f,  625.0f},  // 0
@@ -93,23 +67,7 @@ constexpr MissileFlight MISSILE_FLIGHTS[] = {
     {20,  112.0f, 120.0f, -2.0f, 20, 0.0f, 0.0f, 0.0f,  0, 10.0f,   50.0f,   100.0f,  300.0f},  // 22
 };
 
-// Explosion, glow and the destruction test.
-struct MissileLook {
-    int explosionAnimation;
-    int explosionFrames;
-    float explosionSize;
-    bool glow;
-    float glowRed;
-    float glowGreen;
-    float glowBlue;
-    float glowAlpha;
-    float glowSize;
-    float shipHitDamage;
-    float shipHitChance;
-    float shipHitRange;
-};
-
-constexpr MissileLook MISSILE_LOOKS[] = {
+constexpr ExplodingLook MISSILE_LOOKS[] = {
     // explosionAnimation, explosionFrames, explosionSize, glow, glowRed, glowGreen, glowBlue,
     // glowAlpha, glowSize, shipHitDamage, shipHitChance, shipHitRange
     {0,  29, 256.0f,  false, 1.0f, 0.0f, 1.0f, 0.4f, 32.0f,  4.0f, 0.1f, 20.0f}, // 0
@@ -135,6 +93,17 @@ constexpr MissileLook MISSILE_LOOKS[] = {
     {0,  29, 3072.0f, false, 0.0f, 0.0f, 1.0f, 0.1f, 256.0f, 2.0f, 0.1f, 10.0f}, // 20
     {0,  29, 256.0f,  false, 0.0f, 0.0f, 1.0f, 0.1f, 256.0f, 2.0f, 0.1f, 10.0f}, // 21
     {0,  29, 256.0f,  false, 1.0f, 0.0f, 1.0f, 0.4f, 32.0f,  4.0f, 0.1f, 20.0f}, // 22
+};
+
+// Rows 6 and 22 are the same missile at two prices.
+constexpr ShopText PLASMA_SHOWER_TEXT = {
+    "Nice fireworks.  This is quite a fun weapon shoot into the middle of a group...",
+    "This weapon fires no less than 96 small plasma bombs after spreading out a bit.  A whole "
+    "area will be destroyed - but a ship or two (especially small ones) might make it out alive.  "
+    "This IS the ultimate weapon, but the cooldown time will mean you won't be able to fire it "
+    "whenever you want.  If you think you might be in trouble fire this off, and your situation "
+    "most likely will be solved.  Don't fire it into an enemy, or it won't seperate into its "
+    "various stages."
 };
 
 constexpr ShopText MISSILE_TEXTS[] = {
@@ -182,13 +151,7 @@ constexpr ShopText MISSILE_TEXTS[] = {
      "only downsides to this weapon are its fairly long cooldown time and its infuriatingly slow "
      "speed."},
     // 6 Plasma Shower Missile
-    {"Nice fireworks.  This is quite a fun weapon shoot into the middle of a group...",
-     "This weapon fires no less than 96 small plasma bombs after spreading out a bit.  A whole "
-     "area will be destroyed - but a ship or two (especially small ones) might make it out alive.  "
-     "This IS the ultimate weapon, but the cooldown time will mean you won't be able to fire it "
-     "whenever you want.  If you think you might be in trouble fire this off, and your situation "
-     "most likely will be solved.  Don't fire it into an enemy, or it won't seperate into its "
-     "various stages."},
+    PLASMA_SHOWER_TEXT,
     // 7 Plasma Shower Stage 2
     {"",
      nullptr},
@@ -254,13 +217,7 @@ constexpr ShopText MISSILE_TEXTS[] = {
      "Sometimes situations simply require you to dourty MIRVS simulataneously.  For those "
      "situtations - here's the heavy missile circle."},
     // 22 Plasma Shower Missile
-    {"Nice fireworks.  This is quite a fun weapon shoot into the middle of a group...",
-     "This weapon fires no less than 96 small plasma bombs after spreading out a bit.  A whole "
-     "area will be destroyed - but a ship or two (especially small ones) might make it out alive.  "
-     "This IS the ultimate weapon, but the cooldown time will mean you won't be able to fire it "
-     "whenever you want.  If you think you might be in trouble fire this off, and your situation "
-     "most likely will be solved.  Don't fire it into an enemy, or it won't seperate into its "
-     "various stages."},
+    PLASMA_SHOWER_TEXT,
 };
 
 static_assert(std::size(MISSILE_IDENTITIES) == std::size(MISSILE_FLIGHTS));
@@ -292,47 +249,11 @@ void GlobalGameData::CreateMissleLaunchersInfo()
     missleLaunchersInfo.clear();
     std::string description;
     for (size_t row = 0; row < std::size(MISSILE_IDENTITIES); ++row) {
-        const MissileIdentity& identity = MISSILE_IDENTITIES[row];
-        const MissileFlight& flight = MISSILE_FLIGHTS[row];
-        const MissileLook& look = MISSILE_LOOKS[row];
-        const ShopText& text = MISSILE_TEXTS[row];
-
         MissleLauncherInfo missile;
-        missile.shipHitDamage = look.shipHitDamage;
-        missile.cooldown = identity.cooldown;
-        missile.shipHitChance = look.shipHitChance;
-        missile.shipHitRange = look.shipHitRange;
-        missile.lifetime = flight.lifetime;
-        missile.size = flight.size;
-        missile.hullDamageMin = flight.hullDamageMin;
-        missile.hullDamageMax = flight.hullDamageMax;
-        missile.energyDamageMin = flight.energyDamageMin;
-        missile.energyDamageMax = flight.energyDamageMax;
-        missile.spread = flight.spread;
-        missile.texture = identity.texture;
-        missile.energyCost = identity.energyCost;
-        missile.speed = flight.speed;
-        missile.bounces = flight.bounces;
-        missile.velocityInheritance = flight.velocityInheritance;
-        missile.acceleration = flight.acceleration;
-        missile.accelerationFrames = flight.accelerationFrames;
-        missile.price = identity.price;
-        missile.explosionAnimation = look.explosionAnimation;
-        missile.explosionFrames = look.explosionFrames;
-        missile.turnRate = flight.turnRate;
-        missile.explosionSize = look.explosionSize;
-        missile.glow = look.glow;
-        missile.glowRed = look.glowRed;
-        missile.glowGreen = look.glowGreen;
-        missile.glowBlue = look.glowBlue;
-        missile.glowAlpha = look.glowAlpha;
-        missile.glowSize = look.glowSize;
-        missile.name = identity.name;
-        missile.hoverText = text.hoverText;
-        if (text.description != nullptr) {
-            description = text.description;
-        }
-        missile.description = description;
+        CopyWeaponColumns(missile, MISSILE_IDENTITIES[row], MISSILE_FLIGHTS[row], MISSILE_LOOKS[row]);
+        CopyExplosion(missile, MISSILE_LOOKS[row]);
+        CopyPoweredFlight(missile, MISSILE_FLIGHTS[row]);
+        CopyShopText(missile, MISSILE_TEXTS[row], description);
         missleLaunchersInfo.push_back(missile);
     }
 
