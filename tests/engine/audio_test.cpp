@@ -25,6 +25,11 @@ struct HeardCase {
     int volume;
 };
 
+void PrintTo(const HeardCase& c, std::ostream* out)
+{
+    *out << "volume " << c.defaultVolume << " at " << c.x << "," << c.y << " reach " << c.reach;
+}
+
 class HeardVolumeTest : public ::testing::TestWithParam<HeardCase> {};
 
 TEST_P(HeardVolumeTest, VolumeFallsWithTheSquaredDistance)

@@ -29,6 +29,11 @@ struct Rgba {
     int a = 255;
 };
 
+inline void PrintTo(const Rgba& c, std::ostream* out)
+{
+    *out << "rgba " << c.r << " " << c.g << " " << c.b << " " << c.a;
+}
+
 inline bool operator==(const Rgba& x, const Rgba& y)
 {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;

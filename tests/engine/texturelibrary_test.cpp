@@ -66,6 +66,11 @@ struct ImageSizeCase {
     int textureHeight;
 };
 
+void PrintTo(const ImageSizeCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height;
+}
+
 class LoadedSizeTest : public TextureLibraryTest, public ::testing::WithParamInterface<ImageSizeCase> {};
 
 TEST_P(LoadedSizeTest, UploadsTheRescaledSize)
@@ -89,6 +94,11 @@ struct ExtensionCase {
     FREE_IMAGE_FORMAT format;
     bool loads;
 };
+
+void PrintTo(const ExtensionCase& c, std::ostream* out)
+{
+    *out << c.fileName;
+}
 
 class ExtensionTest : public TextureLibraryTest, public ::testing::WithParamInterface<ExtensionCase> {};
 
@@ -139,6 +149,12 @@ struct AlphaCase {
     Rgba texel;
 };
 
+void PrintTo(const AlphaCase& c, std::ostream* out)
+{
+    PrintTo(c.colour, out);
+    *out << " at " << c.bitsPerPixel << " bits";
+}
+
 class PlainAlphaTest : public TextureLibraryTest, public ::testing::WithParamInterface<AlphaCase> {};
 
 TEST_P(PlainAlphaTest, OnlyPureBlackIsTransparent)
@@ -161,6 +177,11 @@ struct BrightnessCase {
     Rgba colour;
     int alpha;
 };
+
+void PrintTo(const BrightnessCase& c, std::ostream* out)
+{
+    PrintTo(c.colour, out);
+}
 
 class BlendOutTest : public TextureLibraryTest, public ::testing::WithParamInterface<BrightnessCase> {};
 
@@ -195,6 +216,11 @@ struct GlowCase {
     Rgba colour;
     int alpha;
 };
+
+void PrintTo(const GlowCase& c, std::ostream* out)
+{
+    PrintTo(c.colour, out);
+}
 
 class GlowTest : public TextureLibraryTest, public ::testing::WithParamInterface<GlowCase> {};
 
@@ -310,6 +336,11 @@ struct FrameNameCase {
     int frame;
     const char* name;
 };
+
+void PrintTo(const FrameNameCase& c, std::ostream* out)
+{
+    *out << "frame " << c.frame;
+}
 
 class FrameFileNameTest : public ::testing::TestWithParam<FrameNameCase> {};
 

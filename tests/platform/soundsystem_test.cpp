@@ -66,6 +66,11 @@ struct FormatCase {
     int channels;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DecodeTest : public SoundSystemTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(DecodeTest, SoundFileLoadsAndPlays)
