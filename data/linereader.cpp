@@ -2,10 +2,14 @@
 
 #include <cctype>
 #include <climits>
+#include <filesystem>
 
 LineReader::LineReader(const std::string& path)
-    : file(path, std::ios::binary)
 {
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+        file.open(path, std::ios::binary);
+    }
     spent = !file.is_open();
 }
 

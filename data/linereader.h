@@ -13,6 +13,7 @@ public:
     static constexpr int BUFFER_SIZE = 100;
     static constexpr int MAX_FIELD_LENGTH = BUFFER_SIZE - 1;
 
+    // A folder where the file should be counts as a missing file, not an empty one.
     explicit LineReader(const std::string& path);
 
     bool IsOpen() const;

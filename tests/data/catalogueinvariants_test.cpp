@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builtcatalogue.h"
+#include "tempgamefolder.h"
 #include "engine/textureslots.h"
 
 namespace {
@@ -214,16 +215,39 @@ TEST(PurchaseListRows, PricesRiseExceptTheExplosiveWake)
     }
 }
 
-TEST(PurchaseListRows, BuildingTwiceAddsNothing)
+TEST(PurchaseListRows, InitMeAndRebuildingLeaveOneRunOfEachBuilder)
 {
-    GlobalGameData data;
-    data.CreateQuickBattleEngines();
-    const std::vector<int> once = data.quickBattleEngines;
+    struct Case {
+        const char* name;
+        void (GlobalGameData::*build)();
+        std::vector<int> GlobalGameData::*list;
+    };
+    const Case cases[] = {
+        {"forward guns", &GlobalGameData::CreateQuickBattleForwardGuns, &GlobalGameData::quickBattleForwardGuns},
+        {"energy bombs", &GlobalGameData::CreateQuickBattleEnergyBombs, &GlobalGameData::quickBattleEnergyBombs},
+        {"missile launchers", &GlobalGameData::CreateQuickBattleMissleLaunchers,
+         &GlobalGameData::quickBattleMissleLaunchers},
+        {"mine layers", &GlobalGameData::CreateQuickBattleMineLaunchers, &GlobalGameData::quickBattleMineLaunchers},
+        {"power plants", &GlobalGameData::CreateQuickBattlePowerPlants, &GlobalGameData::quickBattlePowerPlants},
+        {"energy stores", &GlobalGameData::CreateQuickBattleEnergyStores, &GlobalGameData::quickBattleEnergyStores},
+        {"engines", &GlobalGameData::CreateQuickBattleEngines, &GlobalGameData::quickBattleEngines},
+    };
+    TempGameFolder folder;
+    GlobalGameData started;
+    started.InitMe();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalGameData once;
+        (once.*c.build)();
+        GlobalGameData thrice;
+        for (int run = 0; run < 3; ++run) {
+            (thrice.*c.build)();
+        }
 
-    data.CreateQuickBattleEngines();
-    data.CreateQuickBattleEngines();
-
-    EXPECT_EQ(data.quickBattleEngines, once);
+        EXPECT_FALSE((once.*c.list).empty());
+        EXPECT_EQ(started.*c.list, once.*c.list);
+        EXPECT_EQ(thrice.*c.list, once.*c.list);
+    }
 }
 
 TEST(FormationTable, HasThreeSizesForEachClass)

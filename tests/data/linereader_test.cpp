@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
 #include "data/linereader.h"
@@ -12,14 +13,20 @@ const char* const FILE_NAME = "lines.txt";
 
 } // namespace
 
-TEST(LineReader, MissingFileIsNotOpenAndReadsEmpty)
+TEST(LineReader, MissingFileOrFolderIsNotOpenAndReadsEmpty)
 {
-    TempGameFolder folder;
-    LineReader reader(FILE_NAME);
+    for (const bool folderInPlace : {false, true}) {
+        SCOPED_TRACE(folderInPlace ? "folder" : "missing");
+        TempGameFolder folder;
+        if (folderInPlace) {
+            std::filesystem::create_directory(FILE_NAME);
+        }
+        LineReader reader(FILE_NAME);
 
-    EXPECT_FALSE(reader.IsOpen());
-    EXPECT_EQ(reader.ReadLine(), "");
-    EXPECT_EQ(reader.ReadNumber(), 0);
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_EQ(reader.ReadLine(), "");
+        EXPECT_EQ(reader.ReadNumber(), 0);
+    }
 }
 
 TEST(LineReader, EmptyFileIsOpenAndReadsEmpty)

@@ -34,6 +34,20 @@ TEST(SettingsFile, MissingFileKeepsDefaultsAndZeroIndices)
     EXPECT_EQ(data->startingCredits, 750);
 }
 
+TEST(SettingsFile, FolderInPlaceOfTheFileCountsAsMissing)
+{
+    TempGameFolder folder;
+    std::filesystem::create_directory(TempGameFolder::SETTINGS_PATH);
+    const auto data = StartUp();
+
+    EXPECT_EQ(data->screenWidth, 1024.0f);
+    EXPECT_EQ(data->screenHeight, 768.0f);
+    EXPECT_TRUE(data->glowsEnabled);
+    EXPECT_TRUE(data->backgroundObjectsEnabled);
+    EXPECT_EQ(data->playerName, "An awesome Kelvaner");
+    EXPECT_EQ(data->startingCredits, 750);
+}
+
 TEST(SettingsFile, EmptyFileReadsEveryLineAsEmpty)
 {
     TempGameFolder folder;
