@@ -200,6 +200,23 @@ GLuint LoadRescaled(const std::string& path, AlphaRule rule, bool keepsAlpha)
     return Upload(ToRgba(std::move(pixels), rule), rowWidth, rows, false);
 }
 
+// Decodes and uploads at the decoded size, with mip-maps; 0 on failure.
+GLuint LoadUnscaled(const std::string& path, AlphaRule rule)
+{
+    Bitmap decoded = Decode(path);
+    if (!decoded) {
+        return 0;
+    }
+    decoded = WithLoaderDepth(std::move(decoded), true);
+    if (!decoded || !FitsTheDriver(LineWidth(decoded.get()), Height(decoded.get()))) {
+        return 0;
+    }
+    Pixels pixels = CopyPixels(decoded.get());
+    const int width = pixels.width;
+    const int height = pixels.height;
+    return Upload(ToRgba(std::move(pixels), rule), width, height, true);
+}
+
 }  // namespace
 
 void TextureLibrary::InitMe()
@@ -209,42 +226,28 @@ void TextureLibrary::InitMe()
 
 bool TextureLibrary::LoadTexture(const std::string& path, GLuint& name)
 {
-    const GLuint loaded = LoadRescaled(path, AlphaRule::BLACK_IS_CLEAR, false);
-    if (loaded == 0) {
-        return false;
-    }
-    // Creating the texture bound it behind the cache's back.
-    boundSlot = -1;
-    name = loaded;
-    return true;
+    return Created(LoadRescaled(path, AlphaRule::BLACK_IS_CLEAR, false), name);
 }
 
 bool TextureLibrary::LoadBlendOutTexture(const std::string& path, GLuint& name)
 {
-    const GLuint loaded = LoadRescaled(path, AlphaRule::BRIGHTNESS_FADES, true);
+    return Created(LoadRescaled(path, AlphaRule::BRIGHTNESS_FADES, true), name);
+}
+
+bool TextureLibrary::LoadGlowTexture(const std::string& path, GLuint& name)
+{
+    return Created(LoadUnscaled(path, AlphaRule::WHITE_GLOW), name);
+}
+
+// A failed load leaves the name alone. Creating a texture bound it behind
+// the cache's back, so the next bind of any slot must reach GL.
+bool TextureLibrary::Created(GLuint loaded, GLuint& name)
+{
     if (loaded == 0) {
         return false;
     }
     boundSlot = -1;
     name = loaded;
-    return true;
-}
-
-bool TextureLibrary::LoadGlowTexture(const std::string& path, GLuint& name)
-{
-    Bitmap decoded = Decode(path);
-    if (!decoded) {
-        return false;
-    }
-    decoded = WithLoaderDepth(std::move(decoded), true);
-    if (!decoded || !FitsTheDriver(LineWidth(decoded.get()), Height(decoded.get()))) {
-        return false;
-    }
-    Pixels pixels = CopyPixels(decoded.get());
-    const int width = pixels.width;
-    const int height = pixels.height;
-    name = Upload(ToRgba(std::move(pixels), AlphaRule::WHITE_GLOW), width, height, true);
-    boundSlot = -1;
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
 private:
     using ActiveTextureProc = void (*)(GLenum);
 
+    bool Created(GLuint loaded, GLuint& name);
+
     std::vector<GLuint> textures;
     std::vector<std::vector<GLuint>> animations;
     ActiveTextureProc activeTextureProc = nullptr;

@@ -1,8 +1,12 @@
 // Draw calls put images where and how the game asks, read back from the framebuffer.
+#include "platform/messagebox.h"
+
 #include "renderertest.h"
 
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -299,5 +303,114 @@ TEST_F(GraphicsTest, OverlayCameraDrawsOnlyUnculledCalls)
         EXPECT_EQ(restored[i], worldProjection[i]);
     }
 }
+
+TEST_F(GraphicsTest, AnimationFrameStaysSelectedUntilTheNextBindTexture)
+{
+    rendertest::WriteSolidImage(folder.Path("boom_0000.png"), 2, 2, RED);
+    rendertest::WriteSolidImage(folder.Path("boom_0001.png"), 2, 2, BLUE);
+    const int animation = graphics.LoadAnimation(folder.Path("boom_"), 2);
+    ASSERT_EQ(graphics.AnimationFrames(animation), 2);
+
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DrawQuad(100, 100, 20, 20, 0);
+    graphics.BindAnimation(animation, 1);
+    graphics.DrawQuad(200, 100, 20, 20, 0);
+    graphics.DrawQuad(300, 100, 20, 20, 0);
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DrawQuad(400, 100, 20, 20, 0);
+
+    EXPECT_EQ(Pixel(100, 100), WHITE);
+    EXPECT_EQ(Pixel(200, 100), BLUE);
+    EXPECT_EQ(Pixel(300, 100), BLUE);
+    EXPECT_EQ(Pixel(400, 100), WHITE) << "the slot bound before the frame is bound again";
+}
+
+TEST_F(GraphicsTest, SelectionOutOfRangeDrawsWithTheTextureAlreadyBound)
+{
+    const int red = LoadAndBind("red.png", 2, 2, [](int, int) { return RED; });
+    graphics.DrawQuad(100, 100, 20, 20, 0);
+    graphics.BindTexture(red + 1);
+    graphics.DrawQuad(200, 100, 20, 20, 0);
+    graphics.BindTexture(-1);
+    graphics.DrawQuad(300, 100, 20, 20, 0);
+    graphics.BindAnimation(0, 0);
+    graphics.DrawQuad(400, 100, 20, 20, 0);
+
+    for (int x : {100, 200, 300, 400}) {
+        EXPECT_EQ(Pixel(x, 100), RED) << "x = " << x;
+    }
+}
+
+TEST_F(GraphicsTest, DefiniteBindLeavesTheSelectionAlone)
+{
+    const int red = LoadAndBind("red.png", 2, 2, [](int, int) { return RED; });
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.DefiniteBind(red);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), graphics.Textures().TextureName(red));
+
+    graphics.DrawQuad(100, 100, 20, 20, 0);
+    EXPECT_EQ(Pixel(100, 100), WHITE);
+}
+
+struct LoaderCase {
+    const char* name;
+    std::function<int(OrvaneGraphics&, const std::string&)> load;
+    Rgba texel;
+};
+
+void PrintTo(const LoaderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LoaderTest : public GraphicsTest, public ::testing::WithParamInterface<LoaderCase> {
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        platform::SetMessageBoxRecorder(
+            [this](const std::string&, const std::string& caption) { captions.push_back(caption); });
+    }
+
+    void TearDown() override { platform::SetMessageBoxRecorder(nullptr); }
+
+    std::vector<std::string> captions;
+};
+
+TEST_P(LoaderTest, EachLoaderAppliesItsAlphaRuleAndTakesTheNextSlot)
+{
+    rendertest::WriteSolidImage(folder.Path("dim.png"), 4, 4, {76, 0, 0});
+    const int slot = GetParam().load(graphics, folder.Path("dim.png"));
+
+    EXPECT_EQ(slot, WHITE_SLOT + 1);
+    EXPECT_EQ(rendertest::ReadTexture(graphics.Textures().TextureName(slot)).At(1, 1), GetParam().texel);
+    EXPECT_TRUE(captions.empty());
+}
+
+TEST_P(LoaderTest, FailedLoadShowsAnErrorAndStillTakesItsSlot)
+{
+    const int slot = GetParam().load(graphics, folder.Path("absent.png"));
+    const int next = GetParam().load(graphics, folder.Path("white.png"));
+
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_EQ(captions[0], "Error");
+    EXPECT_EQ(slot, WHITE_SLOT + 1);
+    EXPECT_EQ(graphics.Textures().TextureName(slot), 0u);
+    EXPECT_EQ(next, slot + 1);
+    EXPECT_NE(graphics.Textures().TextureName(next), 0u);
+}
+
+// A pixel sum of 76: black-only alpha, the brightness ramp, white glow.
+INSTANTIATE_TEST_SUITE_P(
+    Loaders, LoaderTest,
+    ::testing::Values(
+        LoaderCase{"Plain", [](OrvaneGraphics& g, const std::string& p) { return g.LoadTexture(p); }, {76, 0, 0, 255}},
+        LoaderCase{"BlendOut", [](OrvaneGraphics& g, const std::string& p) { return g.LoadTextureBlendOut(p); },
+                   {76, 0, 0, 63}},
+        LoaderCase{"Glow", [](OrvaneGraphics& g, const std::string& p) { return g.LoadGlowTexture(p); },
+                   {255, 255, 255, 25}}),
+    [](const ::testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

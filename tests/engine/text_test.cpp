@@ -169,4 +169,34 @@ TEST_F(TextTest, WorldTextIsAnchoredAtItsLowerLeftCornerAtDoubleSize)
     EXPECT_EQ(Pixel(152, 376), (Rgba{0, 0, 0}));
 }
 
+struct WorldCullCase {
+    float x;
+    float y;
+    bool drawn;
+};
+
+void PrintTo(const WorldCullCase& c, std::ostream* out)
+{
+    *out << "\"AB\" at (" << c.x << ", " << c.y << ")";
+}
+
+class WorldTextCullTest : public TextTest, public ::testing::WithParamInterface<WorldCullCase> {};
+
+TEST_P(WorldTextCullTest, TextIsTestedAsTwentyUnitsPerCharacterAcrossAndThirtyTwoHigh)
+{
+    BuildFont(40, 60);
+    const WorldCullCase& c = GetParam();
+    glColor4f(1, 1, 1, 1);
+    graphics.DrawTextWithCamera(c.x, c.y, "AB");
+
+    // The middle of the first glyph, which lies on screen in every case.
+    EXPECT_EQ(Lit(static_cast<int>(c.x) + 24, static_cast<int>(c.y) - 24), c.drawn);
+}
+
+// The camera spans 0 to 1024 across and 0 to 768 down; the glyphs reach 48
+// right of and 48 above the anchor, beyond the tested rectangle.
+INSTANTIATE_TEST_SUITE_P(Anchors, WorldTextCullTest,
+                         ::testing::Values(WorldCullCase{-20, 400, true}, WorldCullCase{-21, 400, false},
+                                           WorldCullCase{500, 784, true}, WorldCullCase{500, 785, false}));
+
 }  // namespace

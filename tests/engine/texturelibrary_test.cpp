@@ -304,14 +304,19 @@ TEST_F(TextureLibraryTest, AnimationFrameBindMakesTheNextSlotBindAgain)
     EXPECT_EQ(BoundName(), library.TextureName(0));
 }
 
-TEST_F(TextureLibraryTest, LoadingForgetsTheCachedBind)
+TEST_F(TextureLibraryTest, EveryLoaderForgetsTheCachedBind)
 {
+    using Loader = bool (TextureLibrary::*)(const std::string&, GLuint&);
     rendertest::WriteSolidImage(folder.Path("a.png"), 2, 2, {200, 0, 0});
     library.AddTexture(Load(folder.Path("a.png")));
-    library.BindTexture(0);
-    Load(folder.Path("a.png"));
-    library.BindTexture(0);
-    EXPECT_EQ(BoundName(), library.TextureName(0)) << "the new texture stayed bound";
+    for (const Loader load :
+         {&TextureLibrary::LoadTexture, &TextureLibrary::LoadBlendOutTexture, &TextureLibrary::LoadGlowTexture}) {
+        library.BindTexture(0);
+        GLuint name = 0;
+        ASSERT_TRUE((library.*load)(folder.Path("a.png"), name));
+        library.BindTexture(0);
+        EXPECT_EQ(BoundName(), library.TextureName(0)) << "the new texture " << name << " stayed bound";
+    }
 }
 
 TEST_F(TextureLibraryTest, BindsOutOfRangeDoNothing)
