@@ -4,6 +4,8 @@
 
 #include "data/globalGamedata.h"
 
+#include "support/tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -310,17 +312,15 @@ void ExpectStringListsMatch(const Data& data, const std::string& fixture, const 
 // font file of the machine running the test takes part.
 std::unique_ptr<Data> BuildCatalogue()
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zv-catalogue-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot make a temporary folder";
-        return std::make_unique<Data>();
-    }
-    std::filesystem::current_path(pattern);
+    // An empty folder, so no settings, key or font file takes part.
+    const TempFolder folder("zv-catalogue");
     auto data = std::make_unique<Data>();
+    if (!folder.Made()) {
+        ADD_FAILURE() << "cannot make a temporary folder";
+        return data;
+    }
+    const WorkingDirectory inFolder(folder.Root());
     data->InitMe();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(pattern);
     return data;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdlib>
+#include "support/tempfolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,23 +16,10 @@ public:
     static constexpr const char* FONT_WIDTHS_PATH = "Data/Font Data/FontData.csv";
 
     TempGameFolder()
-        : previous(std::filesystem::current_path())
+        : folder("zv-data"),
+          workingDirectory(MakeDataFolders(folder))
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zv-data-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        std::filesystem::create_directories(folder / "Data/Loading Data");
-        std::filesystem::create_directories(folder / "Data/Font Data");
-        std::filesystem::current_path(folder);
     }
-
-    ~TempGameFolder()
-    {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
-
-    TempGameFolder(const TempGameFolder&) = delete;
-    TempGameFolder& operator=(const TempGameFolder&) = delete;
 
     static void Write(const std::string& path, const std::string& bytes)
     {
@@ -46,6 +34,14 @@ public:
     }
 
 private:
-    std::filesystem::path previous;
-    std::filesystem::path folder;
+    static const std::filesystem::path& MakeDataFolders(const TempFolder& root)
+    {
+        std::filesystem::create_directories(root.Root() / "Data/Loading Data");
+        std::filesystem::create_directories(root.Root() / "Data/Font Data");
+        return root.Root();
+    }
+
+    // Declared in this order: the working directory is left before the folder goes.
+    TempFolder folder;
+    WorkingDirectory workingDirectory;
 };

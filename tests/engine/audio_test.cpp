@@ -75,7 +75,7 @@ protected:
 
     int LoadGun() { return audio.LoadSound(folder.Path("shot.wav"), 0.15f, 3500); }
 
-    rendertest::TempFolder folder;
+    TempFolder folder;
     OrvaneAudio audio;
 };
 
@@ -263,7 +263,7 @@ TEST(AudioWithoutInitMe, EffectsStayOff)
 {
     rendertest::UseNullSoundDevice();
     OrvaneAudio audio;
-    rendertest::TempFolder folder;
+    TempFolder folder;
     rendertest::WriteWav(folder.Path("shot.wav"), 0.5);
     audio.LoadSound(folder.Path("shot.wav"), 1.0f, 0);
     audio.PlaySoundA(0);
@@ -279,7 +279,7 @@ TEST(AudioWithoutDevice, EverythingRunsSilently)
             setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
             bool silent = false;
             {
-                rendertest::TempFolder folder;
+                TempFolder folder;
                 rendertest::WriteWav(folder.Path("shot.wav"), 0.5);
                 OrvaneAudio audio;
                 audio.InitMe();

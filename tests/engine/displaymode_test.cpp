@@ -61,8 +61,8 @@ protected:
         int resolutionIndex;
     };
 
-    rendertest::TempFolder folder;
-    rendertest::WorkingDirectory workingDirectory{folder.Root()};
+    TempFolder folder;
+    WorkingDirectory workingDirectory{folder.Root()};
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     OrvaneGraphics graphics;
     std::vector<std::string> boxes;

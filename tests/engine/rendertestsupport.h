@@ -5,6 +5,7 @@
 // images and sounds made on the spot.
 
 #include "platform/window.h"
+#include "support/tempfolder.h"
 
 #include <FreeImage.h>
 #include <GL/gl.h>
@@ -53,40 +54,6 @@ inline ::testing::AssertionResult NearColour(const Rgba& actual, const Rgba& exp
     }
     return ::testing::AssertionFailure() << actual << " is not near " << expected;
 }
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zvrender-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& relative) const { return (path / relative).string(); }
-    const std::filesystem::path& Root() const { return path; }
-
-private:
-    std::filesystem::path path;
-};
-
-// The game opens its files relative to the working directory.
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const std::filesystem::path& folder) : previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(previous); }
-    WorkingDirectory(const WorkingDirectory&) = delete;
-    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
-private:
-    std::filesystem::path previous;
-};
 
 // A window whose GL context is current on the test thread. Pixels are
 // addressed from the top-left corner, as on screen.

@@ -177,8 +177,8 @@ protected:
     }
 
     rendertest::GlSurface surface{1024, 768};
-    rendertest::TempFolder folder;
-    rendertest::WorkingDirectory workingDirectory{folder.Root()};
+    TempFolder folder;
+    WorkingDirectory workingDirectory{folder.Root()};
     OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
     OrvaneEngine& engine = Singleton<OrvaneEngine>::Instance();
     std::map<std::string, Rgba> colours;
@@ -273,8 +273,8 @@ protected:
         }
     }
 
-    rendertest::TempFolder folder;
-    rendertest::WorkingDirectory workingDirectory{folder.Root()};
+    TempFolder folder;
+    WorkingDirectory workingDirectory{folder.Root()};
     OrvaneAudio& audio = Singleton<OrvaneAudio>::Instance();
     OrvaneEngine& engine = Singleton<OrvaneEngine>::Instance();
 };

@@ -37,7 +37,7 @@ protected:
     }
 
     rendertest::GlSurface surface{64, 64};
-    rendertest::TempFolder folder;
+    TempFolder folder;
     TextureLibrary library;
 };
 

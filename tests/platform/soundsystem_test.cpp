@@ -1,6 +1,8 @@
 // The sound layer decodes WAV and OGG Vorbis files whole and plays them on numbered voices.
 #include "platform/soundsystem.h"
 
+#include "support/tempfolder.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -26,18 +28,14 @@ protected:
     {
         // OpenAL Soft's null device plays without speakers.
         setenv("ALSOFT_DRIVERS", "null", 1);
-        std::string pattern = (std::filesystem::temp_directory_path() / "zvsound-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
         if (!sound.Start(RATE, 32)) {
             GTEST_SKIP() << "no sound device";
         }
     }
 
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string Write(const std::string& name, int format, int channels, double seconds)
     {
-        const std::string path = (folder / name).string();
+        const std::string path = folder.Path(name);
         SF_INFO info{};
         info.samplerate = RATE;
         info.channels = channels;
@@ -56,7 +54,7 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder;
+    TempFolder folder{"zv-sound"};
     platform::SoundSystem sound;
 };
 
@@ -91,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodeTest,
 
 TEST_F(SoundSystemTest, UnreadableFilesGiveNoSound)
 {
-    std::ofstream((folder / "noise.ogg").string()) << "not a sound file at all";
-    EXPECT_EQ(sound.LoadSample((folder / "noise.ogg").string()), platform::SoundSystem::NO_SOUND);
-    EXPECT_EQ(sound.LoadSample((folder / "absent.wav").string()), platform::SoundSystem::NO_SOUND);
-    EXPECT_EQ(sound.LoadMusic((folder / "absent.ogg").string()), platform::SoundSystem::NO_SOUND);
+    std::ofstream(folder.Path("noise.ogg")) << "not a sound file at all";
+    EXPECT_EQ(sound.LoadSample(folder.Path("noise.ogg")), platform::SoundSystem::NO_SOUND);
+    EXPECT_EQ(sound.LoadSample(folder.Path("absent.wav")), platform::SoundSystem::NO_SOUND);
+    EXPECT_EQ(sound.LoadMusic(folder.Path("absent.ogg")), platform::SoundSystem::NO_SOUND);
     const std::string surround = Write("surround.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 0.1);
     EXPECT_EQ(sound.LoadSample(surround), platform::SoundSystem::NO_SOUND);
 }

@@ -64,40 +64,15 @@ void Canvas::Clear(Colour colour)
 
 void Canvas::Fill(const Mask& mask, const Paint& paint, float opacity)
 {
-    for (int my = 0; my < mask.Height(); ++my) {
-        const int y = my + mask.OriginY();
-        if (y < 0 || y >= height) {
-            continue;
-        }
-        for (int mx = 0; mx < mask.Width(); ++mx) {
-            const int x = mx + mask.OriginX();
-            const float a = mask.At(mx, my) * opacity;
-            if (x < 0 || x >= width || a <= 0.0f) {
-                continue;
-            }
-            Colour& p = pixels[static_cast<size_t>(y) * width + x];
-            p = Colour::Mix(p, paint.At(x + 0.5f, y + 0.5f), std::min(a, 1.0f));
-        }
-    }
+    PaintCovered(mask, paint, opacity, [](Colour& pixel, Colour colour, float coverage) {
+        pixel = Colour::Mix(pixel, colour, std::min(coverage, 1.0f));
+    });
 }
 
 void Canvas::Light(const Mask& mask, const Paint& paint, float intensity)
 {
-    for (int my = 0; my < mask.Height(); ++my) {
-        const int y = my + mask.OriginY();
-        if (y < 0 || y >= height) {
-            continue;
-        }
-        for (int mx = 0; mx < mask.Width(); ++mx) {
-            const int x = mx + mask.OriginX();
-            const float a = mask.At(mx, my) * intensity;
-            if (x < 0 || x >= width || a <= 0.0f) {
-                continue;
-            }
-            Colour& p = pixels[static_cast<size_t>(y) * width + x];
-            p = p + paint.At(x + 0.5f, y + 0.5f) * a;
-        }
-    }
+    PaintCovered(mask, paint, intensity,
+                 [](Colour& pixel, Colour colour, float weight) { pixel = pixel + colour * weight; });
 }
 
 void Canvas::FillPolygon(const std::vector<Point>& points, const Paint& paint, float opacity)
@@ -117,13 +92,7 @@ void Canvas::FillEllipse(float cx, float cy, float rx, float ry, const Paint& pa
 
 void Canvas::StrokeLine(Point a, Point b, float thickness, const Paint& paint, float opacity)
 {
-    const float dx = b.x - a.x;
-    const float dy = b.y - a.y;
-    const float length = std::max(std::hypot(dx, dy), 1e-4f);
-    const float nx = -dy / length * thickness * 0.5f;
-    const float ny = dx / length * thickness * 0.5f;
-    FillPolygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}, paint,
-                opacity);
+    FillPolygon(SegmentOutline(a, b, thickness), paint, opacity);
 }
 
 void Canvas::StrokePolygon(const std::vector<Point>& points, float thickness, const Paint& paint, float opacity)
@@ -132,16 +101,7 @@ void Canvas::StrokePolygon(const std::vector<Point>& points, float thickness, co
         return;
     }
     // One coverage for the whole outline, so corners are not painted twice.
-    float left = points[0].x;
-    float right = points[0].x;
-    float top = points[0].y;
-    float bottom = points[0].y;
-    for (const Point& p : points) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
+    const auto [left, top, right, bottom] = Bounds::Of(points);
     const int x0 = static_cast<int>(std::floor(left - thickness)) - 1;
     const int y0 = static_cast<int>(std::floor(top - thickness)) - 1;
     Mask ring(x0, y0, static_cast<int>(right - left + 2.0f * thickness) + 4,
@@ -149,13 +109,7 @@ void Canvas::StrokePolygon(const std::vector<Point>& points, float thickness, co
     for (size_t i = 0; i < points.size(); ++i) {
         const Point& a = points[i];
         const Point& b = points[(i + 1) % points.size()];
-        const float dx = b.x - a.x;
-        const float dy = b.y - a.y;
-        const float length = std::max(std::hypot(dx, dy), 1e-4f);
-        const float nx = -dy / length * thickness * 0.5f;
-        const float ny = dx / length * thickness * 0.5f;
-        const Mask segment =
-            Mask::Polygon({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+        const Mask segment = Mask::Polygon(SegmentOutline(a, b, thickness));
         const Mask joint = Mask::Polygon(EllipsePoints(a.x, a.y, thickness * 0.5f, thickness * 0.5f, 16));
         for (const Mask* m : {&segment, &joint}) {
             for (int y = 0; y < m->Height(); ++y) {
@@ -250,6 +204,16 @@ void Canvas::Stamp(const Canvas& other, int left, int top)
             }
         }
     }
+}
+
+std::vector<Point> SegmentOutline(Point a, Point b, float thickness)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float length = std::max(std::hypot(dx, dy), 1e-4f);
+    const float nx = -dy / length * thickness * 0.5f;
+    const float ny = dx / length * thickness * 0.5f;
+    return {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
 }
 
 std::vector<Point> EllipsePoints(float cx, float cy, float rx, float ry, int segments)

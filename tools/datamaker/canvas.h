@@ -40,12 +40,35 @@ public:
     void Stamp(const Canvas& other, int left, int top);
 
 private:
+    // Calls blend(pixel, paint colour, mask coverage x weight) for every
+    // pixel of the canvas the mask covers.
+    template <typename Blend>
+    void PaintCovered(const Mask& mask, const Paint& paint, float weight, Blend blend)
+    {
+        for (int my = 0; my < mask.Height(); ++my) {
+            const int y = my + mask.OriginY();
+            if (y < 0 || y >= height) {
+                continue;
+            }
+            for (int mx = 0; mx < mask.Width(); ++mx) {
+                const int x = mx + mask.OriginX();
+                const float coverage = mask.At(mx, my) * weight;
+                if (x < 0 || x >= width || coverage <= 0.0f) {
+                    continue;
+                }
+                blend(pixels[static_cast<size_t>(y) * width + x], paint.At(x + 0.5f, y + 0.5f), coverage);
+            }
+        }
+    }
+
     int width;
     int height;
     std::vector<Colour> pixels;
 };
 
 // Outline helpers shared by the painters.
+// The four corners of a straight stroke of the given thickness from a to b.
+std::vector<Point> SegmentOutline(Point a, Point b, float thickness);
 std::vector<Point> EllipsePoints(float cx, float cy, float rx, float ry, int segments = 64);
 std::vector<Point> RoundedRectPoints(float left, float top, float right, float bottom, float radius);
 // Mirrors a right-hand half outline (listed from the nose down) about x = axis to make the whole.

@@ -64,16 +64,7 @@ Mask Mask::Polygon(const std::vector<Point>& points)
     if (points.size() < 3) {
         return Mask(0, 0, 0, 0);
     }
-    float left = points[0].x;
-    float right = points[0].x;
-    float top = points[0].y;
-    float bottom = points[0].y;
-    for (const Point& p : points) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
-    }
+    const auto [left, top, right, bottom] = Bounds::Of(points);
     const int x0 = static_cast<int>(std::floor(left));
     const int y0 = static_cast<int>(std::floor(top));
     Mask mask(x0, y0, static_cast<int>(std::ceil(right)) - x0 + 1, static_cast<int>(std::ceil(bottom)) - y0 + 1);
