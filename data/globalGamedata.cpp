@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "data/linereader.h"
 
@@ -69,7 +70,7 @@ void GlobalGameData::InitMe()
     localPlayerSpawned = false;
     botCount = DEFAULT_BOT_COUNT;
     gameMode = GM_FREE_FOR_ALL;
-    playerName = DEFAULT_PLAYER_NAME;
+    SetPlayerName(DEFAULT_PLAYER_NAME);
     chatLine.clear();
     glowsEnabled = true;
     backgroundObjectsEnabled = true;
@@ -121,7 +122,7 @@ void GlobalGameData::SaveOutData()
     if (settings.is_open()) {
         WriteLine(settings, std::to_string(resolutionIndex));
         WriteLine(settings, std::to_string(detailLevel));
-        WriteLine(settings, playerName);
+        WriteLine(settings, PlayerName());
         WriteLine(settings, std::to_string(flyingScheme));
         WriteLine(settings, std::to_string(startingCredits));
     }
@@ -156,6 +157,18 @@ bool GlobalGameData::KeyBindingInRange(int keyCode)
     return keyCode >= 0 && keyCode < KEY_CODE_COUNT;
 }
 
+std::string GlobalGameData::PlayerName() const
+{
+    const std::lock_guard<std::mutex> lock(playerNameMutex);
+    return playerName;
+}
+
+void GlobalGameData::SetPlayerName(std::string name)
+{
+    const std::lock_guard<std::mutex> lock(playerNameMutex);
+    playerName = std::move(name);
+}
+
 void GlobalGameData::ReadSettingsFile()
 {
     LineReader reader(SETTINGS_PATH);
@@ -167,7 +180,7 @@ void GlobalGameData::ReadSettingsFile()
     ApplyResolution();
     detailLevel = reader.ReadNumber();
     ApplyDetailLevel();
-    playerName = reader.ReadLine();
+    SetPlayerName(reader.ReadLine());
     flyingScheme = reader.ReadNumber();
     startingCredits = reader.ReadNumber();
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,10 @@ public:
     // screen waits; only a binding that passes this may index the key table.
     static bool KeyBindingInRange(int keyCode);
 
+    // The heartbeat thread reads the name while the game thread may rewrite it.
+    std::string PlayerName() const;
+    void SetPlayerName(std::string name);
+
     int gameMode = 0;
     int detailLevel = 0;
     int resolutionIndex = 0;
@@ -372,7 +377,6 @@ public:
     std::atomic<bool> quitRequested{false};
     float screenWidth = 0.0f;
     float screenHeight = 0.0f;
-    std::string playerName;
     int startingChassis = 0;
     int botCount = 0;
     int flyingScheme = 0;
@@ -435,4 +439,7 @@ private:
     void ReadKeyBindingsFile();
     void ApplyResolution();
     void ApplyDetailLevel();
+
+    mutable std::mutex playerNameMutex;
+    std::string playerName;
 };

@@ -1,8 +1,6 @@
 #include "data/globalGamedata.h"
 #include "engine/orvaneengine.h"
 #include "engine/singleton.h"
-#include "net/networkinginterfacelayer.h"
-#include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/window.h"
 
@@ -44,21 +42,7 @@ void WndProc(const platform::Message& message)
 
 void HeartBeatProc()
 {
-    OrvaneEngine& engine = Singleton<OrvaneEngine>::Instance();
-    uint32_t lastCheckTime = platform::MillisecondClock();
-    while (!Data().quitRequested) {
-        if (OrvaneEngine::HeartbeatDue(platform::MillisecondClock(), lastCheckTime)) {
-            // A check that finds nothing to announce still starts a new period.
-            lastCheckTime = platform::MillisecondClock();
-            if (OrvaneEngine::HeartbeatWanted(Data())) {
-                Singleton<NetworkingInterfaceLayer>::Instance().SendHeartbeat(engine.GetPlayers());
-            }
-            continue;
-        }
-        if (OrvaneEngine::HeartbeatPollSleeps(platform::MillisecondClock(), lastCheckTime)) {
-            platform::SleepMilliseconds(OrvaneEngine::HEARTBEAT_POLL_MS);
-        }
-    }
+    Singleton<OrvaneEngine>::Instance().RunHeartbeat();
 }
 
 void GameProc()

@@ -1,5 +1,7 @@
 #include "engine/orvaneaudio.h"
 
+#include <cstdio>
+
 namespace {
 
 // The listener before the first camera: the virtual screen.
@@ -16,7 +18,9 @@ bool IsHeld(int index, size_t count)
 void OrvaneAudio::InitMe()
 {
     // Without a sound device the game runs silent; nothing else changes.
-    soundSystem.Start(MIX_RATE, VOICE_COUNT);
+    if (!soundSystem.Start(MIX_RATE, VOICE_COUNT)) {
+        std::fputs("No sound device was found; the game runs silent.\n", stderr);
+    }
     soundEnabled = true;
     UpdateMe(0.0f, 0.0f, START_LISTENER_WIDTH, START_LISTENER_HEIGHT);
 }
@@ -93,8 +97,6 @@ void OrvaneAudio::UpdateMe(float x, float y, float width, float height)
     listenerY = y;
     listenerWidth = width;
     listenerHeight = height;
-    // The camera is set every frame, which keeps the music decoded ahead.
-    soundSystem.Update();
 }
 
 int OrvaneAudio::HeardVolume(int defaultVolume, float offsetX, float offsetY, float reach)

@@ -41,6 +41,7 @@ public:
     // when it is out of reach.
     static int HeardVolume(int defaultVolume, float offsetX, float offsetY, float reach);
 
+    bool SoundEnabled() const { return soundEnabled; }
     int SoundCount() const;
     int SoundVolume(int soundId) const;
     bool SoundLoaded(int soundId) const;

@@ -8,11 +8,11 @@
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
 #include "net/networkinginterfacelayer.h"
-#include "platform/clock.h"
 #include "platform/window.h"
 #include "world/playerpool.h"
 
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -33,6 +33,11 @@ void RunUnlessQuitting(std::initializer_list<void (*)(OrvaneEngine&)> steps, Orv
 }
 
 }  // namespace
+
+void OrvaneEngine::SetPacing(Pacing newPacing)
+{
+    pacing = std::move(newPacing);
+}
 
 void OrvaneEngine::LoadSimulation(std::string)
 {
@@ -115,7 +120,7 @@ void OrvaneEngine::InitWorld()
             [](OrvaneEngine& engine) { engine.game.InitMe(); },
         },
         *this);
-    lastFrameTime = platform::MillisecondClock();
+    lastFrameTime = pacing.clock();
 }
 
 void OrvaneEngine::Run()
@@ -128,8 +133,8 @@ void OrvaneEngine::Run()
             return;
         }
 
-        if (FrameDue(platform::MillisecondClock(), lastFrameTime)) {
-            lastFrameTime = platform::MillisecondClock();
+        if (FrameDue(pacing.clock(), lastFrameTime)) {
+            lastFrameTime = pacing.clock();
             Singleton<OrvaneInput>::Instance().UpdateMe();
             graphics.ClearScreen();
             game.UpdateMe();
@@ -137,9 +142,33 @@ void OrvaneEngine::Run()
             continue;
         }
 
-        const uint32_t wait = FrameWait(platform::MillisecondClock(), lastFrameTime);
+        const uint32_t wait = FrameWait(pacing.clock(), lastFrameTime);
         if (wait > 0) {
-            platform::SleepMilliseconds(wait);
+            pacing.sleep(wait);
+        }
+    }
+}
+
+uint32_t OrvaneEngine::LastFrameTime() const
+{
+    return lastFrameTime;
+}
+
+void OrvaneEngine::RunHeartbeat()
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    uint32_t lastCheckTime = pacing.clock();
+    while (!data.quitRequested) {
+        if (HeartbeatDue(pacing.clock(), lastCheckTime)) {
+            // A check that finds nothing to announce still starts a new period.
+            lastCheckTime = pacing.clock();
+            if (HeartbeatWanted(data)) {
+                Singleton<NetworkingInterfaceLayer>::Instance().SendHeartbeat(GetPlayers());
+            }
+            continue;
+        }
+        if (HeartbeatPollSleeps(pacing.clock(), lastCheckTime)) {
+            pacing.sleep(HEARTBEAT_POLL_MS);
         }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "platform/clock.h"
 #include "ui/game.h"
 
 class GlobalGameData;
@@ -19,6 +21,15 @@ public:
     static constexpr uint32_t HEARTBEAT_INTERVAL_MS = 50000;
     static constexpr uint32_t HEARTBEAT_POLL_MS = 200;
 
+    // The millisecond clock and the sleep that pace the frame loop and the
+    // heartbeat loop; the machine's own unless replaced before the loops start.
+    struct Pacing {
+        std::function<uint32_t()> clock = platform::MillisecondClock;
+        std::function<void(uint32_t)> sleep = platform::SleepMilliseconds;
+    };
+
+    void SetPacing(Pacing newPacing);
+
     void LoadSimulation(std::string name);
 
     // Main thread. False when the window could not be made.
@@ -31,7 +42,11 @@ public:
     void Run();
     void EndMe();
 
-    // Heartbeat thread.
+    // Clock value at the start of the last frame.
+    uint32_t LastFrameTime() const;
+
+    // Heartbeat thread: announces a hosted internet match every 50 s until quit.
+    void RunHeartbeat();
     int GetPlayers();
 
     // Start-up loading, in the fixed order that numbers every resource.
@@ -50,6 +65,7 @@ public:
     static bool HeartbeatWanted(const GlobalGameData& data);
 
 private:
+    Pacing pacing;
     uint32_t lastFrameTime = 0;
     platform::Window* window = nullptr;
     Game game;

@@ -5,7 +5,10 @@
 #include <FreeImage.h>
 #include <GL/glu.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -20,6 +23,9 @@ constexpr double FULL_BRIGHTNESS = 765.0;
 constexpr float BLEND_OUT_THRESHOLD = 0.2f;
 constexpr double BLEND_OUT_RAMP = 2.5;
 constexpr int FRAME_NAME_LENGTH = 16;
+const char* const DDS_MAGIC = "DDS ";
+constexpr size_t DDS_HEIGHT_OFFSET = 12;
+constexpr size_t DDS_WIDTH_OFFSET = 16;
 
 struct BitmapRelease {
     void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
@@ -59,7 +65,7 @@ bool IsHeld(int index, size_t count)
     return static_cast<unsigned>(index) < count;
 }
 
-Bitmap Decode(const std::string& path)
+const Decoder* DecoderFor(const std::string& path)
 {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos) {
@@ -68,10 +74,57 @@ Bitmap Decode(const std::string& path)
     const std::string extension = path.substr(dot);
     for (const Decoder& decoder : DECODERS) {
         if (extension == decoder.extension) {
-            return Bitmap(FreeImage_Load(decoder.format, path.c_str(), decoder.flags));
+            return &decoder;
         }
     }
     return nullptr;
+}
+
+Bitmap Decode(const std::string& path)
+{
+    const Decoder* decoder = DecoderFor(path);
+    if (decoder == nullptr) {
+        return nullptr;
+    }
+    return Bitmap(FreeImage_Load(decoder->format, path.c_str(), decoder->flags));
+}
+
+struct Sides {
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// FreeImage cannot read a DDS header alone; its sides sit at fixed places.
+bool ReadDdsSides(const std::string& path, Sides& sides)
+{
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[DDS_WIDTH_OFFSET + 4] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof(header)) ||
+        std::memcmp(header, DDS_MAGIC, std::strlen(DDS_MAGIC)) != 0) {
+        return false;
+    }
+    sides.height = LittleEndian32(header + DDS_HEIGHT_OFFSET);
+    sides.width = LittleEndian32(header + DDS_WIDTH_OFFSET);
+    return true;
+}
+
+bool ReadSides(const Decoder& decoder, const std::string& path, Sides& sides)
+{
+    if (!FreeImage_FIFSupportsNoPixels(decoder.format)) {
+        return ReadDdsSides(path, sides);
+    }
+    const Bitmap header(FreeImage_Load(decoder.format, path.c_str(), decoder.flags | FIF_LOAD_NOPIXELS));
+    if (!header) {
+        return false;
+    }
+    sides.width = FreeImage_GetWidth(header.get());
+    sides.height = FreeImage_GetHeight(header.get());
+    return true;
 }
 
 int BytesPerPixel(FIBITMAP* bitmap)
@@ -103,10 +156,16 @@ Bitmap WithLoaderDepth(Bitmap bitmap, bool keepsAlpha)
     return Bitmap(FreeImage_ConvertTo24Bits(bitmap.get()));
 }
 
-bool FitsTheDriver(int width, int height)
+int MaxTextureSize()
 {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return maxSize;
+}
+
+bool FitsTheDriver(int width, int height)
+{
+    const int maxSize = MaxTextureSize();
     return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
 }
 
@@ -177,6 +236,9 @@ GLuint Upload(const std::vector<unsigned char>& rgba, int width, int height, boo
 // Decodes, brings both sides to the loader sizes and uploads; 0 on failure.
 GLuint LoadRescaled(const std::string& path, AlphaRule rule, bool keepsAlpha)
 {
+    if (!TextureLibrary::HeaderFits(path, MaxTextureSize())) {
+        return 0;
+    }
     Bitmap decoded = Decode(path);
     if (!decoded) {
         return 0;
@@ -203,6 +265,9 @@ GLuint LoadRescaled(const std::string& path, AlphaRule rule, bool keepsAlpha)
 // Decodes and uploads at the decoded size, with mip-maps; 0 on failure.
 GLuint LoadUnscaled(const std::string& path, AlphaRule rule)
 {
+    if (!TextureLibrary::HeaderFits(path, MaxTextureSize())) {
+        return 0;
+    }
     Bitmap decoded = Decode(path);
     if (!decoded) {
         return 0;
@@ -325,6 +390,17 @@ GLuint TextureLibrary::TextureName(int slot) const
 GLuint TextureLibrary::FrameName(int animation, int frame) const
 {
     return IsHeld(frame, AnimationFrames(animation)) ? animations[animation][frame] : 0;
+}
+
+bool TextureLibrary::HeaderFits(const std::string& path, int maxSize)
+{
+    const Decoder* decoder = DecoderFor(path);
+    Sides sides;
+    if (decoder == nullptr || !ReadSides(*decoder, path, sides)) {
+        return false;
+    }
+    const auto limit = static_cast<unsigned>(maxSize);
+    return maxSize > 0 && sides.width <= limit && sides.height <= limit;
 }
 
 int TextureLibrary::TargetSize(int size)

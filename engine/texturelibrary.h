@@ -35,6 +35,10 @@ public:
     GLuint TextureName(int slot) const;
     GLuint FrameName(int animation, int frame) const;
 
+    // Reads no more of the image file than its header and says whether
+    // neither side passes maxSize, so that an image too large for the driver
+    // is refused before its pixels are decoded. An unreadable header fails.
+    static bool HeaderFits(const std::string& path, int maxSize);
     // The size an image side is brought to before upload.
     static int TargetSize(int size);
     // The alpha a pixel gets from its brightness under the blend-out and glow rules.

@@ -1,5 +1,6 @@
 #include "net/masterServerQuery.h"
 
+#include "net/xmlnestingguard.h"
 #include "platform/tcpclient.h"
 
 #include <iostream>
@@ -12,10 +13,6 @@ namespace {
 constexpr uint16_t LOBBY_PORT = 80;
 constexpr size_t MAX_16_BIT_DIGITS = 5;
 constexpr unsigned long MAX_16_BIT = 65535;
-
-// The list is two levels deep; TinyXML parses recursively, so a reply nested
-// thousands deep would exhaust the stack. Anything past this is refused.
-constexpr int MAX_XML_DEPTH = 32;
 
 // Longer texts in a list entry are not a match the lobby made; the entry is dropped.
 constexpr size_t MAX_ITEM_TEXT_BYTES = 255;
@@ -49,55 +46,6 @@ bool SplitHostAndPort(const std::string& host, std::string& name, uint16_t& port
         return false;
     }
     return !name.empty();
-}
-
-// Where the markup ends that starts at body[start] ('<'): comments,
-// character data and declarations are skipped whole, so that what they hold
-// is not taken for tags; quoted attribute values may hold '>'.
-size_t MarkupEnd(const std::string& body, size_t start)
-{
-    const auto skipPast = [&body, start](const char* terminator) {
-        const size_t found = body.find(terminator, start);
-        return found == std::string::npos ? body.size() : found + std::char_traits<char>::length(terminator);
-    };
-    if (body.compare(start, 4, "<!--") == 0) {
-        return skipPast("-->");
-    }
-    if (body.compare(start, 9, "<![CDATA[") == 0) {
-        return skipPast("]]>");
-    }
-    char quote = '\0';
-    for (size_t i = start + 1; i < body.size(); ++i) {
-        const char c = body[i];
-        if (quote != '\0') {
-            quote = c == quote ? '\0' : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return body.size();
-}
-
-// Counts element nesting from the tags alone. Whatever could look like an
-// opening tag counts as one, so the count errs towards refusing.
-bool NestingWithinLimit(const std::string& body)
-{
-    int depth = 0;
-    size_t position = body.find('<');
-    while (position != std::string::npos) {
-        const size_t end = MarkupEnd(body, position);
-        const char next = position + 1 < body.size() ? body[position + 1] : '\0';
-        const bool selfClosing = end >= 2 && body[end - 1] == '>' && body[end - 2] == '/';
-        if (next == '/') {
-            depth = depth > 0 ? depth - 1 : 0;
-        } else if (next != '!' && next != '?' && !selfClosing && ++depth > MAX_XML_DEPTH) {
-            return false;
-        }
-        position = body.find('<', end);
-    }
-    return true;
 }
 
 std::string TextAttribute(const TiXmlElement& element, const char* name)
@@ -165,12 +113,15 @@ void masterServerQuery::sendHeartbeat(int port, int maxPlayers, const std::strin
 
 std::vector<masterServerQuery::tServerQueryItem> masterServerQuery::requestServers()
 {
-    const std::string body = sendRequestToMasterserver("request=servers");
+    return readServerList(sendRequestToMasterserver("request=servers"));
+}
 
+std::vector<masterServerQuery::tServerQueryItem> masterServerQuery::readServerList(const std::string& body) const
+{
     // Parse errors are not looked at: the entries read before one still count.
     TiXmlDocument document;
     const TiXmlElement* root = nullptr;
-    if (NestingWithinLimit(body)) {
+    if (XmlNestingGuard(body).WithinLimit()) {
         document.Parse(body.c_str());
         root = document.FirstChildElement();
     }

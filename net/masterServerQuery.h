@@ -32,6 +32,9 @@ public:
     void sendHeartbeat(int port, int maxPlayers, const std::string& name, const std::string& game,
                        const std::string& map);
     std::vector<tServerQueryItem> requestServers();
+    // The entries of a list reply's body. A body that holds no element, or
+    // one the nesting guard refuses, gives none and the parse diagnostic.
+    std::vector<tServerQueryItem> readServerList(const std::string& body) const;
 
     // The reply's body; empty when the lobby could not be reached or the
     // exchange failed.

@@ -2,12 +2,19 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <alsa/asoundlib.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +33,21 @@ constexpr int MS_PER_SECOND = 1000;
 constexpr float MIN_PITCH = 0.05f;
 constexpr int NOT_MUSIC = -1;
 constexpr int NO_VOICE = -1;
+
+// The AL context is current process-wide, so every use of the library, from
+// any thread and any sound system, holds this lock.
+std::mutex soundLock;
+
+// ALSA reports a machine without a sound card in a dozen lines that read like
+// failures; the game says it runs silent itself.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft reads its log level when first opened; a level the user set stays.
+void QuietSoundLibraries()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    snd_lib_error_set_handler(IgnoreAlsaError);
+}
 
 struct SoundFileClose {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -74,6 +96,7 @@ struct MusicStream {
     ALuint buffers[SoundSystem::MUSIC_BUFFERS] = {};
     std::vector<int16_t> chunk;
     int voice = NO_VOICE;
+    long chunksQueued = 0;
 
     // The next chunk, going round to the start at the end; false when the
     // file yields nothing even from its start.
@@ -120,8 +143,50 @@ struct SoundSystem::State {
     std::vector<MusicStream> music;
     std::minstd_rand random{std::random_device{}()};
     uint64_t plays = 0;
+    std::thread streamer;
+    std::condition_variable streamerWake;
+    bool streamerStopping = false;
 
     ~State()
+    {
+        StopStreaming();
+        const std::lock_guard<std::mutex> lock(soundLock);
+        Close();
+    }
+
+    void StartStreaming()
+    {
+        streamer = std::thread([this] { Stream(); });
+    }
+
+    void StopStreaming()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(soundLock);
+            streamerStopping = true;
+        }
+        streamerWake.notify_all();
+        if (streamer.joinable()) {
+            streamer.join();
+        }
+    }
+
+    // Tops up every playing track until told to stop.
+    void Stream()
+    {
+        std::unique_lock<std::mutex> lock(soundLock);
+        while (!streamerStopping) {
+            MakeCurrent();
+            for (MusicStream& stream : music) {
+                if (stream.voice != NO_VOICE) {
+                    TopUp(stream);
+                }
+            }
+            streamerWake.wait_for(lock, std::chrono::milliseconds(STREAM_POLL_MS));
+        }
+    }
+
+    void Close()
     {
         if (context != nullptr) {
             MakeCurrent();
@@ -141,6 +206,11 @@ struct SoundSystem::State {
         if (device != nullptr) {
             alcCloseDevice(device);
         }
+        voices.clear();
+        samples.clear();
+        music.clear();
+        context = nullptr;
+        device = nullptr;
     }
 
     // The AL context is process-wide; every entry makes ours current.
@@ -206,6 +276,14 @@ struct SoundSystem::State {
         voice.startOrder = ++plays;
     }
 
+    void Queue(MusicStream& stream, const Voice& voice, ALuint buffer)
+    {
+        alSourceQueueBuffers(voice.source, 1, &buffer);
+        ++stream.chunksQueued;
+    }
+
+    // Refills the buffers the voice has played; a voice that ran dry, if the
+    // streamer was ever held up that long, starts again.
     void TopUp(MusicStream& stream)
     {
         Voice& voice = voices[stream.voice];
@@ -215,7 +293,7 @@ struct SoundSystem::State {
             ALuint buffer = 0;
             alSourceUnqueueBuffers(voice.source, 1, &buffer);
             if (stream.FillBuffer(buffer)) {
-                alSourceQueueBuffers(voice.source, 1, &buffer);
+                Queue(stream, voice, buffer);
             }
         }
         ALint queued = 0;
@@ -232,9 +310,11 @@ SoundSystem::~SoundSystem() = default;
 
 bool SoundSystem::Start(int mixRate, int voiceCount)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (IsStarted()) {
         return true;
     }
+    QuietSoundLibraries();
     state->device = alcOpenDevice(nullptr);
     if (state->device == nullptr) {
         return false;
@@ -261,6 +341,13 @@ bool SoundSystem::Start(int mixRate, int voiceCount)
         alSourcef(voice.source, AL_ROLLOFF_FACTOR, 0.0f);
         state->voices.push_back(voice);
     }
+    try {
+        state->StartStreaming();
+    } catch (const std::system_error&) {
+        // Music without its streamer would soon run dry; go silent instead.
+        state->Close();
+        return false;
+    }
     return true;
 }
 
@@ -271,6 +358,7 @@ bool SoundSystem::IsStarted() const
 
 int SoundSystem::LoadSample(const std::string& path)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsStarted()) {
         return NO_SOUND;
     }
@@ -314,6 +402,7 @@ int SoundSystem::LoadSample(const std::string& path)
 
 void SoundSystem::SetSampleDefaults(int sample, int volume, int frequencyVariation)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (IsHeld(sample, state->samples.size())) {
         state->samples[sample].volume = volume;
         state->samples[sample].frequencyVariation = frequencyVariation;
@@ -322,6 +411,7 @@ void SoundSystem::SetSampleDefaults(int sample, int volume, int frequencyVariati
 
 void SoundSystem::SetSampleVolume(int sample, int volume)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (IsHeld(sample, state->samples.size())) {
         state->samples[sample].volume = volume;
     }
@@ -329,6 +419,7 @@ void SoundSystem::SetSampleVolume(int sample, int volume)
 
 void SoundSystem::PlaySample(int sample, int voice)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsHeld(sample, state->samples.size())) {
         return;
     }
@@ -347,6 +438,7 @@ void SoundSystem::PlaySample(int sample, int voice)
 
 int SoundSystem::LoadMusic(const std::string& path)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsStarted()) {
         return NO_SOUND;
     }
@@ -371,21 +463,25 @@ int SoundSystem::LoadMusic(const std::string& path)
 
 void SoundSystem::PlayMusic(int music, int voice)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsHeld(music, state->music.size()) || !IsHeld(voice, state->voices.size())) {
         return;
     }
     state->MakeCurrent();
-    StopMusic(music);
     MusicStream& stream = state->music[music];
+    if (stream.voice != NO_VOICE) {
+        state->Clear(state->voices[stream.voice]);
+    }
     Voice& played = state->voices[voice];
     state->Clear(played);
 
     sf_seek(stream.file.get(), 0, SEEK_SET);
+    stream.chunksQueued = 0;
     for (const ALuint buffer : stream.buffers) {
         if (!stream.FillBuffer(buffer)) {
             break;
         }
-        alSourceQueueBuffers(played.source, 1, &buffer);
+        state->Queue(stream, played, buffer);
     }
     alSourcei(played.source, AL_LOOPING, AL_FALSE);
     played.music = music;
@@ -395,6 +491,7 @@ void SoundSystem::PlayMusic(int music, int voice)
 
 void SoundSystem::StopMusic(int music)
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsHeld(music, state->music.size()) || state->music[music].voice == NO_VOICE) {
         return;
     }
@@ -402,26 +499,21 @@ void SoundSystem::StopMusic(int music)
     state->Clear(state->voices[state->music[music].voice]);
 }
 
-void SoundSystem::Update()
+long SoundSystem::MusicChunksQueued(int music) const
 {
-    if (!IsStarted()) {
-        return;
-    }
-    state->MakeCurrent();
-    for (MusicStream& stream : state->music) {
-        if (stream.voice != NO_VOICE) {
-            state->TopUp(stream);
-        }
-    }
+    const std::lock_guard<std::mutex> lock(soundLock);
+    return IsHeld(music, state->music.size()) ? state->music[music].chunksQueued : 0;
 }
 
 int SoundSystem::VoiceCount() const
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     return static_cast<int>(state->voices.size());
 }
 
 bool SoundSystem::IsVoicePlaying(int voice) const
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsHeld(voice, state->voices.size())) {
         return false;
     }
@@ -431,6 +523,7 @@ bool SoundSystem::IsVoicePlaying(int voice) const
 
 int SoundSystem::VoiceVolume(int voice) const
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsHeld(voice, state->voices.size())) {
         return 0;
     }
@@ -442,6 +535,7 @@ int SoundSystem::VoiceVolume(int voice) const
 
 float SoundSystem::VoicePitch(int voice) const
 {
+    const std::lock_guard<std::mutex> lock(soundLock);
     if (!IsHeld(voice, state->voices.size())) {
         return 0.0f;
     }

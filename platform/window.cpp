@@ -21,26 +21,54 @@ constexpr int PUMP_WAIT_MS = 2;
 std::atomic<int> cursorX{0};
 std::atomic<int> cursorY{0};
 
+// The game's X window, and whether another client destroyed it. The X error
+// handler sets the flag, and it may run on any thread that talks to the server.
+std::atomic<unsigned long> gameXWindow{0};
+std::atomic<bool> gameXWindowGone{false};
+XErrorHandler previousErrorHandler = nullptr;
+
 Uint32 CursorEventType()
 {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
 }
 
-// Names the window's X11 class, which window managers group and match windows by.
-void SetWindowClass(SDL_Window* window, const std::string& className)
+// Requests on our window race with its destruction by another client; their
+// errors mean the window is gone, which the game takes as a close. Anything
+// else goes to the handler that was there before.
+int WindowErrorHandler(::Display* display, XErrorEvent* error)
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        return;
+    if (gameXWindow != 0 && error->resourceid == gameXWindow) {
+        gameXWindowGone = true;
+        return 0;
     }
+    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+}
+
+void NoteDestroyed(const SDL_SysWMmsg& system)
+{
+    if (system.subsystem == SDL_SYSWM_X11 && system.msg.x11.event.type == DestroyNotify &&
+        system.msg.x11.event.xdestroywindow.window == gameXWindow) {
+        gameXWindowGone = true;
+    }
+}
+
+// Names the window's X11 class, which window managers group and match windows by.
+void SetWindowClass(::Display* display, ::Window window, const std::string& className)
+{
     std::string name = className;
     XClassHint hint;
     hint.res_name = name.data();
     hint.res_class = name.data();
-    XSetClassHint(info.info.x11.display, info.info.x11.window, &hint);
-    XFlush(info.info.x11.display);
+    XSetClassHint(display, window, &hint);
+    XFlush(display);
+}
+
+void WatchForDestruction(::Window window)
+{
+    gameXWindow = window;
+    gameXWindowGone = false;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void StoreCursor(int x, int y)
@@ -148,6 +176,9 @@ void Translate(const SDL_Event& event, std::deque<Message>& out)
     case SDL_MOUSEBUTTONUP:
         TranslateButton(event.button, out);
         break;
+    case SDL_SYSWMEVENT:
+        NoteDestroyed(*event.syswm.msg);
+        break;
     default:
         if (event.type == CursorEventType()) {
             SDL_ShowCursor(event.user.code != 0 ? SDL_ENABLE : SDL_DISABLE);
@@ -168,6 +199,12 @@ int DisplayLost(::Display*)
 
 VideoSystem::VideoSystem()
 {
+    // Installed first, so the video system restores this handler, not Xlib's
+    // fatal one, before it closes its connections and hears their last errors.
+    const XErrorHandler previous = XSetErrorHandler(WindowErrorHandler);
+    if (previous != WindowErrorHandler) {
+        previousErrorHandler = previous;
+    }
     up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (up) {
         XSetIOErrorHandler(DisplayLost);
@@ -241,7 +278,12 @@ bool Window::Create(const std::string& className, const std::string& title, int 
     if (state->window == nullptr) {
         return false;
     }
-    SetWindowClass(state->window, className);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(state->window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        SetWindowClass(info.info.x11.display, info.info.x11.window, className);
+        WatchForDestruction(info.info.x11.window);
+    }
     SDL_ShowWindow(state->window);
     SDL_StartTextInput();
     return true;
@@ -295,6 +337,10 @@ bool Window::PeekMessage(Message& message)
         while (SDL_PollEvent(&event) == 1) {
             Translate(event, state->pending);
         }
+    }
+    // A window destroyed from outside closes the game, once.
+    if (gameXWindowGone.exchange(false) && state->window != nullptr) {
+        state->pending.push_back({WM_CLOSE, 0});
     }
     if (state->pending.empty()) {
         return false;

@@ -8,7 +8,8 @@ libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
 libfreeimage-dev libopenal-dev libsndfile1-dev libvorbis-dev libogg-dev libenet-dev libtinyxml-dev
 libfreetype-dev fonts-dejavu-core
 libgtest-dev libgmock-dev googletest libbenchmark-dev
-libx11-dev xvfb xauth x11-utils"
+libx11-dev libasound2-dev xvfb xauth x11-utils
+clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do
@@ -17,10 +18,43 @@ for p in $PACKAGES; do
     fi
 done
 
+# Another installer (an unattended upgrade, a second checkout) may hold the
+# package manager; wait this long for it before giving up.
+LOCK_WAIT_SECONDS=300
+LOCK_RETRY_SECONDS=5
+
+give_up() {
+    echo "Could not install:$missing" >&2
+    echo "apt-get failed (see above). If another package manager held its lock for more than" \
+        "$LOCK_WAIT_SECONDS seconds, let it finish, then run sh tools/install-deps.sh again." >&2
+    exit 1
+}
+
+# apt-get install waits for the lock by itself; update gives up at once, so
+# it is tried again while the lists are locked.
+update_lists() {
+    log=$(mktemp)
+    waited=0
+    until apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT_SECONDS" update -q >"$log" 2>&1; do
+        if ! grep -q "Could not get lock" "$log" || [ "$waited" -ge "$LOCK_WAIT_SECONDS" ]; then
+            cat "$log"
+            rm -f "$log"
+            return 1
+        fi
+        if [ "$waited" -eq 0 ]; then
+            echo "Waiting for another package manager to finish..."
+        fi
+        sleep "$LOCK_RETRY_SECONDS"
+        waited=$((waited + LOCK_RETRY_SECONDS))
+    done
+    cat "$log"
+    rm -f "$log"
+}
+
 if [ -n "$missing" ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
+    update_lists || give_up
     # shellcheck disable=SC2086
-    apt-get install -y -q --no-install-recommends $missing
+    apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT_SECONDS" install -y -q --no-install-recommends $missing || give_up
 fi

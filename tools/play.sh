@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs what is missing, builds the game and its data files, and starts it.
+# It shares build/ with tools/run-tests.sh and keeps that folder's settings,
+# so neither command weakens what the other built.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
-cmake -S . -B build -G Ninja -DZV_TESTS=OFF
+cmake -S . -B build -G Ninja
 cmake --build build --target zarvoid game_data
 cd build/game
 if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then

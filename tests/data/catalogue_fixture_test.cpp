@@ -204,6 +204,21 @@ void ExpectColumnsKnown(const CsvTable& csv, const std::vector<Column<Row>>& col
     }
 }
 
+// A field whose column was dropped from its fixtures would otherwise go unchecked.
+template <typename Row>
+void ExpectFieldsHaveColumns(const std::vector<CsvTable>& csvs, const std::vector<Column<Row>>& columns)
+{
+    for (const Column<Row>& column : columns) {
+        bool found = false;
+        for (const CsvTable& csv : csvs) {
+            found = found || csv.ColumnOf(column.name) >= 0;
+        }
+        if (!found) {
+            ADD_FAILURE() << csvs.front().name << ": no fixture column for field " << column.name;
+        }
+    }
+}
+
 template <typename Row>
 void ExpectRowMatches(const CsvTable& csv, size_t csvRow, const Row& actual,
     const std::vector<Column<Row>>& columns, const std::string& where)
@@ -222,18 +237,24 @@ void ExpectRowMatches(const CsvTable& csv, size_t csvRow, const Row& actual,
     }
 }
 
-// A table whose fixture row i is catalogue row i.
+// A table whose fixture row i is catalogue row i, its fields spread over one
+// or more fixtures (numbers in one, long texts in another).
 template <typename Row>
-void ExpectTableMatches(const std::string& fixture, const std::vector<Row>& actual,
+void ExpectTableMatches(const std::vector<std::string>& fixtures, const std::vector<Row>& actual,
     const std::vector<Column<Row>>& columns)
 {
-    const CsvTable csv = LoadCsv(fixture);
-    ExpectColumnsKnown(csv, columns);
-    EXPECT_EQ(actual.size(), csv.rows.size()) << fixture << ": row count";
-    for (size_t i = 0; i < csv.rows.size() && i < actual.size(); ++i) {
-        EXPECT_EQ(csv.Cell(i, "row"), std::to_string(i)) << fixture << ": rows out of order";
-        ExpectRowMatches(csv, i, actual[i], columns, "row " + std::to_string(i));
+    std::vector<CsvTable> csvs;
+    for (const std::string& fixture : fixtures) {
+        const CsvTable csv = LoadCsv(fixture);
+        ExpectColumnsKnown(csv, columns);
+        EXPECT_EQ(actual.size(), csv.rows.size()) << fixture << ": row count";
+        for (size_t i = 0; i < csv.rows.size() && i < actual.size(); ++i) {
+            EXPECT_EQ(csv.Cell(i, "row"), std::to_string(i)) << fixture << ": rows out of order";
+            ExpectRowMatches(csv, i, actual[i], columns, "row " + std::to_string(i));
+        }
+        csvs.push_back(csv);
     }
+    ExpectFieldsHaveColumns(csvs, columns);
 }
 
 // The fixture rows whose key columns hold the given values, in file order;
@@ -276,6 +297,7 @@ void ExpectMountsMatch(const std::string& fixture, const std::vector<Record>& re
 {
     const CsvTable csv = LoadCsv(fixture);
     ExpectColumnsKnown(csv, PLACEMENT_COLUMNS);
+    ExpectFieldsHaveColumns({ csv }, PLACEMENT_COLUMNS);
     size_t claimed = 0;
     for (size_t row = 0; row < records.size(); ++row) {
         for (const auto& [listName, member] : lists) {
@@ -352,7 +374,7 @@ TEST(CatalogueFixtures, HullTypesMatch)
         FIELD(Data::ShipChassisInfo, unusedText),
         FIELD(Data::ShipChassisInfo, unusedValue),
     };
-    ExpectTableMatches("chassis", Catalogue().shipChassisInfo, columns);
+    ExpectTableMatches({ "chassis" }, Catalogue().shipChassisInfo, columns);
     ExpectMountsMatch<Data::ShipChassisInfo>("chassis_mounts", Catalogue().shipChassisInfo,
         {
             { "forwardGunMounts", &Data::ShipChassisInfo::forwardGunMounts },
@@ -376,7 +398,7 @@ TEST(CatalogueFixtures, CapitalShipMatches)
         FIELD(Data::StaticCapitalInfo, hullPoints),
     };
     const auto& capitals = Catalogue().staticCapitalShips;
-    ExpectTableMatches("capital", capitals, columns);
+    ExpectTableMatches({ "capital" }, capitals, columns);
     ExpectMountsMatch<Data::StaticCapitalInfo>("capital_mounts", capitals,
         {
             { "forwardGunMounts", &Data::StaticCapitalInfo::forwardGunMounts },
@@ -420,8 +442,7 @@ TEST(CatalogueFixtures, ComponentRowsMatch)
         FIELD(Data::EnergyStorageInfo, hoverText),
         FIELD(Data::EnergyStorageInfo, description),
     };
-    ExpectTableMatches("energy_stores", Catalogue().energyStorageInfo, storeColumns);
-    ExpectTableMatches("energy_store_texts", Catalogue().energyStorageInfo, storeColumns);
+    ExpectTableMatches({ "energy_stores", "energy_store_texts" }, Catalogue().energyStorageInfo, storeColumns);
 
     const std::vector<Column<Data::PowerPlantInfo>> plantColumns = {
         FIELD(Data::PowerPlantInfo, energyGeneration),
@@ -433,8 +454,7 @@ TEST(CatalogueFixtures, ComponentRowsMatch)
         FIELD(Data::PowerPlantInfo, hoverText),
         FIELD(Data::PowerPlantInfo, description),
     };
-    ExpectTableMatches("power_plants", Catalogue().powerPlantInfo, plantColumns);
-    ExpectTableMatches("power_plant_texts", Catalogue().powerPlantInfo, plantColumns);
+    ExpectTableMatches({ "power_plants", "power_plant_texts" }, Catalogue().powerPlantInfo, plantColumns);
 
     const std::vector<Column<Data::EngineInfo>> engineColumns = {
         FIELD(Data::EngineInfo, energyDraw),
@@ -449,8 +469,7 @@ TEST(CatalogueFixtures, ComponentRowsMatch)
         FIELD(Data::EngineInfo, hoverText),
         FIELD(Data::EngineInfo, description),
     };
-    ExpectTableMatches("engines", Catalogue().engineInfo, engineColumns);
-    ExpectTableMatches("engine_texts", Catalogue().engineInfo, engineColumns);
+    ExpectTableMatches({ "engines", "engine_texts" }, Catalogue().engineInfo, engineColumns);
 }
 
 // The fifteen fields every weapon record begins with.
@@ -524,13 +543,11 @@ TEST(CatalogueFixtures, WeaponRowsMatch)
             FIELD(Gun, description),
             FIELD(Gun, altSound),
         });
-    ExpectTableMatches("forward_guns", Catalogue().forwardWeaponsInfo, gunColumns);
-    ExpectTableMatches("forward_gun_texts", Catalogue().forwardWeaponsInfo, gunColumns);
+    ExpectTableMatches({ "forward_guns", "forward_gun_texts" }, Catalogue().forwardWeaponsInfo, gunColumns);
 
     using Bomb = Data::EnergyBombInfo;
     const auto bombColumns = Joined(WeaponHeadColumns<Bomb>(), WeaponTailColumns<Bomb>());
-    ExpectTableMatches("energy_bombs", Catalogue().energyBombsInfo, bombColumns);
-    ExpectTableMatches("energy_bomb_texts", Catalogue().energyBombsInfo, bombColumns);
+    ExpectTableMatches({ "energy_bombs", "energy_bomb_texts" }, Catalogue().energyBombsInfo, bombColumns);
 
     using Missile = Data::MissleLauncherInfo;
     const auto missileColumns = Joined(Joined(WeaponHeadColumns<Missile>(), WeaponTailColumns<Missile>()),
@@ -539,8 +556,7 @@ TEST(CatalogueFixtures, WeaponRowsMatch)
             FIELD(Missile, accelerationFrames),
             FIELD(Missile, turnRate),
         });
-    ExpectTableMatches("missile_launchers", Catalogue().missleLaunchersInfo, missileColumns);
-    ExpectTableMatches("missile_launcher_texts", Catalogue().missleLaunchersInfo, missileColumns);
+    ExpectTableMatches({ "missile_launchers", "missile_launcher_texts" }, Catalogue().missleLaunchersInfo, missileColumns);
 
     using Mine = Data::MineLayerInfo;
     const auto mineColumns = Joined(Joined(WeaponHeadColumns<Mine>(), WeaponTailColumns<Mine>()),
@@ -549,8 +565,7 @@ TEST(CatalogueFixtures, WeaponRowsMatch)
             FIELD(Mine, accelerationFrames),
             FIELD(Mine, turnRate),
         });
-    ExpectTableMatches("mine_layers", Catalogue().mineLayersInfo, mineColumns);
-    ExpectTableMatches("mine_layer_texts", Catalogue().mineLayersInfo, mineColumns);
+    ExpectTableMatches({ "mine_layers", "mine_layer_texts" }, Catalogue().mineLayersInfo, mineColumns);
 }
 
 TEST(CatalogueFixtures, ChildMissileListsMatch)
@@ -569,6 +584,7 @@ TEST(CatalogueFixtures, ChildMissileListsMatch)
     };
     const CsvTable csv = LoadCsv("post_death_shells");
     ExpectColumnsKnown(csv, columns);
+    ExpectFieldsHaveColumns({ csv }, columns);
     const auto& missiles = Catalogue().missleLaunchersInfo;
     size_t claimed = 0;
     for (size_t row = 0; row < missiles.size(); ++row) {
@@ -623,6 +639,7 @@ TEST(CatalogueFixtures, FormationsMatch)
     constexpr size_t MOST_WINGMEN = 3;
     const CsvTable csv = LoadCsv("formations");
     ExpectColumnsKnown(csv, columns);
+    ExpectFieldsHaveColumns({ csv }, columns);
     const auto& formations = Catalogue().formations;
     ASSERT_EQ(formations.size(), GROUPS);
     size_t claimed = 0;
@@ -669,6 +686,7 @@ TEST(CatalogueFixtures, RespawnMenuMatches)
     };
     const CsvTable csv = LoadCsv("menu_items");
     ExpectColumnsKnown(csv, columns);
+    ExpectFieldsHaveColumns({ csv }, columns);
     const auto& menu = Catalogue().quickBattleMainMenu;
     EXPECT_EQ(menu.size(), csv.rows.size()) << "menu_items: item count";
     for (size_t i = 0; i < csv.rows.size() && i < menu.size(); ++i) {

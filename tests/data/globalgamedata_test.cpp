@@ -17,7 +17,7 @@ TEST(GlobalGameData, ConstructionLeavesEverythingZeroAndEmpty)
     EXPECT_EQ(data->screenWidth, 0.0f);
     EXPECT_EQ(data->botCount, 0);
     EXPECT_EQ(data->startingCredits, 0);
-    EXPECT_TRUE(data->playerName.empty());
+    EXPECT_TRUE(data->PlayerName().empty());
     EXPECT_EQ(data->typedChar, 0);
     EXPECT_EQ(data->localGuid, 0.0);
     EXPECT_TRUE(data->shipChassisInfo.empty());

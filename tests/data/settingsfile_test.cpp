@@ -30,7 +30,7 @@ TEST(SettingsFile, MissingFileKeepsDefaultsAndZeroIndices)
     EXPECT_EQ(data->resolutionIndex, 0);
     EXPECT_EQ(data->detailLevel, 0);
     EXPECT_EQ(data->flyingScheme, FLY_KEYBOARD);
-    EXPECT_EQ(data->playerName, "An awesome Kelvaner");
+    EXPECT_EQ(data->PlayerName(), "An awesome Kelvaner");
     EXPECT_EQ(data->startingCredits, 750);
 }
 
@@ -44,7 +44,7 @@ TEST(SettingsFile, FolderInPlaceOfTheFileCountsAsMissing)
     EXPECT_EQ(data->screenHeight, 768.0f);
     EXPECT_TRUE(data->glowsEnabled);
     EXPECT_TRUE(data->backgroundObjectsEnabled);
-    EXPECT_EQ(data->playerName, "An awesome Kelvaner");
+    EXPECT_EQ(data->PlayerName(), "An awesome Kelvaner");
     EXPECT_EQ(data->startingCredits, 750);
 }
 
@@ -58,7 +58,7 @@ TEST(SettingsFile, EmptyFileReadsEveryLineAsEmpty)
     EXPECT_EQ(data->screenHeight, 600.0f);
     EXPECT_FALSE(data->glowsEnabled);
     EXPECT_FALSE(data->backgroundObjectsEnabled);
-    EXPECT_EQ(data->playerName, "");
+    EXPECT_EQ(data->PlayerName(), "");
     EXPECT_EQ(data->flyingScheme, FLY_KEYBOARD);
     EXPECT_EQ(data->startingCredits, 0);
 }
@@ -81,7 +81,7 @@ TEST(SettingsFile, TypicalFileFillsItsFieldsWithEitherLineEnd)
         EXPECT_EQ(data->detailLevel, DETAIL_HIGH);
         EXPECT_TRUE(data->glowsEnabled);
         EXPECT_TRUE(data->backgroundObjectsEnabled);
-        EXPECT_EQ(data->playerName, "Ace");
+        EXPECT_EQ(data->PlayerName(), "Ace");
         EXPECT_EQ(data->flyingScheme, FLY_MOUSE);
         EXPECT_EQ(data->startingCredits, 5000);
     }
@@ -128,10 +128,12 @@ TEST(SettingsFile, OutOfRangeIndicesAreKeptAndWrittenBack)
     const auto data = StartUp();
     EXPECT_EQ(data->resolutionIndex, 9);
     EXPECT_EQ(data->detailLevel, -1);
+    // A mixed state, which only a level that leaves the switches alone keeps.
+    data->glowsEnabled = false;
 
     data->SaveOutData();
 
-    EXPECT_TRUE(data->glowsEnabled);
+    EXPECT_FALSE(data->glowsEnabled);
     EXPECT_TRUE(data->backgroundObjectsEnabled);
     EXPECT_EQ(TempGameFolder::Read(TempGameFolder::SETTINGS_PATH), "9\r\n-1\r\nAce\r\n1\r\n5000\r\n");
 }
@@ -143,7 +145,7 @@ TEST(SettingsFile, OverlongNameKeepsNinetyNineCharactersAndEmptiesLaterLines)
     TempGameFolder::Write(TempGameFolder::SETTINGS_PATH, "1\r\n1\r\n" + name + "\r\n1\r\n5000\r\n");
     const auto data = StartUp();
 
-    EXPECT_EQ(data->playerName, name.substr(0, 99));
+    EXPECT_EQ(data->PlayerName(), name.substr(0, 99));
     EXPECT_EQ(data->flyingScheme, 0);
     EXPECT_EQ(data->startingCredits, 0);
     EXPECT_EQ(data->screenWidth, 1024.0f);
@@ -155,14 +157,14 @@ TEST(SettingsFile, NinetyNineCharacterNameSavedWithCrLfReadsBackWhole)
     const std::string name(99, 'k');
     {
         GlobalGameData saved;
-        saved.playerName = name;
+        saved.SetPlayerName(name);
         saved.flyingScheme = FLY_MOUSE;
         saved.startingCredits = 1234;
         saved.SaveOutData();
     }
     const auto data = StartUp();
 
-    EXPECT_EQ(data->playerName, name);
+    EXPECT_EQ(data->PlayerName(), name);
     EXPECT_EQ(data->flyingScheme, FLY_MOUSE);
     EXPECT_EQ(data->startingCredits, 1234);
 }
@@ -175,7 +177,7 @@ TEST(SettingsFile, ShortFileGivesMissingLinesAsEmpty)
 
     EXPECT_EQ(data->screenWidth, 1024.0f);
     EXPECT_EQ(data->detailLevel, DETAIL_HIGH);
-    EXPECT_EQ(data->playerName, "");
+    EXPECT_EQ(data->PlayerName(), "");
     EXPECT_EQ(data->flyingScheme, 0);
     EXPECT_EQ(data->startingCredits, 0);
 }
@@ -186,7 +188,7 @@ TEST(SettingsFile, EmptyThirdLineGivesEmptyName)
     TempGameFolder::Write(TempGameFolder::SETTINGS_PATH, "1\r\n1\r\n\r\n1\r\n300\r\n");
     const auto data = StartUp();
 
-    EXPECT_EQ(data->playerName, "");
+    EXPECT_EQ(data->PlayerName(), "");
     EXPECT_EQ(data->flyingScheme, FLY_MOUSE);
     EXPECT_EQ(data->startingCredits, 300);
 }
@@ -241,7 +243,7 @@ TEST(SaveOutData, WritesBothFilesByteForByte)
     GlobalGameData data;
     data.resolutionIndex = 2;
     data.detailLevel = DETAIL_MEDIUM;
-    data.playerName = "Ace of Spades";
+    data.SetPlayerName("Ace of Spades");
     data.flyingScheme = FLY_MOUSE;
     data.startingCredits = -25;
     data.keyBindings = {37, 39, 38, 40, 32, 17, 16, 90};
@@ -266,30 +268,41 @@ TEST(SaveOutData, ReplacesLongerOldContents)
 
 TEST(SaveOutData, DerivesEffectSwitchesFromDetailLevel)
 {
-    struct Case {
-        int detailLevel;
+    struct Switches {
         bool glows;
         bool backgroundObjects;
     };
-    const Case cases[] = {
-        {DETAIL_LOW, false, false},
-        {DETAIL_MEDIUM, true, false},
-        {DETAIL_HIGH, true, true},
-        {-1, true, true},
-        {3, true, true},
+    struct Case {
+        int detailLevel;
+        bool inTable;
+        Switches derived;
     };
+    const Case cases[] = {
+        {DETAIL_LOW, true, {false, false}},
+        {DETAIL_MEDIUM, true, {true, false}},
+        {DETAIL_HIGH, true, {true, true}},
+        {-1, false, {}},
+        {3, false, {}},
+    };
+    // Mixed starting switches, so a level outside the table that left them
+    // alone differs from one that forced them on, off or swapped them.
+    const Switches starts[] = {{true, false}, {false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.detailLevel);
-        TempGameFolder folder;
-        GlobalGameData data;
-        data.glowsEnabled = true;
-        data.backgroundObjectsEnabled = true;
-        data.detailLevel = c.detailLevel;
+        for (const Switches& start : starts) {
+            SCOPED_TRACE("level " + std::to_string(c.detailLevel) + " from " + std::to_string(start.glows) +
+                         std::to_string(start.backgroundObjects));
+            TempGameFolder folder;
+            GlobalGameData data;
+            data.glowsEnabled = start.glows;
+            data.backgroundObjectsEnabled = start.backgroundObjects;
+            data.detailLevel = c.detailLevel;
 
-        data.SaveOutData();
+            data.SaveOutData();
 
-        EXPECT_EQ(data.glowsEnabled, c.glows);
-        EXPECT_EQ(data.backgroundObjectsEnabled, c.backgroundObjects);
+            const Switches expected = c.inTable ? c.derived : start;
+            EXPECT_EQ(data.glowsEnabled, expected.glows);
+            EXPECT_EQ(data.backgroundObjectsEnabled, expected.backgroundObjects);
+        }
     }
 }
 
@@ -298,13 +311,13 @@ TEST(SaveOutData, UnwritableSettingsFileStillWritesKeyBindings)
     TempGameFolder folder;
     std::filesystem::create_directory(TempGameFolder::SETTINGS_PATH);
     GlobalGameData data;
-    data.playerName = "Ace";
+    data.SetPlayerName("Ace");
     data.keyBindings = {1, 2, 3, 4, 5, 6, 7, 8};
 
     data.SaveOutData();
 
     EXPECT_TRUE(std::filesystem::is_directory(TempGameFolder::SETTINGS_PATH));
-    EXPECT_EQ(data.playerName, "Ace");
+    EXPECT_EQ(data.PlayerName(), "Ace");
     EXPECT_EQ(TempGameFolder::Read(TempGameFolder::KEY_BINDINGS_PATH),
               "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
 }

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -248,6 +251,25 @@ TEST_F(AudioTest, MusicLoopsOnItsOwnVoiceAndOneTrackPlaysAtATime)
     EXPECT_TRUE(Playing().empty());
 }
 
+// The game may set no camera for a long while (loading, a lobby query, a
+// screen without a camera); the music plays on regardless.
+TEST_F(AudioTest, MusicStillPlaysThirtySecondsAfterStartWithNoCameraSet)
+{
+    constexpr int SECONDS = 30;
+    constexpr int CHUNKS_PER_SECOND = 1000 / platform::SoundSystem::MUSIC_BUFFER_MS;
+    const int music = audio.LoadMusic(folder.Path("music.wav"));
+    ASSERT_TRUE(audio.MusicLoaded(music));
+    audio.PlayMusic(music);
+
+    for (int second = 1; second <= SECONDS; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(audio.Voices().IsVoicePlaying(OrvaneAudio::MUSIC_VOICE)) << "silent after " << second << " s";
+    }
+    // Streamed on all along, not just the first look-ahead played out; the
+    // only track loaded is the sound layer's first too.
+    EXPECT_GE(audio.Voices().MusicChunksQueued(music), SECONDS * CHUNKS_PER_SECOND / 2);
+}
+
 TEST_F(AudioTest, MissingMusicKeepsItsNumberAndPlaysNothing)
 {
     EXPECT_EQ(audio.LoadMusic(folder.Path("absent.ogg")), 0);
@@ -267,19 +289,45 @@ TEST(AudioWithoutInitMe, EffectsStayOff)
     rendertest::WriteWav(folder.Path("shot.wav"), 0.5);
     audio.LoadSound(folder.Path("shot.wav"), 1.0f, 0);
     audio.PlaySoundA(0);
+    EXPECT_FALSE(audio.SoundEnabled());
     EXPECT_FALSE(audio.Voices().IsVoicePlaying(0));
+
+    audio.InitMe();
+    EXPECT_TRUE(audio.SoundEnabled());
 }
 
+struct NoDeviceCase {
+    const char* name;
+    const char* drivers;
+    // An empty ALSA configuration knows no device, as on a machine without a sound card.
+    bool emptyAlsaConfiguration;
+};
+
+void PrintTo(const NoDeviceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AudioWithoutDevice : public ::testing::TestWithParam<NoDeviceCase> {};
+
 // Runs in a fresh process, so the sound library reads its driver list anew.
-TEST(AudioWithoutDevice, EverythingRunsSilently)
+// The sound libraries' own complaints stay off standard error; the game says
+// in one line that it runs silent.
+TEST_P(AudioWithoutDevice, EverythingRunsSilentlyAndSaysSoOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NoDeviceCase& c = GetParam();
     EXPECT_EXIT(
         {
-            setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+            TempFolder folder;
+            setenv("ALSOFT_DRIVERS", c.drivers, 1);
+            unsetenv("ALSOFT_LOGLEVEL");
+            if (c.emptyAlsaConfiguration) {
+                std::ofstream(folder.Path("alsa.conf")).flush();
+                setenv("ALSA_CONFIG_PATH", folder.Path("alsa.conf").c_str(), 1);
+            }
             bool silent = false;
             {
-                TempFolder folder;
                 rendertest::WriteWav(folder.Path("shot.wav"), 0.5);
                 OrvaneAudio audio;
                 audio.InitMe();
@@ -293,7 +341,12 @@ TEST(AudioWithoutDevice, EverythingRunsSilently)
             }
             std::exit(silent ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), ::testing::Eq("No sound device was found; the game runs silent.\n"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, AudioWithoutDevice,
+                         ::testing::Values(NoDeviceCase{"NoSuchDriver", "no-such-driver", false},
+                                           NoDeviceCase{"AlsaWithoutCard", "alsa", true}),
+                         [](const ::testing::TestParamInfo<NoDeviceCase>& info) { return info.param.name; });
 
 }  // namespace

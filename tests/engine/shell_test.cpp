@@ -1,9 +1,10 @@
-// Runs the real game executable under the test's X display and closes its
-// window the way a window manager does.
+// Runs the real game executable under the test's X display and ends it the
+// ways a window manager or another X client can.
 #include <gtest/gtest.h>
 
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "support/gameprocess.h"
+#include "support/tempfolder.h"
 
 #include <chrono>
 #include <csignal>
@@ -17,7 +18,9 @@ namespace {
 using namespace gameprocess;
 
 constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(60);
-constexpr auto RUNNING_TIME = std::chrono::seconds(3);
+// Loading takes longer on a busy machine; the close is judged once it is over.
+constexpr auto LOADING_LIMIT = std::chrono::seconds(45);
+constexpr auto RUNNING_TIME = std::chrono::seconds(1);
 constexpr auto EXIT_LIMIT = std::chrono::seconds(2);
 
 std::string ReadFile(const std::string& path)
@@ -28,18 +31,35 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-TEST(ApplicationShell, ClosingTheWindowEndsTheGameCleanlyWithinTwoSeconds)
+struct CloseCase {
+    const char* name;
+    void (*close)(Display*, Window);
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WindowCloseTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(WindowCloseTest, EndsTheGameCleanlyWithinTwoSeconds)
 {
     Display* display = OpenDisplay();
     if (display == nullptr) {
         GTEST_SKIP() << "no X display";
     }
-    const std::string stderrPath = ::testing::TempDir() + "zarvoid_shell_stderr.txt";
+    const TempFolder folder("zv-shell");
+    ASSERT_TRUE(folder.Made());
+    const std::string stderrPath = folder.Path("stderr.txt");
     const pid_t pid = StartGame(stderrPath);
     ASSERT_GT(pid, 0);
 
     const Window window = WaitForWindow(display, pid, WINDOW_APPEAR_LIMIT);
     ASSERT_NE(window, 0u) << ReadFile(stderrPath);
+    // The game completes its loading before it honours a close. Other tests'
+    // windows may hide the first frame from view, so this only waits for it.
+    WaitForFirstFrame(display, window, LOADING_LIMIT);
 
     char* title = nullptr;
     ASSERT_NE(XFetchName(display, window, &title), 0);
@@ -52,7 +72,7 @@ TEST(ApplicationShell, ClosingTheWindowEndsTheGameCleanlyWithinTwoSeconds)
     XFree(classHint.res_class);
 
     std::this_thread::sleep_for(RUNNING_TIME);
-    SendClose(display, window);
+    GetParam().close(display, window);
     int status = 0;
     const bool exited = WaitForExit(pid, EXIT_LIMIT, status);
     if (!exited) {
@@ -61,12 +81,18 @@ TEST(ApplicationShell, ClosingTheWindowEndsTheGameCleanlyWithinTwoSeconds)
     }
     XCloseDisplay(display);
 
-    ASSERT_TRUE(exited) << "still running two seconds after the close";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string errors = ReadFile(stderrPath);
+    ASSERT_TRUE(exited) << "still running two seconds after the close\n" << errors;
+    ASSERT_TRUE(WIFEXITED(status)) << errors;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
     EXPECT_EQ(errors.find("X Error"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("Error:"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("terminate"), std::string::npos) << errors;
 }
+
+INSTANTIATE_TEST_SUITE_P(ApplicationShell, WindowCloseTest,
+                         ::testing::Values(CloseCase{"WindowManagerClose", SendClose},
+                                           CloseCase{"DestroyedByAnotherClient", DestroyFromOutside}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 }  // namespace

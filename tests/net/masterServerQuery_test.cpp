@@ -124,6 +124,9 @@ TEST(MasterServerQuery, UnusableListReplyGivesEmptyListAndErrorLines)
         {"not XML", HttpReply("Service unavailable, try later"), ""},
         {"nested past any list", HttpReply(repeated("<a>", 300000)), ""},
         {"nested behind a comment", HttpReply(deepBehindComment), ""},
+        // 150 KB that once overflowed the stack inside TinyXML.
+        {"nested behind a quote in markup", HttpReply("<\">" + repeated("<a>", 50000)), ""},
+        {"a character cut short by the end", HttpReply("<?xml version=\"1.0\"?><list>\xF0"), ""},
         {"reply over a mebibyte", HttpReply("<list>" + std::string(1024 * 1024, ' ') + "</list>"),
          "Error in answer receive"},
     };

@@ -21,7 +21,7 @@ void PointLobbyAt(const std::string& host)
 void SetHost(const std::string& playerName, int gameMode)
 {
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.playerName = playerName;
+    data.SetPlayerName(playerName);
     data.gameMode = gameMode;
 }
 

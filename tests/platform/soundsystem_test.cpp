@@ -113,21 +113,33 @@ TEST_F(SoundSystemTest, EffectPlaysOnceAndMusicLoops)
     EXPECT_FALSE(sound.IsVoicePlaying(0));
 }
 
-TEST_F(SoundSystemTest, MusicThatRanDryStartsAgainAtTheNextUpdate)
+// Longer than the music is decoded ahead, so only the streaming thread keeps it going.
+constexpr int CALLER_BLOCK_MS = 6000;
+constexpr int LOOKAHEAD_MS = platform::SoundSystem::MUSIC_BUFFERS * platform::SoundSystem::MUSIC_BUFFER_MS;
+static_assert(CALLER_BLOCK_MS > LOOKAHEAD_MS);
+
+TEST_F(SoundSystemTest, MusicPlaysOnThroughASixSecondBlockOfTheCaller)
 {
     const int music = sound.LoadMusic(Write("music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 0.3));
     sound.PlayMusic(music, 0);
-    for (int i = 0; i < 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(platform::SoundSystem::MUSIC_BUFFER_MS));
-        sound.Update();
-        EXPECT_TRUE(sound.IsVoicePlaying(0)) << "kept topped up, round " << i;
-    }
+    EXPECT_EQ(sound.MusicChunksQueued(music), platform::SoundSystem::MUSIC_BUFFERS);
 
-    const int lookaheadMs = platform::SoundSystem::MUSIC_BUFFERS * platform::SoundSystem::MUSIC_BUFFER_MS;
-    std::this_thread::sleep_for(std::chrono::milliseconds(lookaheadMs + 500));
-    EXPECT_FALSE(sound.IsVoicePlaying(0));
-    sound.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(CALLER_BLOCK_MS));
     EXPECT_TRUE(sound.IsVoicePlaying(0));
+    // At least the whole look-ahead was played and decoded again meanwhile.
+    EXPECT_GE(sound.MusicChunksQueued(music), 2 * platform::SoundSystem::MUSIC_BUFFERS);
+}
+
+TEST_F(SoundSystemTest, StoppedMusicIsNoLongerStreamed)
+{
+    const int music = sound.LoadMusic(Write("music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 0.3));
+    sound.PlayMusic(music, 0);
+    sound.StopMusic(music);
+    const long queued = sound.MusicChunksQueued(music);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * platform::SoundSystem::STREAM_POLL_MS));
+    EXPECT_FALSE(sound.IsVoicePlaying(0));
+    EXPECT_EQ(sound.MusicChunksQueued(music), queued);
 }
 
 TEST_F(SoundSystemTest, EffectsLeaveTheMusicVoiceAlone)

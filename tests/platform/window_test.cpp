@@ -6,6 +6,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+// Xlib's macros clash with gtest's names, so it comes after.
+#include "support/gameprocess.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -105,6 +111,28 @@ TEST_F(MessagePumpTest, MouseButtonsAndQuitAreTranslated)
     platform::CursorPosition(x, y);
     EXPECT_EQ(x, 12);
     EXPECT_EQ(y, 34);
+}
+
+// As xdotool windowclose or a failing window manager does it: from another
+// connection, without asking.
+TEST_F(MessagePumpTest, WindowDestroyedByAnotherClientClosesOnceWithoutAnXError)
+{
+    ::Display* other = gameprocess::OpenDisplay();
+    ASSERT_NE(other, nullptr);
+    const ::Window ours = gameprocess::WaitForWindow(other, getpid(), std::chrono::seconds(10));
+    ASSERT_NE(ours, 0u);
+    gameprocess::DestroyFromOutside(other, ours);
+    XCloseDisplay(other);
+
+    std::vector<platform::Message> messages;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (messages.empty() && std::chrono::steady_clock::now() < deadline) {
+        messages = Drain();
+    }
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), platform::Message{platform::WM_CLOSE, 0}), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Drain().empty()) << "the close comes once";
+    window.Destroy();
 }
 
 TEST(VirtualKeys, KeysMapToWindowsCodes)

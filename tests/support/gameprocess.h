@@ -1,20 +1,24 @@
 #pragma once
 
-// Starts the real game executable from its data folder and drives its window
-// through the X server, as a player's window manager would.
+// Starts the real game executable from its data folder, drives its window
+// through the X server, as a player's window manager would, and watches what
+// the window shows.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace gameprocess {
 
@@ -120,6 +124,84 @@ inline void SendClose(Display* display, Window window)
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Share of sampled pixels that must be lit before the loading screen counts as shown.
+constexpr double LOADING_SCREEN_LIT_SHARE = 0.2;
+constexpr int PICTURE_SAMPLE_STEP = 16;
+
+// Every few pixels of the X server's copy of a window.
+struct WindowPicture {
+    std::vector<uint32_t> samples;
+
+    double LitShare() const
+    {
+        size_t lit = 0;
+        for (uint32_t pixel : samples) {
+            lit += (pixel & 0xFFFFFFu) != 0 ? 1 : 0;
+        }
+        return samples.empty() ? 0.0 : static_cast<double>(lit) / samples.size();
+    }
+};
+
+// The server keeps no copy of a covered window, so it is raised above any
+// other game window first (tests run side by side on one display).
+inline WindowPicture GrabPicture(Display* display, Window window)
+{
+    WindowPicture picture;
+    XRaiseWindow(display, window);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        return picture;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return picture;
+    }
+    for (int y = 0; y < attributes.height; y += PICTURE_SAMPLE_STEP) {
+        for (int x = 0; x < attributes.width; x += PICTURE_SAMPLE_STEP) {
+            picture.samples.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+inline bool WaitForPicture(Display* display, Window window, Clock::time_point deadline,
+                           const std::function<bool(const WindowPicture&)>& seen, WindowPicture& picture)
+{
+    while (Clock::now() < deadline) {
+        picture = GrabPicture(display, window);
+        if (seen(picture)) {
+            return true;
+        }
+        // Leaves the server to other tests' games between grabs.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// Waits for the loading screen and then the first frame after it, which the
+// game draws once loading is over and its frame loop runs.
+inline bool WaitForFirstFrame(Display* display, Window window, Clock::duration limit)
+{
+    const auto deadline = Clock::now() + limit;
+    WindowPicture loadingScreen;
+    WindowPicture firstFrame;
+    return WaitForPicture(display, window, deadline, [](const WindowPicture& picture) {
+               return picture.LitShare() > LOADING_SCREEN_LIT_SHARE;
+           }, loadingScreen) &&
+           WaitForPicture(display, window, deadline, [&](const WindowPicture& picture) {
+               return picture.samples != loadingScreen.samples;
+           }, firstFrame);
+}
+
+// Destroys the window from this connection, as xdotool windowclose or a
+// failing window manager does, without asking the game first.
+inline void DestroyFromOutside(Display* display, Window window)
+{
+    XDestroyWindow(display, window);
     XFlush(display);
 }
 

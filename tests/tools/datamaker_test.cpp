@@ -6,11 +6,13 @@
 #include <string>
 
 #include "gamefiles.h"
+#include "support/tempfolder.h"
 
 TEST(DataMaker, WritesTheSameBytesAsTheBuildDid)
 {
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "datamaker_again";
-    std::filesystem::remove_all(folder);
+    const TempFolder temp("zv-datamaker");
+    ASSERT_TRUE(temp.Made());
+    const std::filesystem::path folder = temp.Path("again");
     const std::string command = std::string("\"") + ZV_DATAMAKER_EXECUTABLE + "\" \"" + folder.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
@@ -24,5 +26,4 @@ TEST(DataMaker, WritesTheSameBytesAsTheBuildDid)
         ++files;
     }
     EXPECT_GT(files, 100);
-    std::filesystem::remove_all(folder);
 }
