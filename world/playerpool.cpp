@@ -1,10 +1,49 @@
 #include "world/playerpool.h"
 
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "world/eventlog.h"
+#include "world/fragmentpick.h"
+#include "world/world.h"
+
 #include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr float GREEN[] = {0.0f, 1.0f, 0.0f};
+constexpr float YELLOW[] = {1.0f, 1.0f, 0.0f};
+constexpr float ORANGE[] = {1.0f, 0.5f, 0.0f};
+
+// A bounty arrives as a float from the network; only a finite value whose
+// whole part, added to what is already earned, stays an int is paid.
+bool BountyFits(int earned, double bounty)
+{
+    if (!std::isfinite(bounty)) {
+        return false;
+    }
+    const double total = static_cast<double>(earned) + std::trunc(bounty);
+    return total >= static_cast<double>(INT_MIN) && total <= static_cast<double>(INT_MAX);
+}
+
+// Damage is never negative; a value that is not a finite amount, or that
+// would push a sum past the float range, is not a hit.
+bool DamageFits(float sum, float damage)
+{
+    return std::isfinite(damage) && damage >= 0.0f && std::isfinite(sum + damage);
+}
+
+}  // namespace
 
 int PlayerPool::AddPlayer(float width, float height, int team, std::string name, bool isBot, bool isRemote,
                           int chassisType)
 {
+    resetRequested = false;
+    cachedGuid = 0.0;
+    cachedIndex = 0;
+    capitalShips = Singleton<CapitalShipPool>::Instance().GetPlayersPointer();
+
     PlayerData record;
     record.width = width;
     record.height = height;
@@ -14,9 +53,69 @@ int PlayerPool::AddPlayer(float width, float height, int team, std::string name,
     record.isRemote = isRemote;
     record.chassisType = chassisType;
 
-    std::lock_guard<std::mutex> lock(recordListMutex);
-    players.push_back(std::move(record));
-    return static_cast<int>(players.size()) - 1;
+    int index = 0;
+    {
+        std::lock_guard<std::mutex> lock(recordListMutex);
+        players.push_back(std::move(record));
+        privateData.emplace_back();
+        index = static_cast<int>(players.size()) - 1;
+    }
+    UpdateCountDown(index);
+    return index;
+}
+
+void PlayerPool::UpdatePlayer(int index, float x, float y, bool alive, int bounty, float heading, float vx, float vy)
+{
+    PlayerData& record = players[index];
+    record.x = x;
+    record.y = y;
+    record.alive = alive;
+    record.bounty = bounty;
+    record.heading = heading;
+    record.vx = vx;
+    record.vy = vy;
+    RegisterBucket(index);
+}
+
+void PlayerPool::SetPlayerSpeed(int index, float speed)
+{
+    players[index].speed = speed;
+}
+
+// Every ship of this machine carries its GUID, so entry 0 is set each time.
+void PlayerPool::AddGUID(int index, double guid)
+{
+    players[index].guid = guid;
+    players[0].guid = Singleton<GlobalGameData>::Instance().localGuid;
+}
+
+// Our own GUID is the local player even though our bots carry it too. An
+// empty registry has no entry 0 to give.
+int PlayerPool::GetPlayerByGUID(double guid)
+{
+    if (players.empty()) {
+        return -1;
+    }
+    if (std::fabs(guid - Singleton<GlobalGameData>::Instance().localGuid) < GUID_MATCH_DISTANCE) {
+        return 0;
+    }
+    for (size_t i = 0; i < players.size(); ++i) {
+        if (std::fabs(players[i].guid - guid) < GUID_MATCH_DISTANCE) {
+            cachedIndex = static_cast<int>(i);
+            cachedGuid = guid;
+            return cachedIndex;
+        }
+    }
+    return -1;
+}
+
+void PlayerPool::StoreOldKeys(int index)
+{
+    PlayerData& record = players[index];
+    record.oldForwards = record.forwards;
+    record.oldBackwards = record.backwards;
+    record.oldTurnLeft = record.turnLeft;
+    record.oldTurnRight = record.turnRight;
 }
 
 std::vector<PlayerPool::PlayerData>* PlayerPool::GetPlayersPointer()
@@ -24,9 +123,275 @@ std::vector<PlayerPool::PlayerData>* PlayerPool::GetPlayersPointer()
     return &players;
 }
 
+int PlayerPool::GetTeam(int index) const
+{
+    return players[index].team;
+}
+
+// A departed pilot keeps his entry, so no index is ever given twice in a match.
+void PlayerPool::ErasePlayer(int index)
+{
+    players[index].alive = false;
+}
+
+void PlayerPool::UpdateCountDown(int index)
+{
+    players[index].connectionCountdown = CONNECTION_COUNTDOWN;
+}
+
+int PlayerPool::GetNextTeam() const
+{
+    const int mode = Singleton<GlobalGameData>::Instance().gameMode;
+    if (mode == GM_FREE_FOR_ALL) {
+        return static_cast<int>(players.size());
+    }
+    const auto count = [this](int team) {
+        return std::count_if(players.begin(), players.end(),
+                             [team](const PlayerData& record) { return record.team == team; });
+    };
+    if (mode == GM_TWO_TEAMS) {
+        return count(1) < count(0) ? 1 : 0;
+    }
+    if (mode == GM_FOUR_TEAMS) {
+        if (count(1) < count(0)) {
+            return 1;
+        }
+        if (count(2) < count(1)) {
+            return 2;
+        }
+        if (count(3) < count(2)) {
+            return 3;
+        }
+        return 0;
+    }
+    return mode;
+}
+
+void PlayerPool::ScrollBuckets()
+{
+    World& world = Singleton<World>::Instance();
+    World::PlayerGrid& current = world.playerBuckets;
+    World::PlayerGrid& next = world.nextPlayerBuckets;
+    for (size_t column = 0; column < current.size() && column < next.size(); ++column) {
+        for (size_t row = 0; row < current[column].size() && row < next[column].size(); ++row) {
+            current[column][row].swap(next[column][row]);
+            next[column][row].clear();
+        }
+    }
+}
+
+void PlayerPool::RegisterBucket(int index)
+{
+    Singleton<World>::Instance().AddPlayerToBucket(players[index].x, players[index].y, index);
+}
+
+void PlayerPool::GatherNearbyPlayers(float x, float y, std::vector<int>& found) const
+{
+    const World& world = Singleton<World>::Instance();
+    const World::PlayerGrid& grid = world.playerBuckets;
+    int column = 0;
+    int row = 0;
+    world.FindClampedBucket(x, y, column, row);
+    for (int i = -1; i <= 1; ++i) {
+        const int c = column + i;
+        if (c < 0 || c >= static_cast<int>(grid.size())) {
+            continue;
+        }
+        for (int j = -1; j <= 1; ++j) {
+            const int r = row + j;
+            if (r < 0 || r >= static_cast<int>(grid[c].size())) {
+                continue;
+            }
+            for (const int index : grid[c][r]) {
+                if (ValidIndex(index)) {
+                    found.push_back(index);
+                }
+            }
+        }
+    }
+}
+
+void PlayerPool::UpdateMe()
+{
+    poolWasReset = false;
+}
+
+bool PlayerPool::NewPool() const
+{
+    return poolWasReset;
+}
+
+void PlayerPool::ResetAll()
+{
+    for (PlayerData& record : players) {
+        record.kills = 0;
+        record.deaths = 0;
+    }
+}
+
+// The grids still name the removed entries, and entry 0's last attacker may
+// be one of them: both go with the cut.
+void PlayerPool::RemoveAllBots()
+{
+    {
+        std::lock_guard<std::mutex> lock(recordListMutex);
+        if (players.size() > 1) {
+            players.erase(players.begin() + 1, players.end());
+            privateData.erase(privateData.begin() + 1, privateData.end());
+        }
+    }
+    if (!privateData.empty() && privateData[0].lastHitBy > 0 && !privateData[0].hitByCapitalShip) {
+        privateData[0].lastHitBy = -1;
+    }
+    Singleton<World>::Instance().ClearPlayerBuckets();
+}
+
+void PlayerPool::ResetPool()
+{
+    {
+        std::lock_guard<std::mutex> lock(recordListMutex);
+        players.clear();
+        privateData.clear();
+    }
+    Singleton<World>::Instance().ClearPlayerBuckets();
+    Singleton<CapitalShipPool>::Instance().ResetPool();
+    poolWasReset = true;
+}
+
+// Received shots wait on their records until the shooters' ships replay them.
+void PlayerPool::DeleteShots() {}
+
 int PlayerPool::CountHumanPilots()
 {
     std::lock_guard<std::mutex> lock(recordListMutex);
-    return static_cast<int>(std::count_if(players.begin(), players.end(),
-                                          [](const PlayerData& record) { return !record.isBot; }));
+    return static_cast<int>(
+        std::count_if(players.begin(), players.end(), [](const PlayerData& record) { return !record.isBot; }));
+}
+
+bool PlayerPool::ValidIndex(int index) const
+{
+    return index >= 0 && index < static_cast<int>(players.size());
+}
+
+void PlayerPool::DamagePlayer(int victim, float energyDamage, float hullDamage, int attacker, bool fromCapitalShip)
+{
+    PrivatePlayerData& record = privateData[victim];
+    if (!DamageFits(record.energyDamage, energyDamage) || !DamageFits(record.hullDamage, hullDamage)) {
+        return;
+    }
+    record.energyDamage += energyDamage;
+    record.hullDamage += hullDamage;
+    record.lastHitBy = attacker;
+    record.hitByCapitalShip = fromCapitalShip;
+}
+
+void PlayerPool::GetDamage(int index, float& energyDamage, float& hullDamage)
+{
+    PrivatePlayerData& record = privateData[index];
+    energyDamage = record.energyDamage;
+    hullDamage = record.hullDamage;
+    record.energyDamage = 0.0f;
+    record.hullDamage = 0.0f;
+}
+
+int PlayerPool::GetLastHit(int index) const
+{
+    return privateData[index].lastHitBy;
+}
+
+int PlayerPool::GetKiller(int index) const
+{
+    return privateData[index].hitByCapitalShip ? 1 : privateData[index].lastHitBy;
+}
+
+// A death seen on this machine. A capital ship's kill is its own and earns
+// no player anything; a death with no known attacker only counts the death.
+void PlayerPool::RegisterKill(int victim)
+{
+    PlayerData& dead = players[victim];
+    const PrivatePlayerData& deadPrivate = privateData[victim];
+    dead.deaths += 1;
+    const int killer = deadPrivate.lastHitBy;
+
+    if (deadPrivate.hitByCapitalShip) {
+        if (capitalShips == nullptr || killer < 0 || killer >= static_cast<int>(capitalShips->size())) {
+            return;
+        }
+        const CapitalShipPool::PlayerData& capital = (*capitalShips)[killer];
+        if (!(dead.isBot && capital.isBot)) {
+            const GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+            const int r =
+                PickFragmentPair(math, std::min(data.killedByCapitalMiddles.size(), data.killedByCapitalEnds.size()));
+            if (r >= 0) {
+                Singleton<EventLog>::Instance().AddString(dead.name + data.killedByCapitalMiddles[r] + capital.name +
+                                                              data.killedByCapitalEnds[r],
+                                                          YELLOW[0], YELLOW[1], YELLOW[2]);
+            }
+        }
+        Singleton<CapitalShipPool>::Instance().AddKill(killer);
+        return;
+    }
+
+    if (!ValidIndex(killer)) {
+        return;
+    }
+    players[killer].kills += 1;
+    if (!(players[killer].isBot && dead.isBot)) {
+        const float* colour = killer == 0 ? GREEN : YELLOW;
+        PostShipKillLine(killer, victim, colour[0], colour[1], colour[2]);
+    }
+    PrivatePlayerData& killerPrivate = privateData[killer];
+    if (BountyFits(killerPrivate.bountyEarned, dead.bounty)) {
+        killerPrivate.bountyEarned += dead.bounty;
+    }
+    killerPrivate.victims.push_back(victim);
+}
+
+// A death learned from the network. The reported bounty comes from another
+// machine: a kill whose bounty is not a payable amount is refused whole.
+void PlayerPool::RegisterNetKill(int victim, int killer, float bounty)
+{
+    if (!ValidIndex(victim) || !ValidIndex(killer) || !BountyFits(privateData[killer].bountyEarned, bounty)) {
+        return;
+    }
+    players[killer].kills += 1;
+    players[victim].deaths += 1;
+    if (!(players[killer].isBot && players[victim].isBot)) {
+        const float* colour = killer == 0 ? GREEN : (victim == 0 ? YELLOW : ORANGE);
+        PostShipKillLine(killer, victim, colour[0], colour[1], colour[2]);
+    }
+    privateData[killer].bountyEarned += static_cast<int>(std::trunc(bounty));
+    privateData[killer].victims.push_back(victim);
+}
+
+std::vector<int> PlayerPool::GetKills(int index)
+{
+    std::vector<NetKill> pending;
+    pending.swap(players[index].netKills);
+    for (const NetKill& kill : pending) {
+        RegisterNetKill(GetPlayerByGUID(kill.victimGuid), index, kill.bounty);
+    }
+
+    std::vector<int> victims;
+    victims.swap(privateData[index].victims);
+    return victims;
+}
+
+// The whole earned bounty goes with the first call of a frame.
+int PlayerPool::GetBounty(int index)
+{
+    const int bounty = privateData[index].bountyEarned;
+    privateData[index].bountyEarned = 0;
+    return bounty;
+}
+
+void PlayerPool::PostShipKillLine(int killer, int victim, float red, float green, float blue)
+{
+    const GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    const int r = PickFragmentPair(math, std::min(data.shipKillMiddles.size(), data.shipKillEnds.size()));
+    if (r < 0) {
+        return;
+    }
+    Singleton<EventLog>::Instance().AddString(
+        players[killer].name + data.shipKillMiddles[r] + players[victim].name + data.shipKillEnds[r], red, green, blue);
 }

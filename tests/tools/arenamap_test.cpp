@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <queue>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/commonmath.h"
+#include "engine/randomsource.h"
 #include "gamefiles.h"
+#include "world/world.h"
 
 namespace {
 
@@ -17,6 +21,7 @@ constexpr float WORLD_SIZE = 40000.0f;
 constexpr float SPAWN_LOW = 2000.0f;
 constexpr float SPAWN_HIGH = 38000.0f;
 constexpr float THINNEST_WALL = 400.0f;
+constexpr float OUTER_WALL_DEPTH = 1000.0f;
 constexpr int WALL = 0;
 constexpr int BEACON = 1;
 constexpr int LINES_PER_OBJECT = 17;
@@ -78,8 +83,8 @@ public:
         }
     }
 
-    // Flood from the corner outside the world; true when the flood reaches a cell of the square.
-    bool OutsideReaches(float low, float high) const
+    // Flood from the corner outside the world: the cells reached from there.
+    std::vector<bool> Flood() const
     {
         std::vector<bool> seen(solid.size(), false);
         std::queue<int> open;
@@ -90,11 +95,6 @@ public:
             open.pop();
             const int i = at % size;
             const int j = at / size;
-            const float x = Edge(i);
-            const float y = Edge(j);
-            if (x + CELL > low && x < high && y + CELL > low && y < high) {
-                return true;
-            }
             for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 const int ni = i + di;
                 const int nj = j + dj;
@@ -105,7 +105,32 @@ public:
                 }
             }
         }
+        return seen;
+    }
+
+    // True when the flood reaches a cell of the square from low to high on both axes.
+    bool OutsideReaches(float low, float high) const
+    {
+        const std::vector<bool> seen = Flood();
+        for (int j = 0; j < size; ++j) {
+            for (int i = 0; i < size; ++i) {
+                const float x = Edge(i);
+                const float y = Edge(j);
+                if (seen[static_cast<size_t>(j) * size + i] && x + CELL > low && x < high && y + CELL > low &&
+                    y < high) {
+                    return true;
+                }
+            }
+        }
         return false;
+    }
+
+    // True when the cell of (x, y) is one the flood reached.
+    bool Reached(const std::vector<bool>& seen, float x, float y) const
+    {
+        const int i = static_cast<int>(std::floor((x + MARGIN) / CELL));
+        const int j = static_cast<int>(std::floor((y + MARGIN) / CELL));
+        return i < 0 || j < 0 || i >= size || j >= size || seen[static_cast<size_t>(j) * size + i];
     }
 
     float SolidShare(float low, float high) const
@@ -121,6 +146,24 @@ public:
             }
         }
         return cells == 0 ? 1.0f : static_cast<float>(walls) / cells;
+    }
+
+    // True when every cell of the world that lies within depth of its edge is wall.
+    bool EdgeBandSolid(float depth) const
+    {
+        for (int j = 0; j < size; ++j) {
+            for (int i = 0; i < size; ++i) {
+                const float x = Edge(i);
+                const float y = Edge(j);
+                const bool inWorld = x >= 0 && y >= 0 && x + CELL <= WORLD_SIZE && y + CELL <= WORLD_SIZE;
+                const bool inBand =
+                    x < depth || y < depth || x + CELL > WORLD_SIZE - depth || y + CELL > WORLD_SIZE - depth;
+                if (inWorld && inBand && !solid[static_cast<size_t>(j) * size + i]) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
 private:
@@ -197,6 +240,14 @@ TEST_F(ArenaMap, WallsEncloseTheSpawnSquareAndLeaveItOpen)
     EXPECT_LT(raster.SolidShare(SPAWN_LOW, SPAWN_HIGH), 0.1f);
 }
 
+// First spawn points are drawn anywhere from 0 to 40000: the outer walls must start at the world's
+// edges, or a point between the edge and the walls passes every wall probe.
+TEST_F(ArenaMap, OuterWallsReachTheEdgesOfTheWorld)
+{
+    const Raster raster(objects);
+    EXPECT_TRUE(raster.EdgeBandSolid(OUTER_WALL_DEPTH));
+}
+
 TEST_F(ArenaMap, HasCoverInsideAndOneOrTwoBeacons)
 {
     const auto beacons =
@@ -205,7 +256,7 @@ TEST_F(ArenaMap, HasCoverInsideAndOneOrTwoBeacons)
     EXPECT_LE(beacons, 2);
     const auto cover = std::count_if(objects.begin(), objects.end(), [](const MapObject& o) {
         return o.type == WALL && o.Left() > SPAWN_LOW && o.Right() < SPAWN_HIGH && o.Top() > SPAWN_LOW &&
-            o.Bottom() < SPAWN_HIGH;
+               o.Bottom() < SPAWN_HIGH;
     });
     EXPECT_GE(cover, 4);
 }
@@ -229,5 +280,49 @@ TEST_F(ArenaMap, TheMinimapShowsEveryObjectWhereItIs)
     for (const auto& [x, y] : {std::pair{3000.0f, 3000.0f}, std::pair{15000.0f, 12000.0f},
                                std::pair{26000.0f, 26000.0f}, std::pair{37000.0f, 20000.0f}}) {
         EXPECT_LT(pixel(x, y), DARK) << x << "," << y;
+    }
+}
+
+namespace {
+
+constexpr int SPAWNED_SHIPS = 10000;
+constexpr float PROBE = 350.0f;
+// The fighter's, bomber's and scout's hulls.
+constexpr float HULL_SIZES[] = {128.0f, 196.0f, 96.0f};
+
+// A ship's first spawn point: drawn anywhere in the world until seven probes around it touch no wall.
+std::pair<float, float> FirstSpawnPoint(World& world, CommonMath& math, float hull)
+{
+    const std::pair<float, float> probes[] = {{0, 0},     {PROBE, PROBE}, {-PROBE, -PROBE}, {PROBE, 0},
+                                              {0, PROBE}, {-PROBE, 0},    {0, -PROBE}};
+    for (;;) {
+        const float x = math.RangedRandom(0.0f, WORLD_SIZE);
+        const float y = math.RangedRandom(0.0f, WORLD_SIZE);
+        const bool free = std::none_of(std::begin(probes), std::end(probes), [&](const auto& probe) {
+            return world.RectangleVSWorld(x + probe.first, y + probe.second, hull, hull);
+        });
+        if (free) {
+            return {x, y};
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(ArenaMap, EveryFirstSpawnPointLiesInsideTheWalls)
+{
+    World world;
+    world.InitMe();
+    world.LoadWorld(gamefiles::Path("Data/Maps/map2.zvmap"));
+    ASSERT_EQ(world.Objects().size(), objects.size());
+    const Raster raster(objects);
+    const std::vector<bool> outside = raster.Flood();
+    CommonMath math;
+    RandomSource::ClearScript();
+    RandomSource::Seed(20261214);
+    for (int ship = 0; ship < SPAWNED_SHIPS; ++ship) {
+        const float hull = HULL_SIZES[ship % 3];
+        const auto [x, y] = FirstSpawnPoint(world, math, hull);
+        ASSERT_FALSE(raster.Reached(outside, x, y)) << "ship " << ship << " starts outside at " << x << "," << y;
     }
 }

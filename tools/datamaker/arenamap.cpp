@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr float OUTER_EDGE = 500.0f;  // the walls stay this far inside the world
+// First spawn points are drawn over the whole world, so the outer walls fill it
+// up to its edges: a point beyond them would pass every wall probe.
 constexpr float OUTER_THICKNESS = 1000.0f;
 constexpr float BAR_THICKNESS = 600.0f;
 constexpr float CENTRE = ArenaMap::WORLD_SIZE / 2.0f;
@@ -32,8 +33,8 @@ void AppendNumber(std::string& text, float value)
 ArenaMap ArenaMap::Standard()
 {
     ArenaMap map;
-    const float near = OUTER_EDGE;
-    const float far = WORLD_SIZE - OUTER_EDGE;
+    const float near = 0.0f;
+    const float far = WORLD_SIZE;
     map.AddWall(near, near, far, near + OUTER_THICKNESS);
     map.AddWall(near, far - OUTER_THICKNESS, far, far);
     map.AddWall(near, near + OUTER_THICKNESS, near + OUTER_THICKNESS, far - OUTER_THICKNESS);

@@ -1,0 +1,175 @@
+// Animated glows: slot reuse, how often each is shown, the glow switch and the bound on their number.
+#include "world/glaremanager.h"
+#include "world/glowfx.h"
+#include "world/glowmanager.h"
+#include "world/lightningfx.h"
+#include "worldrendertest.h"
+
+#include <algorithm>
+#include <vector>
+
+using worldtest::WorldRenderTest;
+
+namespace {
+
+class Glows : public WorldRenderTest {
+protected:
+    void Start(GlowFX& fx, float frames, float x = 500)
+    {
+        fx.AddGlow(x, 400, 32, 1, 1, 1, 1, x + 140, 400, 32, 1, 1, 1, 1, frames);
+    }
+
+    static const std::vector<GlowManager::Glow>& Queued() { return Singleton<GlowManager>::Instance().Glows(); }
+    static void Draw() { Singleton<GlowManager>::Instance().RenderMe(); }
+
+    GlowFX fx;
+};
+
+}  // namespace
+
+TEST_F(Glows, AGlowStartedWhileDrawingIsShownOncePerFrameOfItsLength)
+{
+    Start(fx, 14);
+    std::vector<float> shownAt;
+    for (int drawing = 0; drawing < 16; ++drawing) {
+        fx.UpdateMe();
+        for (const GlowManager::Glow& glow : Queued()) {
+            shownAt.push_back((glow.x - 500) / 140);
+            EXPECT_EQ(glow.kind, 1);
+        }
+        Draw();
+        fx.UpdateFrames();
+    }
+    ASSERT_EQ(shownAt.size(), 14u);
+    EXPECT_FLOAT_EQ(shownAt.front(), 0.0f);
+    EXPECT_FLOAT_EQ(shownAt.back(), 13.0f / 14);
+    EXPECT_GE(fx.Glows()[0].frame, fx.Glows()[0].frames);
+}
+
+TEST_F(Glows, FinishedSlotsAreReusedUntilASearchFailsInTheFrame)
+{
+    Start(fx, 1);
+    Start(fx, 5);
+    Start(fx, 1);
+    fx.UpdateMe();
+    fx.UpdateFrames();
+    ASSERT_EQ(fx.Glows().size(), 3u);
+
+    // Slots 0 and 2 have finished: the first two new glows take them, the third is appended.
+    Start(fx, 7);
+    Start(fx, 8);
+    Start(fx, 9);
+    ASSERT_EQ(fx.Glows().size(), 4u);
+    EXPECT_EQ(fx.Glows()[0].frames, 7.0f);
+    EXPECT_EQ(fx.Glows()[1].frames, 5.0f);
+    EXPECT_EQ(fx.Glows()[2].frames, 8.0f);
+    EXPECT_EQ(fx.Glows()[3].frames, 9.0f);
+
+    // A slot finishing later in the same frame is not searched for.
+    for (int frame = 0; frame < 5; ++frame) {
+        fx.UpdateFrames();
+    }
+    Start(fx, 10);
+    EXPECT_EQ(fx.Glows().size(), 5u);
+
+    // After the drawing step the search runs again and finds slot 1, finished by now.
+    fx.UpdateMe();
+    Draw();
+    Start(fx, 11);
+    EXPECT_EQ(fx.Glows().size(), 5u);
+    EXPECT_EQ(fx.Glows()[1].frames, 11.0f);
+}
+
+TEST_F(Glows, WithTheSwitchOffNothingIsQueuedButUncheckedGlowsStillAnimate)
+{
+    Singleton<GlobalGameData>::Instance().glowsEnabled = false;
+    Start(fx, 10);
+    EXPECT_TRUE(fx.Glows().empty());
+    fx.AddGlowNoCheck(500, 400, 32, 1, 1, 1, 1, 600, 400, 32, 1, 1, 1, 1, 10);
+    fx.UpdateFrames();
+    fx.UpdateMe();
+    EXPECT_TRUE(Queued().empty());
+    ASSERT_EQ(fx.Glows().size(), 1u);
+    EXPECT_EQ(fx.Glows()[0].frame, 1.0f);
+    Singleton<GlowManager>::Instance().AddGlow(500, 400, 32, 1, 1, 1, 1, 0);
+    EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(Glows, OnlyGlowsNearTheViewAreStartedAndOnlyThoseInViewQueued)
+{
+    // The view spans 0 to 1024; the wider area reaches four camera widths either side of its centre.
+    Start(fx, 10, 4500);
+    Start(fx, 10, 5000);
+    EXPECT_EQ(fx.Glows().size(), 1u);
+    fx.UpdateMe();
+    EXPECT_TRUE(Queued().empty());
+    fx.AddGlowNoCheck(5000, 400, 32, 1, 1, 1, 1, -4000, 400, 32, 1, 1, 1, 1, 10);
+    for (int frame = 0; frame < 5; ++frame) {
+        fx.UpdateFrames();
+    }
+    fx.UpdateMe();
+    // The unchecked glow has moved into view by now; the other is still off screen.
+    ASSERT_EQ(Queued().size(), 1u);
+    EXPECT_FLOAT_EQ(Queued()[0].x, 500.0f);
+}
+
+TEST_F(Glows, ListStopsGrowingWhileTheMatchIsUpdatedButNotDrawn)
+{
+    for (size_t i = 0; i < GlowFX::MAX_GLOWS + 100; ++i) {
+        Start(fx, 3);
+        fx.UpdateFrames();
+    }
+    EXPECT_EQ(fx.Glows().size(), GlowFX::MAX_GLOWS);
+    // Full, a glow still takes a finished slot.
+    Start(fx, 50);
+    EXPECT_EQ(fx.Glows().size(), GlowFX::MAX_GLOWS);
+    EXPECT_EQ(std::count_if(fx.Glows().begin(), fx.Glows().end(),
+                            [](const GlowFX::Glow& glow) { return glow.frames == 50.0f; }),
+              1);
+}
+
+TEST_F(Glows, QueuedGlowsAreDrawnAddedTogetherAndThenForgotten)
+{
+    GlowManager& glows = Singleton<GlowManager>::Instance();
+    glows.AddGlow(300, 300, 64, 0.5f, 1, 0, 0, 0);
+    glows.AddGlow(300, 300, 64, 0.5f, 0, 0, 1, 0);
+    glows.AddGlow(-500, 300, 64, 1, 1, 1, 1, 0);
+    EXPECT_EQ(Queued().size(), 2u);
+    Draw();
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_TRUE(rendertest::NearColour(Pixel(300, 300), {128, 0, 128, 255}, 4)) << Pixel(300, 300);
+    EXPECT_TRUE(rendertest::NearColour(Pixel(400, 300), {0, 0, 0, 255}));
+}
+
+TEST_F(Glows, LightningSegmentsAreDrawnAlongTheHeadingWithAGlowEach)
+{
+    LightningFX lightning;
+    lightning.AddLightning(200, 400, 0, 3, 2);
+    lightning.RenderMe();
+    EXPECT_EQ(Queued().size(), 3u);
+    // Segments of 64 across and 128 along the heading, centred every 128 units: 200, 328, 456.
+    for (const int x : {200, 328, 456}) {
+        EXPECT_TRUE(rendertest::NearColour(Pixel(x, 400), GREY)) << x;
+    }
+    EXPECT_TRUE(rendertest::NearColour(Pixel(200, 450), {0, 0, 0, 255}));
+    Draw();
+
+    lightning.UpdateMe();
+    lightning.UpdateMe();
+    lightning.UpdateMe();
+    EXPECT_EQ(lightning.Bolts()[0].life, 0);
+    graphics.ClearScreen();
+    lightning.RenderMe();
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(Glows, AGlareTintsTheWholeView)
+{
+    GlareManager glare;
+    graphics.SetCamera(0, 0, WIDTH, HEIGHT);
+    glare.SetNewGlare(0, 0, 1, 0.5f);
+    glare.RenderGlare();
+    EXPECT_TRUE(glare.Glares().empty());
+    EXPECT_TRUE(rendertest::NearColour(Pixel(10, 10), {0, 0, 128, 255}, 4)) << Pixel(10, 10);
+    EXPECT_TRUE(rendertest::NearColour(Pixel(1000, 700), {0, 0, 128, 255}, 4)) << Pixel(1000, 700);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/commonmath.h"
+
+#include <cstddef>
+#include <vector>
+
+// Glows animated from a start state to an end state over a number of
+// frames; every drawn frame hands the current state of each to GlowManager.
+class GlowFX {
+public:
+    // Past this many records a glow only takes a finished slot, or is dropped:
+    // a paused match (drawn, never advanced) or the shop (advanced, never
+    // drawn) would otherwise grow the list for as long as it lasts.
+    static constexpr size_t MAX_GLOWS = 8192;
+
+    struct Glow {
+        float startX = 0.0f;
+        float startY = 0.0f;
+        float startSize = 0.0f;
+        float startAlpha = 0.0f;
+        float startRed = 0.0f;
+        float startGreen = 0.0f;
+        float startBlue = 0.0f;
+        float endX = 0.0f;
+        float endY = 0.0f;
+        float endSize = 0.0f;
+        float endAlpha = 0.0f;
+        float endRed = 0.0f;
+        float endGreen = 0.0f;
+        float endBlue = 0.0f;
+        float frames = 0.0f;
+        float frame = 0.0f;
+    };
+
+    void AddGlow(float startX, float startY, float startSize, float startAlpha, float startRed, float startGreen,
+                 float startBlue, float endX, float endY, float endSize, float endAlpha, float endRed, float endGreen,
+                 float endBlue, float frames);
+    void AddGlowNoCheck(float startX, float startY, float startSize, float startAlpha, float startRed, float startGreen,
+                        float startBlue, float endX, float endY, float endSize, float endAlpha, float endRed,
+                        float endGreen, float endBlue, float frames);
+    void UpdateFrames();
+    void UpdateMe();
+
+    const std::vector<Glow>& Glows() const;
+
+private:
+    void Store(const Glow& glow);
+
+    bool appendedSinceDraw = false;
+    std::vector<Glow> glows;
+    CommonMath math;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// The place for scripted mission events; the deathmatch has none.
+class MissionTriggers {};
