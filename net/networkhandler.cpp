@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -97,7 +98,7 @@ void NetworkHandler::HeartBeat(int players)
     if (gameText == nullptr) {
         return;
     }
-    const std::string matchName = MatchName(data.playerName);
+    const std::string matchName = MatchName(data.PlayerName());
 
     const std::lock_guard<std::mutex> lock(lobbyMutex);
     masterServer.sendHeartbeat(HEARTBEAT_PORT, players, matchName, gameText, MAP_TEXT);
@@ -108,4 +109,287 @@ std::vector<nvx::net::masterServerQuery::tServerQueryItem> NetworkHandler::GetSe
     const std::lock_guard<std::mutex> lock(lobbyMutex);
     masterServer.setMasterserver(lobbyServerHost, LOBBY_REQUEST_PATH);
     return masterServer.requestServers();
+}
+
+void NetworkHandler::InitMe(bool server)
+{
+    ClearIncomingPacket();
+    peer.reset();
+    peer = std::make_unique<platform::NetPeer>();
+    isServer = server;
+}
+
+bool NetworkHandler::ConnectServer(unsigned short port, unsigned short maxPlayers)
+{
+    return peer && isServer && peer->StartHost(port, maxPlayers);
+}
+
+bool NetworkHandler::ConnectMe(const std::string& address, int)
+{
+    return peer && !isServer && peer->Connect(address, gamePort);
+}
+
+bool NetworkHandler::ConnectMe(int a, int b, int c, int d, int port)
+{
+    if (port < 0 || port > std::numeric_limits<uint16_t>::max()) {
+        return false;
+    }
+    const std::string address =
+        std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." + std::to_string(d);
+    return peer && !isServer && peer->Connect(address, static_cast<uint16_t>(port));
+}
+
+void NetworkHandler::PingLAN()
+{
+    if (peer && !isServer) {
+        peer->PingLan(lanBroadcastAddress, gamePort);
+    }
+}
+
+void NetworkHandler::QuitClient()
+{
+    Singleton<GlobalGameData>::Instance().lanGame = true;
+    ClearIncomingPacket();
+    peer.reset();
+}
+
+bool NetworkHandler::SetUp() const
+{
+    return peer != nullptr;
+}
+
+void NetworkHandler::SetGamePort(uint16_t port)
+{
+    gamePort = port;
+}
+
+void NetworkHandler::SetLanBroadcastAddress(const std::string& address)
+{
+    lanBroadcastAddress = address;
+}
+
+uint16_t NetworkHandler::LocalPort() const
+{
+    return peer ? peer->LocalPort() : 0;
+}
+
+void NetworkHandler::SendOutgoing(platform::NetPeer::Delivery delivery)
+{
+    if (peer) {
+        peer->Send(outgoing.GetData(), outgoing.GetNumberOfBytesUsed(), delivery);
+    }
+}
+
+void NetworkHandler::SendOutgoingNotTo(PlayerID id, platform::NetPeer::Delivery delivery)
+{
+    if (peer && isServer) {
+        peer->SendToAllBut(id, outgoing.GetData(), outgoing.GetNumberOfBytesUsed(), delivery);
+    }
+}
+
+void NetworkHandler::Send()
+{
+    SendOutgoing(platform::NetPeer::Delivery::RELIABLE);
+}
+
+void NetworkHandler::SendUnreliable()
+{
+    SendOutgoing(platform::NetPeer::Delivery::UNRELIABLE);
+}
+
+// Reliable delivery keeps the order of sending, which is all that ordered and
+// sequenced delivery ask for.
+void NetworkHandler::SendOrdered()
+{
+    SendOutgoing(platform::NetPeer::Delivery::RELIABLE);
+}
+
+void NetworkHandler::SendSequenced()
+{
+    SendOutgoing(platform::NetPeer::Delivery::RELIABLE);
+}
+
+void NetworkHandler::SendToPlayer(PlayerID id)
+{
+    if (peer && isServer) {
+        peer->SendTo(id, outgoing.GetData(), outgoing.GetNumberOfBytesUsed(), platform::NetPeer::Delivery::RELIABLE);
+    }
+}
+
+void NetworkHandler::SendNotTo(PlayerID id)
+{
+    SendOutgoingNotTo(id, platform::NetPeer::Delivery::RELIABLE);
+}
+
+void NetworkHandler::SendNotToUnreliable(PlayerID id)
+{
+    SendOutgoingNotTo(id, platform::NetPeer::Delivery::UNRELIABLE);
+}
+
+void NetworkHandler::SendServerReply()
+{
+    if (lastPacket) {
+        SendOutgoingNotTo(lastPacket->Sender(), platform::NetPeer::Delivery::RELIABLE);
+    }
+}
+
+void NetworkHandler::SendServerReplyUnreliable()
+{
+    if (lastPacket) {
+        SendOutgoingNotTo(lastPacket->Sender(), platform::NetPeer::Delivery::UNRELIABLE);
+    }
+}
+
+void NetworkHandler::SendServerReplyOrdered()
+{
+    SendServerReply();
+}
+
+void NetworkHandler::SendServerReplySequenced()
+{
+    SendServerReply();
+}
+
+void NetworkHandler::ClearOutgoingPacket()
+{
+    outgoing.Reset();
+}
+
+std::optional<int> NetworkHandler::ReceivePacket()
+{
+    ClearIncomingPacket();
+    if (!peer) {
+        return std::nullopt;
+    }
+    lastPacket = peer->Receive();
+    if (!lastPacket) {
+        return std::nullopt;
+    }
+    incoming.SetData(lastPacket->Data(), lastPacket->Size());
+
+    packetTime = platform::MillisecondClock();
+    const int id = incoming.ReadChar();
+    if (id != ID_TIMESTAMP) {
+        return id;
+    }
+    const auto stamp = static_cast<uint32_t>(incoming.ReadLong());
+    const int stampedId = incoming.ReadChar();
+    if (incoming.Overrun()) {
+        return ID_TIMESTAMP;
+    }
+    packetTime = stamp;
+    return stampedId;
+}
+
+void NetworkHandler::ClearIncomingPacket()
+{
+    incoming.Reset();
+    lastPacket.reset();
+}
+
+PlayerID NetworkHandler::GetLastID() const
+{
+    return lastPacket ? lastPacket->Sender() : UNASSIGNED_PLAYER_ID;
+}
+
+std::string NetworkHandler::GetIP(PlayerID id)
+{
+    return platform::DottedAddress(id);
+}
+
+bool NetworkHandler::ClientConnected() const
+{
+    return peer && !isServer && peer->Connected();
+}
+
+void NetworkHandler::WriteChar(char value)
+{
+    outgoing.WriteChar(static_cast<int8_t>(value));
+}
+
+void NetworkHandler::WriteCharCom(char value)
+{
+    WriteChar(value);
+}
+
+void NetworkHandler::WriteInt(short value)
+{
+    outgoing.WriteInt(value);
+}
+
+void NetworkHandler::WriteLong(long value)
+{
+    outgoing.WriteLong(static_cast<int32_t>(value));
+}
+
+void NetworkHandler::WriteFloat(float value)
+{
+    outgoing.WriteFloat(value);
+}
+
+void NetworkHandler::WriteDouble(double value)
+{
+    outgoing.WriteDouble(value);
+}
+
+void NetworkHandler::WriteBool(bool value)
+{
+    outgoing.WriteBool(value);
+}
+
+void NetworkHandler::WriteString(const std::string& value)
+{
+    outgoing.WriteString(value);
+}
+
+void NetworkHandler::TimeStampPacket()
+{
+    outgoing.WriteChar(static_cast<int8_t>(ID_TIMESTAMP));
+    outgoing.WriteLong(static_cast<int32_t>(platform::MillisecondClock()));
+}
+
+void NetworkHandler::ReStamp()
+{
+    outgoing.WriteChar(static_cast<int8_t>(ID_TIMESTAMP));
+    outgoing.WriteLong(static_cast<int32_t>(packetTime));
+}
+
+char NetworkHandler::ReadChar()
+{
+    return static_cast<char>(incoming.ReadChar());
+}
+
+char NetworkHandler::ReadCharCom()
+{
+    return ReadChar();
+}
+
+short NetworkHandler::ReadInt()
+{
+    return incoming.ReadInt();
+}
+
+long NetworkHandler::ReadLong()
+{
+    return incoming.ReadLong();
+}
+
+float NetworkHandler::ReadFloat()
+{
+    return incoming.ReadFloat();
+}
+
+double NetworkHandler::ReadDouble()
+{
+    return incoming.ReadDouble();
+}
+
+bool NetworkHandler::ReadBool()
+{
+    return incoming.ReadBool();
+}
+
+std::string NetworkHandler::ReadString()
+{
+    return incoming.ReadString();
 }

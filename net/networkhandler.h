@@ -1,10 +1,20 @@
 #pragma once
 
+#include "net/bitstream.h"
 #include "net/masterServerQuery.h"
+#include "platform/netpeer.h"
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+// A machine in a match, named by its address and port.
+using PlayerID = platform::PeerAddress;
+// No particular machine.
+constexpr PlayerID UNASSIGNED_PLAYER_ID{0xFFFFFFFF, 0xFFFF};
 
 // This machine's link to the other machines and to the lobby server.
 class NetworkHandler {
@@ -16,6 +26,91 @@ public:
     // The port the lobby lists for a match; hosts really listen on the game port.
     static constexpr int HEARTBEAT_PORT = 9928;
 
+    static constexpr uint16_t GAME_PORT = platform::NetPeer::DEFAULT_PORT;
+    static constexpr const char* LAN_BROADCAST_ADDRESS = "255.255.255.255";
+    static constexpr int ID_TIMESTAMP = platform::NetPeer::ID_TIMESTAMP;
+    static constexpr int ID_PONG = platform::NetPeer::ID_PONG;
+
+    // Makes a new, unstarted peer, a host's when server is true, and drops
+    // the old one with anything it had received.
+    void InitMe(bool server);
+    // Host only: listens on port for up to maxPlayers clients. False when
+    // this is no host or the port cannot be had.
+    bool ConnectServer(unsigned short port, unsigned short maxPlayers);
+    // Begins joining the host at address on the game port; the second
+    // argument is not used. True when the attempt has begun.
+    bool ConnectMe(const std::string& address, int unusedPort);
+    // Begins joining the host at a.b.c.d on port.
+    bool ConnectMe(int a, int b, int c, int d, int port);
+    // Asks the hosts on the local network for a free slot; each answers
+    // with an ID_PONG message.
+    void PingLAN();
+    // Leaves the match: stops the lobby heartbeat, disconnects waiting at
+    // most 200 ms, and drops the peer and the message being decoded.
+    void QuitClient();
+    bool SetUp() const;
+
+    // The port that joins and the LAN search go to, and where the search is
+    // sent; tests keep both on the loopback interface.
+    void SetGamePort(uint16_t port);
+    void SetLanBroadcastAddress(const std::string& address);
+    // The port this machine's peer is bound to; 0 without one.
+    uint16_t LocalPort() const;
+
+    // The message in outgoing goes out as it is; outgoing keeps it. A client
+    // sends to its host, a host to every client. The operations that name a
+    // client, and the replies to the sender of the message being decoded,
+    // send nothing on a client.
+    void Send();
+    void SendUnreliable();
+    void SendOrdered();
+    void SendSequenced();
+    void SendToPlayer(PlayerID id);
+    void SendNotTo(PlayerID id);
+    void SendNotToUnreliable(PlayerID id);
+    void SendServerReply();
+    void SendServerReplyUnreliable();
+    void SendServerReplyOrdered();
+    void SendServerReplySequenced();
+    void ClearOutgoingPacket();
+
+    // Takes the next received message, gives the previous one back, and
+    // points incoming at the new one's first field after its identifier; a
+    // time stamp goes into packetTime, otherwise packetTime is now. The
+    // result is the identifier as a signed byte, or nothing when no message
+    // waits. A stamped message too short for its stamp yields ID_TIMESTAMP.
+    std::optional<int> ReceivePacket();
+    // Gives the message being decoded back; incoming then reads nothing.
+    void ClearIncomingPacket();
+    // The sender of the message being decoded; UNASSIGNED_PLAYER_ID without one.
+    PlayerID GetLastID() const;
+    static std::string GetIP(PlayerID id);
+
+    // A client: joined to its host.
+    bool ClientConnected() const;
+
+    // The bit codec: writes append to outgoing, reads take from incoming.
+    void WriteChar(char value);
+    void WriteCharCom(char value);
+    void WriteInt(short value);
+    void WriteLong(long value);
+    void WriteFloat(float value);
+    void WriteDouble(double value);
+    void WriteBool(bool value);
+    void WriteString(const std::string& value);
+    // ID_TIMESTAMP and this machine's clock now.
+    void TimeStampPacket();
+    // ID_TIMESTAMP and the stamp of the message being decoded.
+    void ReStamp();
+    char ReadChar();
+    char ReadCharCom();
+    short ReadInt();
+    long ReadLong();
+    float ReadFloat();
+    double ReadDouble();
+    bool ReadBool();
+    std::string ReadString();
+
     // Reads the lobby server host from its settings file (the default when
     // the file is missing, empty or refused) and points the lobby client at it.
     void InitLobbyServerConnection();
@@ -26,7 +121,22 @@ public:
 
     std::vector<nvx::net::masterServerQuery::tServerQueryItem> GetServers();
 
+    bool isServer = false;
+    // The send time of the message being decoded, in this machine's clock.
+    uint32_t packetTime = 0;
+    // Reads the message being decoded in place; valid until it is given back.
+    BitStream incoming;
+    BitStream outgoing;
+
 private:
+    void SendOutgoing(platform::NetPeer::Delivery delivery);
+    void SendOutgoingNotTo(PlayerID id, platform::NetPeer::Delivery delivery);
+
+    std::unique_ptr<platform::NetPeer> peer;
+    std::optional<platform::NetPeer::Packet> lastPacket;
+    uint16_t gamePort = GAME_PORT;
+    std::string lanBroadcastAddress = LAN_BROADCAST_ADDRESS;
+
     // The heartbeat thread and the game thread both talk to the lobby; their
     // exchanges, and the host setting they read, are kept one at a time.
     std::mutex lobbyMutex;

@@ -1,0 +1,482 @@
+// The game's peer over UDP, exercised on the loopback interface only. Every
+// host takes a free port of its own, so suites running at once never meet.
+#include "platform/netpeer.h"
+
+#include "support/waitfor.h"
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using platform::DottedAddress;
+using platform::NetPeer;
+using platform::PeerAddress;
+
+namespace {
+
+constexpr uint32_t LOOPBACK = 0x7F000001;
+// Long enough for a stray message on loopback to have shown up.
+constexpr int QUIET_WAIT_MS = 150;
+
+using Bytes = std::vector<uint8_t>;
+
+std::optional<NetPeer::Packet> ReceiveWithin(NetPeer& peer, int timeoutMs = ARRIVAL_WAIT_MS)
+{
+    std::optional<NetPeer::Packet> packet;
+    WaitFor([&] { return (packet = peer.Receive()).has_value(); }, timeoutMs);
+    return packet;
+}
+
+Bytes BytesOf(const NetPeer::Packet& packet)
+{
+    return Bytes(packet.Data(), packet.Data() + packet.Size());
+}
+
+// Joins client to host on loopback; true once the client is taken in.
+bool Join(NetPeer& client, const NetPeer& host)
+{
+    return client.Connect("127.0.0.1", host.LocalPort()) && WaitFor([&] { return client.Connected(); });
+}
+
+uint32_t ReadStamp(const Bytes& bytes)
+{
+    return static_cast<uint32_t>(bytes[1]) | static_cast<uint32_t>(bytes[2]) << 8 |
+           static_cast<uint32_t>(bytes[3]) << 16 | static_cast<uint32_t>(bytes[4]) << 24;
+}
+
+Bytes StampedMessage(uint32_t time, uint8_t id)
+{
+    return Bytes{NetPeer::ID_TIMESTAMP,
+                 static_cast<uint8_t>(time),
+                 static_cast<uint8_t>(time >> 8),
+                 static_cast<uint8_t>(time >> 16),
+                 static_cast<uint8_t>(time >> 24),
+                 id,
+                 0x5A};
+}
+
+// A clock far from the real one, and past the 32-bit wrap from it.
+uint32_t FarAheadClock()
+{
+    return platform::MillisecondClock() + 0xF0000000u;
+}
+
+// A bare peer of the library, standing in for a machine that misbehaves or
+// falls silent.
+class RawPeer {
+public:
+    explicit RawPeer(bool listens)
+    {
+        ENetAddress address{ENET_HOST_ANY, 0};
+        host = enet_host_create(listens ? &address : nullptr, 1, 2, 0, 0);
+    }
+    ~RawPeer() { enet_host_destroy(host); }
+    RawPeer(const RawPeer&) = delete;
+    RawPeer& operator=(const RawPeer&) = delete;
+
+    uint16_t Port() const
+    {
+        ENetAddress address{};
+        enet_socket_get_address(host->socket, &address);
+        return address.port;
+    }
+
+    bool Connect(uint16_t port)
+    {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        return enet_host_connect(host, &address, 2, 0) != nullptr && WaitFor([this] {
+                   Service(1);
+                   return link != nullptr;
+               });
+    }
+
+    // Runs the library for a while, answering the other side's time exchange.
+    void Service(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        ENetEvent event;
+        do {
+            while (enet_host_service(host, &event, 1) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    link = event.peer;
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    AnswerClockRequest(event);
+                    enet_packet_destroy(event.packet);
+                }
+            }
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
+    void Send(uint8_t channel, const Bytes& bytes)
+    {
+        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(link, channel, packet) != 0) {
+            enet_packet_destroy(packet);
+        }
+        enet_host_flush(host);
+    }
+
+private:
+    void AnswerClockRequest(const ENetEvent& event)
+    {
+        const ENetPacket& packet = *event.packet;
+        if (event.channelID == 1 && packet.dataLength == 5 && packet.data[0] == 0) {
+            Bytes reply{1};
+            reply.insert(reply.end(), packet.data + 1, packet.data + 5);
+            reply.insert(reply.end(), packet.data + 1, packet.data + 5);
+            Send(1, reply);
+        }
+    }
+
+    ENetHost* host = nullptr;
+    ENetPeer* link = nullptr;
+};
+
+// A host and two clients joined to it on loopback.
+class NetPeerMatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(host.StartHost(0, 32));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(Join(clients[i], host));
+
+            // The host knows a client once its first message is through.
+            const Bytes hello{82, static_cast<uint8_t>(i)};
+            ASSERT_TRUE(clients[i].Send(hello.data(), hello.size(), NetPeer::Delivery::RELIABLE));
+            const auto packet = ReceiveWithin(host);
+            ASSERT_TRUE(packet.has_value());
+            ASSERT_EQ(packet->Sender(), ClientAddress(i));
+        }
+    }
+
+    PeerAddress HostAddress() { return PeerAddress{LOOPBACK, host.LocalPort()}; }
+    PeerAddress ClientAddress(int index) { return PeerAddress{LOOPBACK, clients[index].LocalPort()}; }
+
+    // Every peer of the match, after a moment's quiet, holds nothing.
+    void ExpectNothingWaits()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(QUIET_WAIT_MS));
+        NetPeer* peers[] = {&host, &clients[0], &clients[1]};
+        for (int i = 0; i < 3; ++i) {
+            const auto stray = peers[i]->Receive();
+            EXPECT_FALSE(stray.has_value()) << "peer " << i << " got " << (stray ? stray->Size() : 0) << " bytes";
+        }
+    }
+
+    NetPeer host;
+    NetPeer clients[2];
+};
+
+}  // namespace
+
+TEST(NetPeer, DottedAddressReadsMostSignificantByteFirst)
+{
+    EXPECT_EQ(DottedAddress(PeerAddress{LOOPBACK, 60000}), "127.0.0.1");
+    EXPECT_EQ(DottedAddress(PeerAddress{0xC0A80AFF, 1}), "192.168.10.255");
+    EXPECT_EQ(DottedAddress(PeerAddress{0, 0}), "0.0.0.0");
+}
+
+TEST_F(NetPeerMatch, EveryDestinationModeReachesExactlyItsRecipients)
+{
+    enum Sender { HOST, CLIENT_0, CLIENT_1 };
+    enum Mode { TO_ALL, TO_ONE, TO_ALL_BUT_ONE };
+    const struct {
+        Sender sender;
+        Mode mode;
+        int namedClient;
+        NetPeer::Delivery delivery;
+        bool hostGets, client0Gets, client1Gets;
+    } cases[] = {
+        {CLIENT_0, TO_ALL, -1, NetPeer::Delivery::RELIABLE, true, false, false},
+        {CLIENT_1, TO_ALL, -1, NetPeer::Delivery::UNRELIABLE, true, false, false},
+        {HOST, TO_ALL, -1, NetPeer::Delivery::RELIABLE, false, true, true},
+        {HOST, TO_ALL, -1, NetPeer::Delivery::UNRELIABLE, false, true, true},
+        {HOST, TO_ONE, 1, NetPeer::Delivery::RELIABLE, false, false, true},
+        {HOST, TO_ONE, 0, NetPeer::Delivery::UNRELIABLE, false, true, false},
+        {HOST, TO_ALL_BUT_ONE, 0, NetPeer::Delivery::RELIABLE, false, false, true},
+        {HOST, TO_ALL_BUT_ONE, 1, NetPeer::Delivery::UNRELIABLE, false, true, false},
+    };
+    NetPeer* peers[] = {&host, &clients[0], &clients[1]};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(i);
+        const Bytes message{82, static_cast<uint8_t>(i), 0xC3};
+        NetPeer& sender = *peers[c.sender];
+        bool sent = false;
+        switch (c.mode) {
+        case TO_ALL:
+            sent = sender.Send(message.data(), message.size(), c.delivery);
+            break;
+        case TO_ONE:
+            sent = sender.SendTo(ClientAddress(c.namedClient), message.data(), message.size(), c.delivery);
+            break;
+        case TO_ALL_BUT_ONE:
+            sent = sender.SendToAllBut(ClientAddress(c.namedClient), message.data(), message.size(), c.delivery);
+            break;
+        }
+        ASSERT_TRUE(sent);
+
+        const PeerAddress senderAddress = c.sender == HOST ? HostAddress() : ClientAddress(c.sender - CLIENT_0);
+        const bool gets[] = {c.hostGets, c.client0Gets, c.client1Gets};
+        for (int receiver = 0; receiver < 3; ++receiver) {
+            if (!gets[receiver]) {
+                continue;
+            }
+            const auto packet = ReceiveWithin(*peers[receiver]);
+            ASSERT_TRUE(packet.has_value()) << "receiver " << receiver;
+            EXPECT_EQ(BytesOf(*packet), message);
+            EXPECT_EQ(packet->Sender(), senderAddress);
+        }
+        ExpectNothingWaits();
+    }
+}
+
+TEST_F(NetPeerMatch, MessagesLargerThanTheMtuArriveWhole)
+{
+    for (const auto delivery : {NetPeer::Delivery::RELIABLE, NetPeer::Delivery::UNRELIABLE}) {
+        for (const size_t size : {size_t{NetPeer::MTU_BYTES} * 3 + 17, NetPeer::MAX_MESSAGE_BYTES - 64}) {
+            Bytes message(size);
+            for (size_t i = 0; i < size; ++i) {
+                message[i] = static_cast<uint8_t>(i * 7 + size);
+            }
+            ASSERT_TRUE(clients[1].Send(message.data(), message.size(), delivery));
+
+            const auto packet = ReceiveWithin(host);
+            ASSERT_TRUE(packet.has_value()) << size;
+            EXPECT_TRUE(BytesOf(*packet) == message) << size;
+        }
+    }
+}
+
+TEST_F(NetPeerMatch, EmptyOrOversizeMessageIsNeverSent)
+{
+    const Bytes none;
+    EXPECT_FALSE(clients[0].Send(none.data(), 0, NetPeer::Delivery::RELIABLE));
+    EXPECT_FALSE(host.Send(none.data(), 0, NetPeer::Delivery::UNRELIABLE));
+    EXPECT_FALSE(host.SendTo(ClientAddress(0), none.data(), 0, NetPeer::Delivery::RELIABLE));
+    const Bytes oversize(NetPeer::MAX_MESSAGE_BYTES + 1, 88);
+    EXPECT_FALSE(clients[0].Send(oversize.data(), oversize.size(), NetPeer::Delivery::RELIABLE));
+
+    ExpectNothingWaits();
+}
+
+TEST_F(NetPeerMatch, ClientCannotNameARecipient)
+{
+    const Bytes message{90};
+    EXPECT_FALSE(clients[0].SendTo(ClientAddress(1), message.data(), 1, NetPeer::Delivery::RELIABLE));
+    EXPECT_FALSE(clients[0].SendToAllBut(ClientAddress(1), message.data(), 1, NetPeer::Delivery::RELIABLE));
+    EXPECT_FALSE(host.SendTo(PeerAddress{LOOPBACK, 1}, message.data(), 1, NetPeer::Delivery::RELIABLE));
+
+    ExpectNothingWaits();
+}
+
+TEST_F(NetPeerMatch, HostThatLeavesSaysGoodbyeAndFreesItsPort)
+{
+    const uint16_t port = host.LocalPort();
+    host.Disconnect();
+
+    EXPECT_EQ(host.LocalPort(), 0);
+    const Bytes message{95};
+    EXPECT_FALSE(host.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
+    EXPECT_TRUE(WaitFor([this] { return !clients[0].Connected() && !clients[1].Connected(); }));
+    NetPeer again;
+    EXPECT_TRUE(again.StartHost(port, 32));
+}
+
+TEST(NetPeer, TimeStampArrivesInTheReceiversClock)
+{
+    NetPeer host(FarAheadClock);
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(Join(client, host));
+
+    const struct {
+        NetPeer* sender;
+        NetPeer* receiver;
+        uint32_t (*senderClock)();
+        uint32_t (*receiverClock)();
+    } directions[] = {
+        {&client, &host, platform::MillisecondClock, FarAheadClock},
+        {&host, &client, FarAheadClock, platform::MillisecondClock},
+    };
+    for (const auto& d : directions) {
+        const Bytes message = StampedMessage(d.senderClock(), 92);
+        ASSERT_TRUE(d.sender->Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
+
+        const auto packet = ReceiveWithin(*d.receiver);
+        ASSERT_TRUE(packet.has_value());
+        const Bytes received = BytesOf(*packet);
+        const uint32_t age = d.receiverClock() - ReadStamp(received);
+        EXPECT_LT(age, 1000u) << "a stamp from the wrong clock would be about 0xF0000000 off";
+        EXPECT_EQ(Bytes(received.begin() + 5, received.end()), Bytes(message.begin() + 5, message.end()));
+    }
+}
+
+TEST(NetPeer, StampFromTheFutureCountsAsSentOnArrival)
+{
+    NetPeer host;
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(Join(client, host));
+
+    const Bytes message = StampedMessage(platform::MillisecondClock() + 60000, 87);
+    ASSERT_TRUE(client.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
+
+    const auto packet = ReceiveWithin(host);
+    ASSERT_TRUE(packet.has_value());
+    EXPECT_LT(platform::MillisecondClock() - ReadStamp(BytesOf(*packet)), 1000u);
+}
+
+TEST(NetPeer, OnlyWholeTimeStampsAreRewritten)
+{
+    NetPeer host(FarAheadClock);
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(client.Connect("127.0.0.1", host.LocalPort()));
+
+    const Bytes messages[] = {
+        {NetPeer::ID_TIMESTAMP},
+        {NetPeer::ID_TIMESTAMP, 1, 2, 3},
+        {88, 1, 2, 3, 4, 5},
+    };
+    for (const Bytes& message : messages) {
+        ASSERT_TRUE(WaitFor([&] { return client.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE); }));
+        const auto packet = ReceiveWithin(host);
+        ASSERT_TRUE(packet.has_value());
+        EXPECT_EQ(BytesOf(*packet), message);
+    }
+}
+
+TEST(NetPeer, LanSearchThroughLoopbackFindsTheHost)
+{
+    NetPeer host;
+    NetPeer searcher;
+    ASSERT_TRUE(host.StartHost(0, 32));
+
+    ASSERT_TRUE(searcher.PingLan("127.0.0.1", host.LocalPort()));
+    const auto pong = ReceiveWithin(searcher);
+
+    ASSERT_TRUE(pong.has_value());
+    EXPECT_EQ(BytesOf(*pong), Bytes{NetPeer::ID_PONG});
+    EXPECT_EQ(pong->Sender(), (PeerAddress{LOOPBACK, host.LocalPort()}));
+    ASSERT_TRUE(searcher.Connect(DottedAddress(pong->Sender()), pong->Sender().port));
+    EXPECT_TRUE(WaitFor([&] { return searcher.Connected(); }));
+}
+
+TEST(NetPeer, OnlyAHostWithAFreeSlotAnswersTheLanSearch)
+{
+    NetPeer fullHost;
+    NetPeer client;
+    ASSERT_TRUE(fullHost.StartHost(0, 1));
+    ASSERT_TRUE(Join(client, fullHost));
+
+    for (const uint16_t port : {fullHost.LocalPort(), client.LocalPort()}) {
+        NetPeer searcher;
+        ASSERT_TRUE(searcher.PingLan("127.0.0.1", port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(QUIET_WAIT_MS));
+        EXPECT_FALSE(searcher.Receive().has_value()) << port;
+    }
+}
+
+TEST(NetPeer, TakenPortIsReported)
+{
+    NetPeer first;
+    ASSERT_TRUE(first.StartHost(0, 32));
+
+    NetPeer second;
+    EXPECT_FALSE(second.StartHost(first.LocalPort(), 32));
+    EXPECT_EQ(second.LocalPort(), 0);
+    EXPECT_FALSE(first.StartHost(0, 32)) << "a peer starts once";
+}
+
+TEST(NetPeer, UnresolvableAddressIsReported)
+{
+    NetPeer client;
+    EXPECT_FALSE(client.Connect("no such host.invalid", 60000));
+    EXPECT_FALSE(client.PingLan("", 60000));
+    EXPECT_FALSE(client.Connected());
+}
+
+TEST(NetPeer, EmptyAndStrayMessagesFromAPeerAreDropped)
+{
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    RawPeer stranger(false);
+    ASSERT_TRUE(stranger.Connect(host.LocalPort()));
+
+    stranger.Send(0, Bytes{});
+    stranger.Send(1, Bytes{1, 2, 3});
+    stranger.Send(1, Bytes{});
+    stranger.Send(0, Bytes{85, 4});
+    stranger.Service(QUIET_WAIT_MS);
+
+    const auto packet = ReceiveWithin(host);
+    ASSERT_TRUE(packet.has_value());
+    EXPECT_EQ(BytesOf(*packet), (Bytes{85, 4}));
+    EXPECT_FALSE(host.Receive().has_value());
+}
+
+TEST(NetPeer, LeavingASilentHostWaitsNoLongerThanTheDisconnectWait)
+{
+    RawPeer silentHost(true);
+    NetPeer client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", silentHost.Port()));
+    ASSERT_TRUE(WaitFor([&] {
+        silentHost.Service(1);
+        return client.Connected();
+    }));
+
+    const auto start = std::chrono::steady_clock::now();
+    client.Disconnect();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(client.Connected());
+}
+
+TEST(NetPeerThreads, MessagesSentBothWaysAtOnceArriveWholeAndInOrder)
+{
+    constexpr int MESSAGES = 300;
+    NetPeer host;
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(Join(client, host));
+
+    // Each side sends from a thread of its own while the other side takes in.
+    const auto sendAll = [](NetPeer& sender) {
+        for (int i = 0; i < MESSAGES; ++i) {
+            const Bytes message{82, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+            while (!sender.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE)) {
+                std::this_thread::yield();
+            }
+        }
+    };
+    const auto receiveAll = [](NetPeer& receiver) {
+        int next = 0;
+        WaitFor([&] {
+            while (const auto packet = receiver.Receive()) {
+                const Bytes expected{82, static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8)};
+                EXPECT_EQ(BytesOf(*packet), expected);
+                ++next;
+            }
+            return next == MESSAGES;
+        });
+        return next;
+    };
+    std::thread hostSender(sendAll, std::ref(host));
+    std::thread clientSender(sendAll, std::ref(client));
+    int hostGot = 0;
+    std::thread hostReceiver([&] { hostGot = receiveAll(host); });
+    const int clientGot = receiveAll(client);
+    hostSender.join();
+    clientSender.join();
+    hostReceiver.join();
+
+    EXPECT_EQ(hostGot, MESSAGES);
+    EXPECT_EQ(clientGot, MESSAGES);
+}
