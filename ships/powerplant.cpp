@@ -1,0 +1,30 @@
+#include "ships/powerplant.h"
+
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+
+bool PowerPlant::InitMe(int row)
+{
+    const std::vector<GlobalGameData::PowerPlantInfo>& table = Singleton<GlobalGameData>::Instance().powerPlantInfo;
+    if (row < 0 || row >= static_cast<int>(table.size())) {
+        return false;
+    }
+    const GlobalGameData::PowerPlantInfo& info = table[row];
+    created = true;
+    powerPlantNumber = row;
+    energyGeneration = info.energyGeneration;
+    shipHitDamage = info.shipHitDamage;
+    shipHitChance = info.shipHitChance;
+    shipHitRange = info.shipHitRange;
+    return true;
+}
+
+float PowerPlant::GetData() const
+{
+    return created && !destroyed ? energyGeneration : 0.0f;
+}
+
+void PowerPlant::RespawnMe()
+{
+    destroyed = false;
+}

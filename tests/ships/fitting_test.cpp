@@ -1,0 +1,157 @@
+#include "chassis_fixture.h"
+
+#include <deque>
+
+namespace hulltest {
+namespace {
+
+class FittingTest : public HullTest {};
+
+TEST_F(FittingTest, NewHullFliesOnTheFirstComponentsAndCarriesNoWeapons)
+{
+    const struct {
+        int type;
+        size_t stores;
+        size_t plants;
+        size_t guns;
+    } hulls[] = {{SHIP_FIGHTER, 3, 3, 4}, {SHIP_BOMBER, 4, 3, 2}, {SHIP_SCOUT, 2, 3, 2}};
+    for (const auto& h : hulls) {
+        Chassis hull = MakeHull(h.type, BOT);
+        EXPECT_EQ(hull.GetItems(ITEM_ENERGY_STORE), std::vector<int>(h.stores, 4));
+        EXPECT_EQ(hull.GetItems(ITEM_POWER_PLANT), std::vector<int>(h.plants, 4));
+        EXPECT_EQ(hull.GetItems(ITEM_ENGINE), std::vector<int>{4});
+        EXPECT_EQ(hull.GetWeapons(WEAPON_FORWARD_GUN), std::vector<int>(h.guns, -1));
+        EXPECT_TRUE(hull.GetWeapons(4).empty());
+        EXPECT_TRUE(hull.GetItems(3).empty());
+        EXPECT_GT(hull.GetEnergy(), 0.0f);
+    }
+}
+
+TEST_F(FittingTest, EngineTakesAnySlotAndOutOfRangeFittingsChangeNothing)
+{
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    hull.SetItem(ITEM_ENGINE, 9, 2);
+    EXPECT_EQ(hull.GetItems(ITEM_ENGINE), std::vector<int>{9});
+    hull.SetItem(ITEM_ENGINE, 1 << 20, 0);
+    EXPECT_EQ(hull.GetItems(ITEM_ENGINE), std::vector<int>{9});
+
+    hull.SetItem(ITEM_POWER_PLANT, 7, 3);
+    hull.SetItem(ITEM_ENERGY_STORE, 7, -1);
+    hull.SetItem(5, 7, 0);
+    hull.SetWeapon(WEAPON_MINE_LAYER, 3, 1);
+    hull.SetWeapon(7, 3, 0);
+    EXPECT_EQ(hull.GetItems(ITEM_POWER_PLANT), std::vector<int>(3, 4));
+    EXPECT_EQ(hull.GetItems(ITEM_ENERGY_STORE), std::vector<int>(3, 4));
+    EXPECT_EQ(hull.GetWeapons(WEAPON_MINE_LAYER), std::vector<int>{-1});
+
+    hull.SetItem(ITEM_POWER_PLANT, 7, 2);
+    hull.SetWeapon(WEAPON_MINE_LAYER, 3, 0);
+    EXPECT_EQ(hull.GetItems(ITEM_POWER_PLANT), (std::vector<int>{4, 4, 7}));
+    EXPECT_EQ(hull.GetWeapons(WEAPON_MINE_LAYER), std::vector<int>{3});
+}
+
+// Only the own ship announces an engine it bought; before its first update
+// a hull knows no record and so announces nothing.
+TEST_F(FittingTest, OwnShipIsTheRecordThatIsNeitherBotNorRemote)
+{
+    for (const int index : {OWN, BOT, REMOTE}) {
+        Chassis hull = MakeHull(SHIP_FIGHTER, index);
+        EXPECT_FALSE(hull.IsOwnShip());
+        hull.UpdateMe(false, index);
+        EXPECT_EQ(hull.IsOwnShip(), index == OWN) << index;
+    }
+}
+
+struct Loadout {
+    int worth;
+    std::deque<int> draws;
+    std::vector<int> guns;
+    int bomb;
+    int missle;
+    int mine;
+    std::vector<int> stores;
+    std::vector<int> plants;
+    int engine;
+};
+
+// A fighter draws, in order, four guns, a bomb, a missile, a mine, three
+// stores, three plants and the engine.
+TEST_F(FittingTest, BotLoadoutFollowsWorthAndScriptedDraws)
+{
+    const int M = RANDOM_MAX;
+    const Loadout cases[] = {
+        {0, std::deque<int>(14, 0), {9, 9, 9, 9}, 3, 9, 3, {4, 4, 4}, {4, 4, 4}, 4},
+        {750, {0, M, 0, 0, 0, 0, M, 0, 0, M, 0, 0, 0, M}, {9, 10, 9, 9}, 3, 9, 4, {4, 4, 5}, {4, 4, 4}, 5},
+        {1999, std::deque<int>(14, 16383), {9, 9, 9, 9}, 3, 9, 3, {4, 4, 4}, {4, 4, 4}, 4},
+        {8000,
+         {0, M, 16383, 32766, 0, M, 16384, 0, M, 16383, 0, 0, 0, 0},
+         {11, 14, 12, 13},
+         4,
+         12,
+         5,
+         {4, 6, 5},
+         {4, 4, 4},
+         4},
+        {1000000, std::deque<int>(14, 0), {24, 24, 24, 24}, 14, 22, 13, {11, 11, 11}, {10, 10, 10}, 13},
+    };
+    for (const Loadout& c : cases) {
+        Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+        RandomSource::Script(c.draws);
+        hull.GiveRandomWeaponSet(c.worth);
+        RandomSource::ClearScript();
+        EXPECT_EQ(hull.GetWeapons(WEAPON_FORWARD_GUN), c.guns) << "worth " << c.worth;
+        EXPECT_EQ(hull.GetWeapons(WEAPON_ENERGY_BOMB), std::vector<int>{c.bomb}) << "worth " << c.worth;
+        EXPECT_EQ(hull.GetWeapons(WEAPON_MISSLE_LAUNCHER), std::vector<int>{c.missle}) << "worth " << c.worth;
+        EXPECT_EQ(hull.GetWeapons(WEAPON_MINE_LAYER), std::vector<int>{c.mine}) << "worth " << c.worth;
+        EXPECT_EQ(hull.GetItems(ITEM_ENERGY_STORE), c.stores) << "worth " << c.worth;
+        EXPECT_EQ(hull.GetItems(ITEM_POWER_PLANT), c.plants) << "worth " << c.worth;
+        EXPECT_EQ(hull.GetItems(ITEM_ENGINE), std::vector<int>{c.engine}) << "worth " << c.worth;
+    }
+}
+
+TEST_F(FittingTest, EmptyComponentListLeavesThoseComponentsFitted)
+{
+    Chassis hull = MakeHull(SHIP_SCOUT, BOT);
+    Data().quickBattleEngines.clear();
+    Data().quickBattleEnergyStores.clear();
+    hull.GiveRandomWeaponSet(1000000);
+    EXPECT_EQ(hull.GetItems(ITEM_ENGINE), std::vector<int>{4});
+    EXPECT_EQ(hull.GetItems(ITEM_ENERGY_STORE), std::vector<int>(2, 4));
+    EXPECT_EQ(hull.GetItems(ITEM_POWER_PLANT), std::vector<int>(3, 10));
+}
+
+TEST_F(FittingTest, BuiltInHullsMatchTheirChassisRows)
+{
+    const struct {
+        void (Chassis::*build)();
+        int row;
+        int texture;
+    } builders[] = {{&Chassis::CreateFighter, SHIP_FIGHTER, TEX_SHIP_FIGHTER},
+                    {&Chassis::CreateBomber, SHIP_BOMBER, TEX_SHIP_BOMBER},
+                    {&Chassis::CreateScout, SHIP_SCOUT, TEX_SHIP_SCOUT}};
+    for (const auto& b : builders) {
+        Chassis built;
+        (built.*b.build)();
+        Chassis fromRow = MakeHull(b.row, BOT);
+        float w = 0.0f;
+        float h = 0.0f;
+        float rowW = 0.0f;
+        float rowH = 0.0f;
+        built.GetDimensions(w, h);
+        fromRow.GetDimensions(rowW, rowH);
+        EXPECT_EQ(built.GetTexture(), b.texture);
+        EXPECT_EQ(built.GetType(), -1);
+        EXPECT_FLOAT_EQ(w, rowW);
+        EXPECT_FLOAT_EQ(h, rowH);
+        for (const int kind : {WEAPON_FORWARD_GUN, WEAPON_ENERGY_BOMB, WEAPON_MISSLE_LAUNCHER, WEAPON_MINE_LAYER}) {
+            EXPECT_EQ(built.GetWeapons(kind).size(), fromRow.GetWeapons(kind).size()) << b.row << " " << kind;
+        }
+        EXPECT_EQ(built.GetItems(ITEM_ENERGY_STORE).size(), fromRow.GetItems(ITEM_ENERGY_STORE).size());
+        EXPECT_EQ(built.GetItems(ITEM_POWER_PLANT).size(), fromRow.GetItems(ITEM_POWER_PLANT).size());
+        built.SetToRespawnValues();
+        EXPECT_EQ(built.GetHP(), fromRow.GetHP());
+    }
+}
+
+}  // namespace
+}  // namespace hulltest

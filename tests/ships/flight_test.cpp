@@ -1,0 +1,138 @@
+#include "chassis_fixture.h"
+
+#include <cmath>
+
+namespace hulltest {
+namespace {
+
+struct Hull {
+    int type;
+    float size;
+};
+// Engine row 4: acceleration 0.75, top speed 30, turn rate 3, scaled by width / 128.
+const Hull HULLS[] = {{SHIP_FIGHTER, 1.0f}, {SHIP_BOMBER, 1.53125f}, {SHIP_SCOUT, 0.75f}};
+
+class FlightTest : public HullTest {
+protected:
+    struct State {
+        float x = OPEN_X;
+        float y = OPEN_Y;
+        float heading = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        bool engineOn = false;
+    };
+
+    static void Step(Chassis& hull, State& s, bool left, bool right, bool forwards, bool backwards)
+    {
+        hull.Fly(s.x, s.y, s.heading, s.vx, s.vy, s.engineOn, left, right, forwards, backwards);
+    }
+};
+
+TEST_F(FlightTest, EngineRowScalesWithTheHullSize)
+{
+    for (const Hull& h : HULLS) {
+        Chassis hull = MakeHull(h.type, BOT);
+        ASSERT_EQ(hull.GetItems(ITEM_ENGINE), std::vector<int>{ENGINE_ROW});
+        EXPECT_FLOAT_EQ(hull.GetSizeFactor(), h.size);
+
+        State s;
+        Step(hull, s, false, false, true, false);
+        EXPECT_NEAR(s.vx, 0.75 / h.size, 1e-6) << "hull " << h.type;
+        EXPECT_NEAR(s.vy, 0.0, 1e-6);
+        EXPECT_NEAR(s.x, OPEN_X + 0.75 / h.size, 1e-3);
+        EXPECT_TRUE(s.engineOn);
+
+        State turning;
+        Step(hull, turning, true, false, false, false);
+        EXPECT_NEAR(turning.heading, 3.0 / h.size, 1e-5);
+        EXPECT_FALSE(turning.engineOn);
+
+        State reverse;
+        Step(hull, reverse, false, false, false, true);
+        EXPECT_NEAR(reverse.vx, -0.75 * 0.6665999889373779 / h.size, 1e-6);
+
+        State both;
+        Step(hull, both, false, false, true, true);
+        EXPECT_NEAR(both.vx, 0.75 * (1.0 - 0.6665999889373779) / h.size, 1e-6);
+    }
+}
+
+TEST_F(FlightTest, SoftLimitHoldsThrustAroundTopSpeedOverSize)
+{
+    for (const Hull& h : HULLS) {
+        Chassis hull = MakeHull(h.type, BOT);
+        const double limit = 30.0 / h.size;
+        State s;
+        for (int frame = 0; frame < 400; ++frame) {
+            Step(hull, s, false, false, true, false);
+        }
+        EXPECT_LE(s.vx, limit + 0.75 / h.size) << "hull " << h.type;
+        EXPECT_GE(s.vx, limit * 29.0 / 30.0 - 0.75 / h.size) << "hull " << h.type;
+        EXPECT_FLOAT_EQ(hull.GetTopSpeedPercentage(30.0f, 0.0f), 1.0f);
+    }
+}
+
+TEST_F(FlightTest, DiagonalFlightIsHeldToTheSumOfComponents)
+{
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    State s;
+    s.heading = 45.0f;
+    for (int frame = 0; frame < 400; ++frame) {
+        Step(hull, s, false, false, true, false);
+    }
+    EXPECT_NEAR(s.vx, 15.0, 0.5);
+    EXPECT_NEAR(s.vy, -15.0, 0.5);
+}
+
+TEST_F(FlightTest, HeadingWrapsOnceAtEitherEnd)
+{
+    struct Case {
+        float heading;
+        bool left;
+        bool right;
+        float expected;
+    };
+    const Case cases[] = {{359.0f, true, false, 2.0f}, {1.0f, false, true, 358.0f}, {357.0f, true, false, 360.0f},
+                          {3.0f, false, true, 0.0f},   {90.0f, true, true, 90.0f},  {180.0f, false, false, 180.0f}};
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    for (const Case& c : cases) {
+        State s;
+        s.heading = c.heading;
+        Step(hull, s, c.left, c.right, false, false);
+        EXPECT_NEAR(s.heading, c.expected, 1e-4) << c.heading;
+    }
+}
+
+TEST_F(FlightTest, WallPutsTheShipBackAndBouncesSixTenthsOfItsSpeed)
+{
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    State s;
+    s.x = WALL_LEFT - 70.0f;
+    s.heading = 30.0f;
+    s.vx = 10.0f;
+    Step(hull, s, false, false, false, false);
+    EXPECT_FLOAT_EQ(s.x, WALL_LEFT - 70.0f);
+    EXPECT_FLOAT_EQ(s.y, OPEN_Y);
+    EXPECT_NEAR(s.vx, -6.0, 1e-3);
+    EXPECT_NEAR(s.vy, 0.0, 1e-3);
+    EXPECT_FLOAT_EQ(s.heading, 30.0f);
+
+    EXPECT_TRUE(hull.InAnObject(WALL_LEFT, OPEN_Y));
+    EXPECT_FALSE(hull.InAnObject(WALL_LEFT - 70.0f, OPEN_Y));
+}
+
+TEST_F(FlightTest, WithoutEngineMotionBleedsAway)
+{
+    Chassis hull;
+    hull.InitMe(SHIP_FIGHTER, false);
+    State s;
+    s.vx = 30.0f;
+    Step(hull, s, true, false, true, false);
+    EXPECT_FLOAT_EQ(s.heading, 0.0f);
+    EXPECT_FLOAT_EQ(s.vx, 29.0f);
+    EXPECT_FLOAT_EQ(hull.GetTopSpeedPercentage(30.0f, 0.0f), 0.0f);
+}
+
+}  // namespace
+}  // namespace hulltest

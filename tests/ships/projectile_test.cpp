@@ -1,0 +1,345 @@
+// Every projectile kind flies, rebounds, filters teams, routes damage and
+// dies once; the kinds' own differences follow.
+#include "weaponsfixture.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+using namespace weaponstest;
+
+template <typename Projectile> class ProjectileKindTest : public WeaponsTest {
+};
+
+using ProjectileKinds = ::testing::Types<Bullet, Bomb, Missle, Mine>;
+TYPED_TEST_SUITE(ProjectileKindTest, ProjectileKinds);
+
+// Aimed at the target from a little left of it.
+Flight AtTarget()
+{
+    Flight f;
+    f.x = TARGET_X - 300.0f;
+    f.y = TARGET_Y;
+    return f;
+}
+
+TYPED_TEST(ProjectileKindTest, LifetimeOfOneMovesOnceHitsNothingAndDies)
+{
+    TypeParam projectile;
+    Flight f;
+    f.lifetime = 1;
+    f.x = TARGET_X - f.speed;
+    f.y = TARGET_Y;
+    Launch(projectile, f);
+
+    projectile.UpdateMe();
+
+    EXPECT_FALSE(projectile.GetAlive());
+    EXPECT_FLOAT_EQ(projectile.GetX(), TARGET_X);
+    const auto [energy, hull] = this->TakeDamage(TARGET);
+    EXPECT_EQ(hull, 0.0f);
+    EXPECT_EQ(energy, 0.0f);
+}
+
+TYPED_TEST(ProjectileKindTest, ZeroBouncesDiesAtTheFirstWallContactAtItsLastFreePosition)
+{
+    TypeParam projectile;
+    Launch(projectile, TowardsWall(150.0f, 0));
+
+    projectile.UpdateMe();
+    ASSERT_TRUE(projectile.GetAlive());
+    EXPECT_FLOAT_EQ(projectile.GetX(), WALL_RIGHT + 50.0f);
+
+    projectile.UpdateMe();
+    EXPECT_FALSE(projectile.GetAlive());
+    EXPECT_FLOAT_EQ(projectile.GetX(), WALL_RIGHT + 50.0f);
+}
+
+TYPED_TEST(ProjectileKindTest, HitsOnlyLivingShipsOfAnotherTeam)
+{
+    struct Case {
+        const char* what;
+        int projectileTeam;
+        bool targetAlive;
+        bool hits;
+    };
+    for (const Case& c :
+         {Case{"own team", 1, true, false}, Case{"dead ship", 0, false, false}, Case{"living enemy", 0, true, true}}) {
+        this->ships[TARGET].alive = c.targetAlive;
+        this->Publish();
+        TypeParam projectile;
+        Flight f = AtTarget();
+        f.team = c.projectileTeam;
+        Launch(projectile, f);
+        for (int frame = 0; frame < 5; ++frame) {
+            projectile.UpdateMe();
+        }
+        EXPECT_EQ(!projectile.GetAlive(), c.hits) << c.what;
+        EXPECT_EQ(this->TakeDamage(TARGET).second > 0.0f, c.hits) << c.what;
+    }
+}
+
+TYPED_TEST(ProjectileKindTest, HitBoxIsTheUnrotatedHull)
+{
+    this->ships[TARGET].heading = 45.0f;
+    this->Publish();
+    TypeParam projectile;
+    Flight f;
+    f.angle = 90.0f;
+    f.speed = 10.0f;
+    // Corner of the 128 by 128 box, which a hull turned 45 degrees would not cover.
+    f.x = TARGET_X + SHIP_SIZE / 2 + 2.0f;
+    f.y = TARGET_Y + SHIP_SIZE / 2 + 12.0f;
+    Launch(projectile, f);
+
+    projectile.UpdateMe();
+
+    EXPECT_FALSE(projectile.GetAlive());
+}
+
+struct Routing {
+    const char* what;
+    bool networkGame;
+    bool isHost;
+    bool damaged;
+};
+
+TYPED_TEST(ProjectileKindTest, DamageIsDrawnWhereHitsAreDecided)
+{
+    for (const Routing& r : {Routing{"single player", false, false, true}, Routing{"host", true, true, true},
+                             Routing{"client", true, false, false}}) {
+        this->Data().networkGame = r.networkGame;
+        this->Data().isHost = r.isHost;
+        TypeParam projectile;
+        Launch(projectile, AtTarget());
+        RandomSource::Script({RANDOM_MAX, 0});
+        for (int frame = 0; frame < 5; ++frame) {
+            projectile.UpdateMe();
+        }
+        RandomSource::ClearScript();
+
+        EXPECT_FALSE(projectile.GetAlive()) << r.what;
+        const auto [energy, hull] = this->TakeDamage(TARGET);
+        EXPECT_EQ(hull, r.damaged ? HULL_MAX : 0.0f) << r.what;
+        EXPECT_EQ(energy, r.damaged ? ENERGY_MIN : 0.0f) << r.what;
+        if (r.damaged) {
+            EXPECT_EQ(this->Pool().GetLastHit(TARGET), SHOOTER) << r.what;
+        }
+    }
+}
+
+TYPED_TEST(ProjectileKindTest, TwoOverlappedShipsOnlyTheFirstListedIsHit)
+{
+    this->ships.push_back({TARGET_X, TARGET_Y, 2, true});
+    const int third = this->Pool().AddPlayer(SHIP_SIZE, SHIP_SIZE, 2, "third", true, false, 0);
+    this->Publish();
+    TypeParam projectile;
+    Launch(projectile, AtTarget());
+    for (int frame = 0; frame < 5; ++frame) {
+        projectile.UpdateMe();
+    }
+    EXPECT_GT(this->TakeDamage(TARGET).second, 0.0f);
+    EXPECT_EQ(this->TakeDamage(third).second, 0.0f);
+}
+
+TYPED_TEST(ProjectileKindTest, RegistryCutBackLeavesNoStaleHit)
+{
+    this->Publish();
+    // The grid still lists the target, which the registry no longer holds.
+    this->Pool().ResetPool();
+    this->Pool().AddPlayer(SHIP_SIZE, SHIP_SIZE, 0, "shooter", false, false, 0);
+    this->Pool().UpdatePlayer(SHOOTER, SHOOTER_X, SHOOTER_Y, true, 0, 0.0f, 0.0f, 0.0f);
+    World& world = Singleton<World>::Instance();
+    int column = 0;
+    int row = 0;
+    world.FindClampedBucket(TARGET_X, TARGET_Y, column, row);
+    world.playerBuckets[column][row].push_back(TARGET);
+
+    TypeParam projectile;
+    Launch(projectile, AtTarget());
+    for (int frame = 0; frame < 5; ++frame) {
+        projectile.UpdateMe();
+    }
+    EXPECT_TRUE(projectile.GetAlive());
+}
+
+TEST_F(WeaponsTest, BulletRebouncesUntilItsBouncesRunOut)
+{
+    Bullet bullet;
+    Launch(bullet, TowardsWall(150.0f, 1));
+    bullet.UpdateMe();
+    bullet.UpdateMe();
+    ASSERT_TRUE(bullet.GetAlive());
+    EXPECT_NEAR(std::cos(bullet.GetAngle() * DEGREES_TO_RADIANS), 1.0, 1e-6);
+
+    bullet.UpdateMe();
+    EXPECT_FLOAT_EQ(bullet.GetX(), WALL_RIGHT + 150.0f);
+}
+
+// A bullet sliding along the wall touches it every frame and stays put.
+TEST_F(WeaponsTest, BulletWithTwoBouncesDiesAtTheThirdContact)
+{
+    Bullet bullet;
+    Flight f;
+    f.angle = 90.0f;
+    f.x = WALL_RIGHT + f.size / 2;
+    f.y = 4000.0f;
+    f.bounces = 2;
+    Launch(bullet, f);
+
+    for (int contact = 1; contact <= 2; ++contact) {
+        bullet.UpdateMe();
+        ASSERT_TRUE(bullet.GetAlive()) << contact;
+        EXPECT_EQ(bullet.GetY(), 4000.0f);
+    }
+    bullet.UpdateMe();
+    EXPECT_FALSE(bullet.GetAlive());
+}
+
+TEST_F(WeaponsTest, InheritedVelocityIsReflectedWithItsLength)
+{
+    Bomb bomb;
+    Flight f = TowardsWall(100.0f, 1);
+    f.speed = 50.0f;
+    f.inheritedVx = -30.0f;
+    Launch(bomb, f);
+    bomb.UpdateMe();
+    bomb.UpdateMe();
+    ASSERT_TRUE(bomb.GetAlive());
+    const float x = bomb.GetX();
+    ASSERT_FLOAT_EQ(x, WALL_RIGHT + 20.0f);
+
+    bomb.UpdateMe();
+
+    EXPECT_NEAR(bomb.GetX() - x, 50.0f + 30.0f, 1e-3);
+    EXPECT_NEAR(bomb.GetY(), SHOOTER_Y, 1e-3);
+}
+
+TEST_F(WeaponsTest, GlowingBulletThrowsSparksOnceAtItsDeath)
+{
+    Data().glowsEnabled = true;
+    const int before = TestGlows();
+    Bullet bullet;
+    Flight f;
+    f.glow = true;
+    f.speed = 30.0f;
+    f.lifetime = 2;
+    Launch(bullet, f);
+
+    bullet.UpdateMe();
+    EXPECT_EQ(TestGlows(), before);
+    bullet.UpdateMe();
+    EXPECT_EQ(TestGlows(), before + 4);
+    bullet.UpdateMe();
+    EXPECT_EQ(TestGlows(), before + 4);
+}
+
+struct Explodes {
+    const char* what;
+    int animation;
+    int explosions;
+};
+
+TEST_F(WeaponsTest, BombExplodesOnceWhenItsRowHasAnExplosion)
+{
+    for (const Explodes& e : {Explodes{"animation 0", 0, 1}, Explodes{"none", -1, 0}}) {
+        const int before = ActiveExplosions();
+        Bomb bomb;
+        Flight f = AtTarget();
+        f.explosionAnimation = e.animation;
+        Launch(bomb, f);
+        for (int frame = 0; frame < 10; ++frame) {
+            bomb.UpdateMe();
+        }
+        EXPECT_EQ(ActiveExplosions() - before, e.explosions) << e.what;
+    }
+}
+
+TEST_F(WeaponsTest, MineAlwaysShowsTheWholeSpaceExplosion)
+{
+    Mine mine;
+    Flight f = AtTarget();
+    f.explosionAnimation = 3;
+    f.explosionFrames = 4;
+    Launch(mine, f);
+    for (int frame = 0; frame < 5; ++frame) {
+        mine.UpdateMe();
+    }
+    ASSERT_EQ(ActiveExplosions(), 1);
+    for (const ExplosionManager::Explosion& explosion : Singleton<ExplosionManager>::Instance().Explosions()) {
+        if (explosion.active) {
+            EXPECT_EQ(explosion.totalFrames, EXPLOSION_FRAMES);
+            EXPECT_EQ(explosion.animation, ANIM_SPACE_EXPLOSION);
+        }
+    }
+}
+
+TEST_F(WeaponsTest, MissleKeepsTurningAfterItsAccelerationButFliesStraight)
+{
+    Missle missle;
+    Flight f;
+    f.speed = 10.0f;
+    f.acceleration = 5.0f;
+    f.accelerationFrames = 2;
+    f.turnRate = 10.0f;
+    Launch(missle, f);
+    missle.UpdateMe();
+    missle.UpdateMe();
+    const float x = missle.GetX();
+    const float y = missle.GetY();
+
+    missle.UpdateMe();
+
+    EXPECT_FLOAT_EQ(missle.GetAngle(), 30.0f);
+    // The last step computed at 10 degrees and speed 20 is kept.
+    EXPECT_NEAR(missle.GetX() - x, 20.0 * std::cos(10.0 * DEGREES_TO_RADIANS), 1e-3);
+    EXPECT_NEAR(missle.GetY() - y, -20.0 * std::sin(10.0 * DEGREES_TO_RADIANS), 1e-3);
+}
+
+TEST_F(WeaponsTest, MissleWithNegativeBouncesRebounds)
+{
+    Missle missle;
+    Launch(missle, TowardsWall(150.0f, -1));
+    missle.UpdateMe();
+    missle.UpdateMe();
+    EXPECT_TRUE(missle.GetAlive());
+}
+
+TEST_F(WeaponsTest, MineWithoutAccelerationCirclesByItsTurnRate)
+{
+    Mine mine;
+    Flight f;
+    f.speed = 10.0f;
+    f.turnRate = 10.0f;
+    Launch(mine, f);
+    for (int frame = 0; frame < 36; ++frame) {
+        mine.UpdateMe();
+    }
+    EXPECT_NEAR(mine.GetX(), SHOOTER_X, 0.05);
+    EXPECT_NEAR(mine.GetY(), SHOOTER_Y, 0.05);
+    EXPECT_FLOAT_EQ(mine.GetAngle(), 360.0f);
+}
+
+// Positions sum in double before they are stored: in float, 4096 plus two
+// quarter units of its last place would round back to 4096 twice.
+TEST_F(WeaponsTest, StepSumsInDoubleBeforeStoringAFloat)
+{
+    const float tiny = 1.0f / 4096.0f;
+    Bullet bullet;
+    Flight f;
+    f.x = 4096.0f;
+    f.speed = tiny;
+    f.inheritedVx = tiny;
+    Launch(bullet, f);
+
+    bullet.UpdateMe();
+
+    volatile float floatSum = f.x;
+    floatSum = floatSum + tiny;
+    floatSum = floatSum + tiny;
+    EXPECT_EQ(floatSum, 4096.0f);
+    EXPECT_EQ(bullet.GetX(), 4096.0f + 2 * tiny);
+}
+
+}  // namespace

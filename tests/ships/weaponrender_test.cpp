@@ -1,0 +1,133 @@
+// Projectiles and explosions drawn through the game's renderer and read
+// back from the screen, and the explosion's sound on a silent device.
+#include "world/worldrendertest.h"
+
+#include "engine/orvaneaudio.h"
+#include "ships/explosionmanager.h"
+#include "ships/launcherrules.h"
+#include "ships/weapon.h"
+
+namespace {
+
+using rendertest::Rgba;
+
+constexpr float SHOT_X = 300.0f;
+constexpr float SHOT_Y = 400.0f;
+constexpr int ANIMATION_FRAMES = EXPLOSION_FRAMES;
+
+// Frame k of the test animation is red 8k + 16, so the drawn frame can be read back.
+Rgba FrameColour(int frame)
+{
+    return {8 * frame + 16, 0, 0, 255};
+}
+
+class WeaponDrawing : public worldtest::WorldRenderTest {
+protected:
+    void SetUp() override
+    {
+        WorldRenderTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        GlobalGameData::ForwardWeaponInfo row;
+        row.cooldown = 3.0f;
+        row.lifetime = 50;
+        row.size = 8.0f;
+        row.texture = TEX_SHELL;
+        row.energyCost = 1.0f;
+        row.speed = 10.0f;
+        row.lengthScale = 2.0f;
+        Singleton<GlobalGameData>::Instance().forwardWeaponsInfo = {row};
+    }
+
+    // The test animation, loaded once into the renderer for the whole run.
+    int Animation()
+    {
+        static int animation = -1;
+        if (animation < 0) {
+            for (int frame = 0; frame < ANIMATION_FRAMES; ++frame) {
+                char name[32];
+                std::snprintf(name, sizeof(name), "boom_%04d.png", frame);
+                rendertest::WriteSolidImage(folder.Path(name), 4, 4, FrameColour(frame));
+            }
+            animation = graphics.LoadAnimation(folder.Path("boom_"), ANIMATION_FRAMES);
+        }
+        return animation;
+    }
+};
+
+TEST_F(WeaponDrawing, FittedGunDrawsItsBulletsUnfittedGunNone)
+{
+    Weapon gun;
+    ASSERT_TRUE(gun.InitMe(0, 0, false));
+    float energy = 100.0f;
+    ASSERT_TRUE(gun.FireMe(SHOT_X, SHOT_Y, 90.0f, energy, 0, 0, 0.0f, 0.0f, ANGLE_NONE, 0));
+
+    gun.RenderBullets();
+    EXPECT_FALSE(Pixel(static_cast<int>(SHOT_X), static_cast<int>(SHOT_Y)) == (Rgba{0, 0, 0, 255}));
+
+    graphics.ClearScreen();
+    gun.UnCreateMe();
+    gun.RenderBullets();
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(WeaponDrawing, ExplosionShowsTheFrameItHasReachedUntilItEnds)
+{
+    ExplosionManager manager;
+    manager.AddExplosion(SHOT_X, SHOT_Y, 64.0f, ANIMATION_FRAMES, Animation());
+    struct Case {
+        int updates;
+        int frame;
+    };
+    int done = 0;
+    for (const Case& c : {Case{1, 1}, Case{28, 28}}) {
+        for (; done < c.updates; ++done) {
+            manager.UpdateMe();
+        }
+        graphics.ClearScreen();
+        manager.RenderMe();
+        EXPECT_TRUE(
+            rendertest::NearColour(Pixel(static_cast<int>(SHOT_X), static_cast<int>(SHOT_Y)), FrameColour(c.frame)))
+            << "after " << c.updates << " updates";
+    }
+    manager.UpdateMe();
+    graphics.ClearScreen();
+    manager.RenderMe();
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(WeaponDrawing, ExplosionSoundPlaysOnlyWithTheExplosion)
+{
+    rendertest::UseNullSoundDevice();
+    OrvaneAudio& audio = Singleton<OrvaneAudio>::Instance();
+    static bool loaded = false;
+    if (!loaded) {
+        audio.InitMe();
+        rendertest::WriteWav(folder.Path("boom.wav"), 2.0);
+        for (int sound = 0; sound <= SND_EXPLOSION; ++sound) {
+            audio.LoadSound(folder.Path("boom.wav"), 1.0f, 0);
+        }
+        loaded = true;
+    }
+    if (!audio.Voices().IsStarted()) {
+        GTEST_SKIP() << "no sound device";
+    }
+    graphics.SetCamera(WIDTH / 2.0f, HEIGHT / 2.0f, WIDTH, HEIGHT);
+    const auto playing = [&audio] {
+        int count = 0;
+        for (int voice = 0; voice < audio.Voices().VoiceCount(); ++voice) {
+            count += audio.Voices().IsVoicePlaying(voice) ? 1 : 0;
+        }
+        return count;
+    };
+
+    ExplosionManager manager;
+    const int before = playing();
+    manager.AddExplosion(100.0f * WIDTH, SHOT_Y, 64.0f, ANIMATION_FRAMES, 0);
+    EXPECT_EQ(playing(), before);
+    manager.AddExplosion(WIDTH / 2.0f, HEIGHT / 2.0f, 64.0f, ANIMATION_FRAMES, 0);
+    EXPECT_EQ(playing(), before + 1);
+}
+
+}  // namespace

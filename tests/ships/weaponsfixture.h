@@ -1,0 +1,272 @@
+#pragma once
+
+// A one-wall arena with two registered ships, the test rows of the four
+// weapon catalogues, a camera over the whole arena and scriptable randoms.
+// The wall is a vertical strip left of the ships; a beacon in the far
+// corner widens the map's grid over the ships.
+
+#include "data/globalGamedata.h"
+#include "engine/orvanegraphics.h"
+#include "engine/randomsource.h"
+#include "engine/singleton.h"
+#include "engine/textureslots.h"
+#include "net/networkinginterfacelayer.h"
+#include "ships/additionalshellpool.h"
+#include "ships/bomb.h"
+#include "ships/bullet.h"
+#include "ships/explosionmanager.h"
+#include "ships/mine.h"
+#include "ships/missle.h"
+#include "support/tempfolder.h"
+#include "world/capitalshippool.h"
+#include "world/glowfx.h"
+#include "world/mapfixture.h"
+#include "world/playerpool.h"
+#include "world/world.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace weaponstest {
+
+constexpr float WALL_LEFT = 2000.0f;
+constexpr float WALL_RIGHT = 2100.0f;
+constexpr float WALL_TOP = 1000.0f;
+constexpr float WALL_BOTTOM = 9000.0f;
+constexpr float SHIP_SIZE = 128.0f;
+constexpr float SHOOTER_X = 3000.0f;
+constexpr float SHOOTER_Y = 5000.0f;
+constexpr float TARGET_X = 5000.0f;
+constexpr float TARGET_Y = 5000.0f;
+constexpr int SHOOTER = 0;
+constexpr int TARGET = 1;
+constexpr double SHOOTER_GUID = 11.0;
+constexpr double TARGET_GUID = 22.0;
+constexpr int RANDOM_MAX = RandomSource::RANDOM_MAX;
+
+constexpr float HULL_MIN = 10.0f;
+constexpr float HULL_MAX = 20.0f;
+constexpr float ENERGY_MIN = 30.0f;
+constexpr float ENERGY_MAX = 40.0f;
+constexpr float GLOW_RED = 0.125f;
+constexpr float EXPLOSION_SIZE = 64.0f;
+
+// One flight of a test projectile; the launchers' rows use the same values.
+struct Flight {
+    int lifetime = 50;
+    float size = 8.0f;
+    float speed = 100.0f;
+    int bounces = 0;
+    float angle = 0.0f;
+    float x = SHOOTER_X;
+    float y = SHOOTER_Y;
+    bool glow = false;
+    int team = 0;
+    int shooter = SHOOTER;
+    float inheritedVx = 0.0f;
+    float inheritedVy = 0.0f;
+    float turnRate = 0.0f;
+    float acceleration = 0.0f;
+    int accelerationFrames = 0;
+    int explosionAnimation = 0;
+    int explosionFrames = 12;
+    std::vector<GlobalGameData::PostDeathShell> shells;
+};
+
+// A flight heading left at the right-hand wall from `distance` beyond it.
+inline Flight TowardsWall(float distance, int bounces)
+{
+    Flight f;
+    f.angle = 180.0f;
+    f.x = WALL_RIGHT + distance;
+    f.bounces = bounces;
+    return f;
+}
+
+inline void Launch(Bullet& bullet, const Flight& f)
+{
+    bullet.InitMe(f.lifetime, f.size, HULL_MIN, HULL_MAX, ENERGY_MIN, ENERGY_MAX, f.speed, TEX_SHELL, f.bounces,
+                  f.angle, f.x, f.y, f.glow, GLOW_RED, 0.5f, 0.25f, 1.0f, 16.0f, f.team, f.shooter, 1.0f, f.inheritedVx,
+                  f.inheritedVy, false);
+}
+
+inline void Launch(Bomb& bomb, const Flight& f)
+{
+    bomb.InitMe(f.lifetime, f.size, HULL_MIN, HULL_MAX, ENERGY_MIN, ENERGY_MAX, f.speed, TEX_RED_BOMB, f.bounces,
+                f.angle, f.x, f.y, f.inheritedVx, f.inheritedVy, f.explosionAnimation, f.explosionFrames,
+                EXPLOSION_SIZE, f.glow, GLOW_RED, 0.5f, 0.25f, 1.0f, 16.0f, f.team, f.shooter, false);
+}
+
+inline void Launch(Missle& missle, const Flight& f)
+{
+    missle.InitMe(f.lifetime, f.size, HULL_MIN, HULL_MAX, ENERGY_MIN, ENERGY_MAX, f.speed, TEX_ROCKET, f.bounces,
+                  f.angle, f.x, f.y, f.inheritedVx, f.inheritedVy, f.acceleration, f.accelerationFrames,
+                  f.explosionAnimation, f.explosionFrames, EXPLOSION_SIZE, f.glow, GLOW_RED, 0.5f, 0.25f, 1.0f, 16.0f,
+                  f.team, f.shooter, f.turnRate, f.shells, false);
+}
+
+inline void Launch(Mine& mine, const Flight& f)
+{
+    mine.InitMe(f.lifetime, f.size, HULL_MIN, HULL_MAX, ENERGY_MIN, ENERGY_MAX, f.speed, TEX_MINE, f.bounces, f.angle,
+                f.x, f.y, f.inheritedVx, f.inheritedVy, f.acceleration, f.accelerationFrames, f.turnRate,
+                f.explosionAnimation, f.explosionFrames, EXPLOSION_SIZE, f.glow, GLOW_RED, 0.5f, 0.25f, 1.0f, 16.0f,
+                f.team, f.shooter, false);
+}
+
+// The value RangedRandom(a, b) gives for a scripted draw.
+inline float Ranged(float a, float b, int draw)
+{
+    return a + static_cast<float>(draw) * (b - a) / static_cast<float>(RANDOM_MAX);
+}
+
+class WeaponsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RandomSource::ClearScript();
+        GlobalGameData& data = Data();
+        data.networkGame = false;
+        data.isHost = false;
+        data.glowsEnabled = false;
+        data.localGuid = SHOOTER_GUID;
+        FillCatalogue(data);
+
+        World& world = Singleton<World>::Instance();
+        world.InitMe();
+        world.LoadWorld(
+            worldtest::WriteMap(folder, worldtest::MapText({{WALL_LEFT, WALL_TOP, WALL_RIGHT, WALL_BOTTOM, MAP_WALL},
+                                                            {19990.0f, 19990.0f, 20000.0f, 20000.0f, MAP_BEACON}})));
+
+        Pool().ResetPool();
+        ships = {{SHOOTER_X, SHOOTER_Y, 0, false}, {TARGET_X, TARGET_Y, 1, true}};
+        for (int i = 0; i < static_cast<int>(ships.size()); ++i) {
+            const int index = Pool().AddPlayer(SHIP_SIZE, SHIP_SIZE, ships[i].team, "ship", ships[i].isBot, false, 0);
+            Pool().AddGUID(index, i == SHOOTER ? SHOOTER_GUID : TARGET_GUID);
+        }
+        Publish();
+
+        // The camera's shake draws randoms: it is set before any script.
+        Singleton<OrvaneGraphics>::Instance().SetCamera(6000.0f, 5000.0f, 20000.0f, 20000.0f);
+        ExplosionManager& explosions = Singleton<ExplosionManager>::Instance();
+        for (int frame = 0; frame <= EXPLOSION_FRAMES; ++frame) {
+            explosions.UpdateMe();
+        }
+        Singleton<AdditionalShellPool>::Instance().GetShells(-1, -1);
+        Singleton<NetworkingInterfaceLayer>::Instance().InitMe(2, 2, 2, 2);
+    }
+
+    void TearDown() override
+    {
+        RandomSource::ClearScript();
+        Data().networkGame = false;
+        Data().isHost = false;
+        Data().glowsEnabled = false;
+    }
+
+    static GlobalGameData& Data() { return Singleton<GlobalGameData>::Instance(); }
+    static PlayerPool& Pool() { return Singleton<PlayerPool>::Instance(); }
+
+    // Publishes every ship as the end of a frame does and makes that grid current.
+    void Publish()
+    {
+        for (int i = 0; i < static_cast<int>(ships.size()); ++i) {
+            Pool().UpdatePlayer(i, ships[i].x, ships[i].y, ships[i].alive, 0, ships[i].heading, 0.0f, 0.0f);
+        }
+        Pool().ScrollBuckets();
+    }
+
+    // The damage queued on a ship since the last look.
+    std::pair<float, float> TakeDamage(int index)
+    {
+        float energy = 0.0f;
+        float hull = 0.0f;
+        Pool().GetDamage(index, energy, hull);
+        return {energy, hull};
+    }
+
+    static int ActiveExplosions()
+    {
+        int active = 0;
+        for (const ExplosionManager::Explosion& explosion : Singleton<ExplosionManager>::Instance().Explosions()) {
+            active += explosion.active ? 1 : 0;
+        }
+        return active;
+    }
+
+    // Sparks and puffs in the test glow colour.
+    static int TestGlows()
+    {
+        int count = 0;
+        for (const GlowFX::Glow& glow : Singleton<GlowFX>::Instance().Glows()) {
+            count += glow.startRed == GLOW_RED && glow.frame < glow.frames ? 1 : 0;
+        }
+        return count;
+    }
+
+    struct Ship {
+        float x;
+        float y;
+        int team;
+        bool isBot;
+        bool alive = true;
+        float heading = 90.0f;
+    };
+    std::vector<Ship> ships;
+    TempFolder folder;
+
+private:
+    static void FillCatalogue(GlobalGameData& data)
+    {
+        const Flight f;
+        GlobalGameData::ForwardWeaponInfo gun;
+        gun.cooldown = 3.0f;
+        gun.lifetime = f.lifetime;
+        gun.size = f.size;
+        gun.hullDamageMin = HULL_MIN;
+        gun.hullDamageMax = HULL_MAX;
+        gun.energyDamageMin = ENERGY_MIN;
+        gun.energyDamageMax = ENERGY_MAX;
+        gun.texture = TEX_SHELL;
+        gun.energyCost = 5.0f;
+        gun.speed = f.speed;
+        gun.lengthScale = 2.0f;
+        gun.velocityInheritance = 0.5f;
+        data.forwardWeaponsInfo = {gun, gun};
+        data.forwardWeaponsInfo[1].speed = 2 * f.speed;
+
+        GlobalGameData::EnergyBombInfo bomb;
+        CopyShared(bomb, gun, ANIM_SPACE_EXPLOSION, EXPLOSION_FRAMES);
+        data.energyBombsInfo = {bomb};
+
+        GlobalGameData::MissleLauncherInfo missle;
+        CopyShared(missle, gun, ANIM_SPACE_EXPLOSION, EXPLOSION_FRAMES);
+        data.missleLaunchersInfo = {missle};
+
+        GlobalGameData::MineLayerInfo mine;
+        CopyShared(mine, gun, 5, 3);
+        data.mineLayersInfo = {mine};
+    }
+
+    // The gun's values and an explosion of the given animation and frames.
+    template <typename Row>
+    static void CopyShared(Row& row, const GlobalGameData::ForwardWeaponInfo& gun, int animation, int frames)
+    {
+        row.explosionAnimation = animation;
+        row.explosionFrames = frames;
+        row.explosionSize = EXPLOSION_SIZE;
+        row.cooldown = gun.cooldown;
+        row.lifetime = gun.lifetime;
+        row.size = gun.size;
+        row.hullDamageMin = gun.hullDamageMin;
+        row.hullDamageMax = gun.hullDamageMax;
+        row.energyDamageMin = gun.energyDamageMin;
+        row.energyDamageMax = gun.energyDamageMax;
+        row.texture = gun.texture;
+        row.energyCost = gun.energyCost;
+        row.speed = gun.speed;
+        row.velocityInheritance = gun.velocityInheritance;
+    }
+};
+
+}  // namespace weaponstest
