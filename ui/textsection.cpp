@@ -1,0 +1,79 @@
+#include "ui/textsection.h"
+
+#include "data/globalGamedata.h"
+#include "engine/orvanegraphics.h"
+#include "engine/singleton.h"
+#include "engine/textureslots.h"
+
+#include <utility>
+
+void TextSection::InitMe(float x, float y, float maxWidth, int maxLines, std::string text)
+{
+    this->x = x;
+    this->y = y;
+    this->maxLines = maxLines;
+    lines.clear();
+
+    std::string line;
+    std::string candidate;
+    for (const std::string& word : SplitWords(text)) {
+        if (word == LINE_BREAK_WORD) {
+            lines.push_back(line);
+            line.clear();
+            candidate.clear();
+            continue;
+        }
+        candidate += word;
+        if (TextWidth(candidate) > maxWidth) {
+            lines.push_back(line);
+            candidate = word;
+        }
+        line = candidate;
+    }
+    lines.push_back(candidate);
+}
+
+void TextSection::RenderMe() const
+{
+    OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
+    graphics.DefiniteBind(TEX_FONT);
+    for (int i = 0; i < maxLines && i < static_cast<int>(lines.size()); ++i) {
+        graphics.DrawTextA(x, y - LINE_SPACING * i, lines[static_cast<size_t>(i)]);
+    }
+}
+
+const std::vector<std::string>& TextSection::GetLines() const
+{
+    return lines;
+}
+
+// Codes without a glyph advance nothing, and the text ends at its first NUL.
+float TextSection::TextWidth(const std::string& text)
+{
+    const auto& widths = Singleton<GlobalGameData>::Instance().fontWidths;
+    float width = 0.0f;
+    for (const char c : text) {
+        const unsigned char code = static_cast<unsigned char>(c);
+        if (code == 0) {
+            break;
+        }
+        if (code >= OrvaneGraphics::FIRST_DRAWN_CHARACTER && code <= OrvaneGraphics::LAST_DRAWN_CHARACTER) {
+            width += OrvaneGraphics::GLYPH_ADVANCE * static_cast<float>(widths[code]);
+        }
+    }
+    return width;
+}
+
+// Every space from the second character on starts a word of its own, and the
+// first word gets one too, so that every word and every line begins with a space.
+std::vector<std::string> TextSection::SplitWords(const std::string& text)
+{
+    std::vector<std::string> words{" "};
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0 && text[i] == ' ') {
+            words.emplace_back();
+        }
+        words.back() += text[i];
+    }
+    return words;
+}
