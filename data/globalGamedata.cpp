@@ -13,8 +13,10 @@ const char* const KEY_BINDINGS_PATH = "Data/Loading Data/Keyboard.zvi";
 const char* const FONT_WIDTHS_PATH = "Data/Font Data/FontData.csv";
 
 const char* const DEFAULT_PLAYER_NAME = "An awesome Kelvaner";
-constexpr float DEFAULT_SCREEN_WIDTH = 1024.0f;
-constexpr float DEFAULT_SCREEN_HEIGHT = 768.0f;
+// Without a settings file the game runs at 1024x768 with every effect on, and
+// the first save must write those, not zeros.
+constexpr int DEFAULT_RESOLUTION_INDEX = 1;
+constexpr int DEFAULT_DETAIL_LEVEL = DETAIL_HIGH;
 constexpr int DEFAULT_BOT_COUNT = 45;
 constexpr int DEFAULT_STARTING_CREDITS = 750;
 
@@ -63,8 +65,10 @@ void WriteLine(std::ofstream& file, const std::string& text)
 
 void GlobalGameData::InitMe()
 {
-    screenWidth = DEFAULT_SCREEN_WIDTH;
-    screenHeight = DEFAULT_SCREEN_HEIGHT;
+    resolutionIndex = DEFAULT_RESOLUTION_INDEX;
+    ApplyResolution();
+    detailLevel = DEFAULT_DETAIL_LEVEL;
+    ApplyDetailLevel();
     quitRequested = false;
     gameState = GS_ROOT_MENU;
     localPlayerSpawned = false;
@@ -72,8 +76,6 @@ void GlobalGameData::InitMe()
     gameMode = GM_FREE_FOR_ALL;
     SetPlayerName(DEFAULT_PLAYER_NAME);
     chatLine.clear();
-    glowsEnabled = true;
-    backgroundObjectsEnabled = true;
     startingCredits = DEFAULT_STARTING_CREDITS;
     networkGame = true;
     isHost = true;

@@ -135,6 +135,10 @@ void OrvaneEngine::Run()
 
         if (FrameDue(pacing.clock(), lastFrameTime)) {
             lastFrameTime = pacing.clock();
+            // Nothing is drawn into a window another program destroyed; its close is on the way.
+            if (window->DestroyedFromOutside()) {
+                continue;
+            }
             Singleton<OrvaneInput>::Instance().UpdateMe();
             graphics.ClearScreen();
             game.UpdateMe();

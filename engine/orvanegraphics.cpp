@@ -545,6 +545,24 @@ void OrvaneGraphics::DrawTextWithCamera(float x, float y, std::string text)
     PopProjection();
 }
 
+bool OrvaneGraphics::HasGlyph(char c)
+{
+    const unsigned char code = static_cast<unsigned char>(c);
+    return code >= FIRST_DRAWN_CHARACTER && code <= LAST_DRAWN_CHARACTER;
+}
+
+float OrvaneGraphics::TextWidth(const std::string& text)
+{
+    const auto& widths = Singleton<GlobalGameData>::Instance().fontWidths;
+    float width = 0.0f;
+    for (const char c : std::string(text.c_str())) {
+        if (HasGlyph(c)) {
+            width += GLYPH_ADVANCE * static_cast<float>(widths[static_cast<unsigned char>(c)]);
+        }
+    }
+    return width;
+}
+
 // A failed load still takes its slot, holding no texture, so that every
 // later slot keeps its number.
 int OrvaneGraphics::TakeSlot(bool loaded, GLuint name, const std::string& path)
@@ -579,11 +597,7 @@ void OrvaneGraphics::CallQuadList(GLuint list, float x, float y, float width, fl
 void OrvaneGraphics::CallGlyphs(std::string text)
 {
     text.resize(std::strlen(text.c_str()));
-    const auto hasNoGlyph = [](char c) {
-        const unsigned char code = static_cast<unsigned char>(c);
-        return code < FIRST_DRAWN_CHARACTER || code > LAST_DRAWN_CHARACTER;
-    };
-    text.erase(std::remove_if(text.begin(), text.end(), hasNoGlyph), text.end());
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return !HasGlyph(c); }), text.end());
     for (char& c : text) {
         c = static_cast<char>(c - FIRST_DRAWN_CHARACTER);
     }

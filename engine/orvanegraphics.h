@@ -90,6 +90,10 @@ public:
     void DrawTextA(float x, float y, std::string text);
     void DrawTextA(float x, float y, std::string text, float r, float g, float b, float a);
     void DrawTextWithCamera(float x, float y, std::string text);
+    // How far the pen moves over the text as it is drawn: only characters
+    // with a glyph advance, and the text ends at its first NUL.
+    static bool HasGlyph(char c);
+    static float TextWidth(const std::string& text);
 
 private:
     int TakeSlot(bool loaded, GLuint name, const std::string& path);

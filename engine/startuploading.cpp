@@ -4,6 +4,7 @@
 #include "engine/orvanegraphics.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
+#include "platform/window.h"
 
 #include <iterator>
 
@@ -155,6 +156,9 @@ void OrvaneEngine::LoadOpeningGraphic()
 
 void OrvaneEngine::ShowLoadingScreen()
 {
+    if (window != nullptr && window->DestroyedFromOutside()) {
+        return;
+    }
     OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
     graphics.BindTexture(TEX_LOADING_SCREEN);
     graphics.ClearScreen();

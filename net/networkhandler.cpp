@@ -163,6 +163,11 @@ void NetworkHandler::SetGamePort(uint16_t port)
     gamePort = port;
 }
 
+uint16_t NetworkHandler::GamePort() const
+{
+    return gamePort;
+}
+
 void NetworkHandler::SetLanBroadcastAddress(const std::string& address)
 {
     lanBroadcastAddress = address;

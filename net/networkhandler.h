@@ -50,9 +50,10 @@ public:
     void QuitClient();
     bool SetUp() const;
 
-    // The port that joins and the LAN search go to, and where the search is
-    // sent; tests keep both on the loopback interface.
+    // The port a host listens on and joins and the LAN search go to, and
+    // where the search is sent; tests keep both on the loopback interface.
     void SetGamePort(uint16_t port);
+    uint16_t GamePort() const;
     void SetLanBroadcastAddress(const std::string& address);
     // The port this machine's peer is bound to; 0 without one.
     uint16_t LocalPort() const;

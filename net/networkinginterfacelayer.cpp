@@ -1,30 +1,82 @@
 #include "net/networkinginterfacelayer.h"
 
+#include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkhandler.h"
+#include "net/networkpool.h"
+#include "platform/clock.h"
+#include "platform/messagebox.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace {
+
+NetworkPool& Pool()
+{
+    return Singleton<NetworkPool>::Instance();
+}
+
+NetworkHandler& Handler()
+{
+    return Singleton<NetworkHandler>::Instance();
+}
+
+// The bounty goes out as a whole number cut toward zero; a value beyond the
+// int range would make that cut undefined, so it is held at the range.
+int WholeBounty(float bounty)
+{
+    if (!std::isfinite(bounty)) {
+        return 0;
+    }
+    const double cut = std::trunc(static_cast<double>(bounty));
+    return static_cast<int>(std::clamp(cut, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+// The fire message's lists of one WeaponKind.
+struct SlotLists {
+    int& count;
+    std::vector<bool>& fired;
+    std::vector<float>& angles;
+    std::vector<int>& weaponNumbers;
+};
+
+bool AnyFired(
+    const std::array<std::vector<NetworkingInterfaceLayer::Gun>, NetworkingInterfaceLayer::WEAPON_KIND_COUNT>& guns)
+{
+    return std::any_of(guns.begin(), guns.end(), [](const std::vector<NetworkingInterfaceLayer::Gun>& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [](const NetworkingInterfaceLayer::Gun& gun) { return gun.weaponNumber != -1; });
+    });
+}
+
+}  // namespace
 
 void NetworkingInterfaceLayer::TurnOnMasterServer()
 {
-    Singleton<NetworkHandler>::Instance().InitLobbyServerConnection();
+    Handler().InitLobbyServerConnection();
 }
 
 void NetworkingInterfaceLayer::SendHeartbeat(int players)
 {
-    Singleton<NetworkHandler>::Instance().HeartBeat(players);
+    Handler().HeartBeat(players);
 }
 
 std::vector<nvx::net::masterServerQuery::tServerQueryItem> NetworkingInterfaceLayer::GetServers()
 {
-    return Singleton<NetworkHandler>::Instance().GetServers();
+    return Handler().GetServers();
 }
 
 void NetworkingInterfaceLayer::QuitMe()
 {
-    // Leaving means a quit message and a disconnect on the game peer; this
-    // machine makes no game peer, so there is no match to leave and nothing
-    // is sent or changed.
+    if (!Handler().SetUp()) {
+        return;
+    }
+    Pool().SendPlayerQuitPacket(NetworkPool::QuitPlayerPacket());
+    Handler().QuitClient();
 }
 
 void NetworkingInterfaceLayer::InitMe(int gunSlots, int bombSlots, int missileSlots, int mineSlots)
@@ -44,20 +96,174 @@ void NetworkingInterfaceLayer::RegisterGun(float angle, int slot, int weaponNumb
     guns[kind][slot].weaponNumber = weaponNumber;
 }
 
-void NetworkingInterfaceLayer::SendDamage(double, double, float, float)
+void NetworkingInterfaceLayer::SendDamage(double victimGuid, double attackerGuid, float energyDamage, float hullDamage)
 {
-    // Like QuitMe: this machine makes no game peer yet, so there is no
-    // client to tell and nothing is sent.
+    NetworkPool::DamagePlayerPacket packet;
+    packet.victimGuid = victimGuid;
+    packet.attackerGuid = attackerGuid;
+    packet.energyDamage = energyDamage;
+    packet.hullDamage = hullDamage;
+    Pool().SendDamagePlayerPacket(packet);
 }
 
-// Like SendDamage, these have no game peer to go to yet.
-void NetworkingInterfaceLayer::SendDeath(float, double) {}
-
-void NetworkingInterfaceLayer::SendEngine(int) {}
-
-void NetworkingInterfaceLayer::SendControls(bool, bool, bool, bool, bool, bool, bool, bool, float, float, float, float,
-                                            float)
+void NetworkingInterfaceLayer::SendDeath(float bounty, double killerGuid)
 {
+    NetworkPool::PlayerDiedPacket packet;
+    packet.killerGuid = killerGuid;
+    packet.bounty = WholeBounty(bounty);
+    Pool().SendPlayerDiedPacket(packet);
 }
 
-void NetworkingInterfaceLayer::SendString(const std::string&) {}
+// The message has three engine fields; all carry the one engine bought.
+void NetworkingInterfaceLayer::SendEngine(int engineNumber)
+{
+    NetworkPool::UpdatePlayerWeaponPacket packet;
+    packet.engineNumber = engineNumber;
+    packet.engineNumber2 = engineNumber;
+    packet.engineNumber3 = engineNumber;
+    Pool().SendWeaponUpdate(packet);
+}
+
+void NetworkingInterfaceLayer::SendControls(bool forwards, bool backwards, bool turnLeft, bool turnRight, bool fireGuns,
+                                            bool fireBombs, bool fireMissiles, bool fireMines, float x, float y,
+                                            float heading, float vx, float vy)
+{
+    NetworkPool::PlayerControlPacket packet;
+    packet.forwards = forwards;
+    packet.backwards = backwards;
+    packet.turnLeft = turnLeft;
+    packet.turnRight = turnRight;
+    packet.fireGuns = fireGuns;
+    packet.fireBombs = fireBombs;
+    packet.fireMissiles = fireMissiles;
+    packet.fireMines = fireMines;
+    packet.x = x;
+    packet.y = y;
+    packet.heading = heading;
+    packet.vx = vx;
+    packet.vy = vy;
+    Pool().SendControlUpdate(packet);
+}
+
+void NetworkingInterfaceLayer::SendString(const std::string& text)
+{
+    NetworkPool::SendStringPacket packet;
+    packet.text = text;
+    Pool().SendMessagePacket(packet);
+}
+
+// Every slot is listed, fired or not, so receivers see the whole hull.
+void NetworkingInterfaceLayer::SendGuns(float x, float y, float heading, float vx, float vy)
+{
+    if (!AnyFired(guns)) {
+        return;
+    }
+    NetworkPool::FireBulletsPacket packet;
+    packet.x = x;
+    packet.y = y;
+    packet.heading = heading;
+    packet.vx = vx;
+    packet.vy = vy;
+    const SlotLists lists[WEAPON_KIND_COUNT] = {
+        {packet.gunCount, packet.gunFired, packet.gunAngles, packet.gunWeaponNumbers},
+        {packet.bombCount, packet.bombFired, packet.bombAngles, packet.bombWeaponNumbers},
+        {packet.missileCount, packet.missileFired, packet.missileAngles, packet.missileWeaponNumbers},
+        {packet.mineCount, packet.mineFired, packet.mineAngles, packet.mineWeaponNumbers},
+    };
+    for (int kind = 0; kind < WEAPON_KIND_COUNT; ++kind) {
+        lists[kind].count = static_cast<int>(guns[kind].size());
+        for (const Gun& gun : guns[kind]) {
+            lists[kind].fired.push_back(gun.weaponNumber != -1);
+            lists[kind].angles.push_back(gun.angle);
+            lists[kind].weaponNumbers.push_back(gun.weaponNumber);
+        }
+    }
+    Pool().SendFireBulletsPacket(std::move(packet));
+
+    for (std::vector<Gun>& list : guns) {
+        for (Gun& gun : list) {
+            gun.weaponNumber = -1;
+        }
+    }
+}
+
+void NetworkingInterfaceLayer::SendCreation(int chassisType, int team, std::string name)
+{
+    NetworkPool::CreatePlayerPacket packet;
+    packet.chassisType = chassisType;
+    packet.team = team;
+    packet.name = std::move(name);
+    Pool().SendCreatePlayerPacket(std::move(packet));
+}
+
+void NetworkingInterfaceLayer::SendPositionalUpdate(float x, float y, float heading, float vx, float vy, int hitPoints)
+{
+    NetworkPool::PlayerRawDataPacket packet;
+    packet.x = x;
+    packet.y = y;
+    packet.heading = heading;
+    packet.vx = vx;
+    packet.vy = vy;
+    packet.hitPoints = hitPoints;
+    Pool().SendPlayerRawDataPacket(packet);
+}
+
+void NetworkingInterfaceLayer::SendRespawn(float x, float y, float heading)
+{
+    NetworkPool::PlayerRespawnPacket packet;
+    packet.x = x;
+    packet.y = y;
+    packet.heading = heading;
+    Pool().SendRespawnPlayerPacket(packet);
+}
+
+void NetworkingInterfaceLayer::SendServerReset()
+{
+    Pool().SendServerResetPacket();
+}
+
+void NetworkingInterfaceLayer::KickPlayer(double guid)
+{
+    NetworkPool::PlayerKickPacket packet;
+    packet.guid = guid;
+    Pool().SendPlayerKickPacket(packet);
+}
+
+// A port that cannot be had is not reported: clients simply never hear back.
+void NetworkingInterfaceLayer::HostGame()
+{
+    ++sessionNumber;
+    NetworkHandler& handler = Handler();
+    handler.InitMe(true);
+    handler.ConnectServer(handler.GamePort(), MAX_CLIENTS);
+}
+
+bool NetworkingInterfaceLayer::JoinGame()
+{
+    ++sessionNumber;
+    NetworkHandler& handler = Handler();
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    handler.InitMe(false);
+    if (!data.joinAddress.empty()) {
+        handler.ConnectMe(data.joinAddress, NetworkHandler::GAME_PORT);
+        return true;
+    }
+
+    // The first host to answer is joined; anything else heard meanwhile is dropped.
+    handler.PingLAN();
+    for (int tries = 0; tries < LAN_SEARCH_TRIES; ++tries) {
+        platform::SleepMilliseconds(LAN_SEARCH_WAIT_MS);
+        const std::optional<int> id = handler.ReceivePacket();
+        if (id == NetworkHandler::ID_PONG) {
+            const std::string address = NetworkHandler::GetIP(handler.GetLastID());
+            handler.ClearIncomingPacket();
+            handler.ConnectMe(address, NetworkHandler::GAME_PORT);
+            return true;
+        }
+    }
+
+    handler.QuitClient();
+    data.gameState = GS_ROOT_MENU;
+    platform::ShowMessageBox(NO_LAN_GAME_TEXT, NO_LAN_GAME_CAPTION);
+    return false;
+}

@@ -3,6 +3,7 @@
 #include "net/masterServerQuery.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,37 @@ public:
                       bool fireMissiles, bool fireMines, float x, float y, float heading, float vx, float vy);
     // A chat line for every other machine.
     void SendString(const std::string& text);
+    // The own pilot's shots of this frame as one message; nothing when none fired.
+    void SendGuns(float x, float y, float heading, float vx, float vy);
+    // A client's announcement of its own ship to the host.
+    void SendCreation(int chassisType, int team, std::string name);
+    // The own ship's periodic position; unreliable.
+    void SendPositionalUpdate(float x, float y, float heading, float vx, float vy, int hitPoints);
+    // The own ship's new life at (x, y).
+    void SendRespawn(float x, float y, float heading);
+    // The host's restart of the match on every client.
+    void SendServerReset();
+    // The host's removal of the pilot with this GUID.
+    void KickPlayer(double guid);
+
+    static constexpr unsigned short MAX_CLIENTS = 32;
+    // The LAN search listens this many times, this long each, for a host's answer.
+    static constexpr int LAN_SEARCH_TRIES = 801;
+    static constexpr uint32_t LAN_SEARCH_WAIT_MS = 5;
+    static constexpr const char* NO_LAN_GAME_TEXT = "No game could be found on your LAN.";
+    static constexpr const char* NO_LAN_GAME_CAPTION = "Error";
+
+    // Starts listening for clients on the game port.
+    void HostGame();
+    // Connects to the chosen address, or to the first host found on the LAN;
+    // false when none was found (the game is back at the title menu).
+    bool JoinGame();
+    // Grows by one at every HostGame and JoinGame, so whoever applies the
+    // received messages knows when a new peer has begun.
+    int SessionNumber() const { return sessionNumber; }
 
     std::array<std::vector<Gun>, WEAPON_KIND_COUNT> guns;
+
+private:
+    int sessionNumber = 0;
 };

@@ -380,7 +380,8 @@ bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint
     if (packet->referenceCount == 0) {
         enet_packet_destroy(packet);
     }
-    enet_host_flush(host.get());
+    // The service thread flushes within a few milliseconds; flushing here on
+    // every send would cost a datagram per message and peer.
     return sent;
 }
 
@@ -471,9 +472,11 @@ void NetPeer::Disconnect()
     if (!state->host) {
         return;
     }
+    // The goodbye waits for what is still queued, such as a farewell message,
+    // to be delivered first.
     for (size_t i = 0; i < state->host->peerCount; ++i) {
         if (state->host->peers[i].state != ENET_PEER_STATE_DISCONNECTED) {
-            enet_peer_disconnect(&state->host->peers[i], 0);
+            enet_peer_disconnect_later(&state->host->peers[i], 0);
         }
     }
     State::servicing = state.get();

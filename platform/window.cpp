@@ -22,7 +22,8 @@ std::atomic<int> cursorX{0};
 std::atomic<int> cursorY{0};
 
 // The game's X window, and whether another client destroyed it. The X error
-// handler sets the flag, and it may run on any thread that talks to the server.
+// handler sets the flag, and it may run on any thread that talks to the server;
+// once set it stays set, since the game thread reads it before every frame.
 std::atomic<unsigned long> gameXWindow{0};
 std::atomic<bool> gameXWindowGone{false};
 XErrorHandler previousErrorHandler = nullptr;
@@ -255,6 +256,9 @@ void CursorPosition(int& x, int& y)
 struct Window::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    ::Display* xDisplay = nullptr;
+    ::Window xWindow = 0;
+    bool destructionReported = false;
     std::deque<Message> pending;
 };
 
@@ -283,7 +287,10 @@ bool Window::Create(const std::string& className, const std::string& title, int 
     if (SDL_GetWindowWMInfo(state->window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         SetWindowClass(info.info.x11.display, info.info.x11.window, className);
         WatchForDestruction(info.info.x11.window);
+        state->xDisplay = info.info.x11.display;
+        state->xWindow = info.info.x11.window;
     }
+    state->destructionReported = false;
     SDL_ShowWindow(state->window);
     SDL_StartTextInput();
     return true;
@@ -299,6 +306,8 @@ void Window::Destroy()
         SDL_DestroyWindow(state->window);
         state->window = nullptr;
     }
+    state->xDisplay = nullptr;
+    state->xWindow = 0;
     state->pending.clear();
 }
 
@@ -323,9 +332,31 @@ bool Window::CreateContext()
 
 void Window::SwapBuffers()
 {
-    if (state->window != nullptr) {
+    if (state->window != nullptr && !gameXWindowGone) {
         SDL_GL_SwapWindow(state->window);
     }
+}
+
+bool Window::DestroyedFromOutside()
+{
+    if (gameXWindowGone || state->xDisplay == nullptr) {
+        return gameXWindowGone;
+    }
+    // A round trip: the server answers only after any destruction it already
+    // did, so a frame never starts on a window that is gone. The software
+    // renderer sizes its buffers from the same query, and on a dead window it
+    // gets no size back and allocates hundreds of megabytes for the frame.
+    ::Window root;
+    int x;
+    int y;
+    unsigned width;
+    unsigned height;
+    unsigned border;
+    unsigned depth;
+    if (XGetGeometry(state->xDisplay, state->xWindow, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+        gameXWindowGone = true;
+    }
+    return gameXWindowGone;
 }
 
 bool Window::PeekMessage(Message& message)
@@ -339,7 +370,8 @@ bool Window::PeekMessage(Message& message)
         }
     }
     // A window destroyed from outside closes the game, once.
-    if (gameXWindowGone.exchange(false) && state->window != nullptr) {
+    if (gameXWindowGone && !state->destructionReported && state->window != nullptr) {
+        state->destructionReported = true;
         state->pending.push_back({WM_CLOSE, 0});
     }
     if (state->pending.empty()) {

@@ -71,7 +71,11 @@ public:
     // A legacy OpenGL context, double-buffered with 16 depth bits and a
     // stencil bit, current on the calling thread, vsync off.
     bool CreateContext();
+    // Does nothing once the window is gone.
     void SwapBuffers();
+    // True once another program destroyed the window; asks the X server, so
+    // the game thread calls it before it starts drawing a frame.
+    bool DestroyedFromOutside();
 
     // One waiting message, translated; false when none waits. Never blocks
     // for long: it waits at most a couple of milliseconds for the system.

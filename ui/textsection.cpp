@@ -1,6 +1,5 @@
 #include "ui/textsection.h"
 
-#include "data/globalGamedata.h"
 #include "engine/orvanegraphics.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
@@ -47,21 +46,9 @@ const std::vector<std::string>& TextSection::GetLines() const
     return lines;
 }
 
-// Codes without a glyph advance nothing, and the text ends at its first NUL.
 float TextSection::TextWidth(const std::string& text)
 {
-    const auto& widths = Singleton<GlobalGameData>::Instance().fontWidths;
-    float width = 0.0f;
-    for (const char c : text) {
-        const unsigned char code = static_cast<unsigned char>(c);
-        if (code == 0) {
-            break;
-        }
-        if (code >= OrvaneGraphics::FIRST_DRAWN_CHARACTER && code <= OrvaneGraphics::LAST_DRAWN_CHARACTER) {
-            width += OrvaneGraphics::GLYPH_ADVANCE * static_cast<float>(widths[code]);
-        }
-    }
-    return width;
+    return OrvaneGraphics::TextWidth(text);
 }
 
 // Every space from the second character on starts a word of its own, and the

@@ -18,7 +18,7 @@ std::unique_ptr<GlobalGameData> StartUp()
 
 } // namespace
 
-TEST(SettingsFile, MissingFileKeepsDefaultsAndZeroIndices)
+TEST(SettingsFile, MissingFileGivesIndicesOfTheScreenAndEffectsInUse)
 {
     TempGameFolder folder;
     const auto data = StartUp();
@@ -27,8 +27,8 @@ TEST(SettingsFile, MissingFileKeepsDefaultsAndZeroIndices)
     EXPECT_EQ(data->screenHeight, 768.0f);
     EXPECT_TRUE(data->glowsEnabled);
     EXPECT_TRUE(data->backgroundObjectsEnabled);
-    EXPECT_EQ(data->resolutionIndex, 0);
-    EXPECT_EQ(data->detailLevel, 0);
+    EXPECT_EQ(data->resolutionIndex, 1);
+    EXPECT_EQ(data->detailLevel, DETAIL_HIGH);
     EXPECT_EQ(data->flyingScheme, FLY_KEYBOARD);
     EXPECT_EQ(data->PlayerName(), "An awesome Kelvaner");
     EXPECT_EQ(data->startingCredits, 750);
@@ -322,17 +322,23 @@ TEST(SaveOutData, UnwritableSettingsFileStillWritesKeyBindings)
               "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
 }
 
-TEST(SaveOutData, MissingSettingsFileSavesZerosAndSwitchesEffectsOff)
+TEST(SaveOutData, FirstSaveWithoutSettingsFileKeepsTheScreenAndEffectsInUse)
 {
     TempGameFolder folder;
     const auto data = StartUp();
 
     data->SaveOutData();
 
-    EXPECT_FALSE(data->glowsEnabled);
-    EXPECT_FALSE(data->backgroundObjectsEnabled);
+    EXPECT_TRUE(data->glowsEnabled);
+    EXPECT_TRUE(data->backgroundObjectsEnabled);
     EXPECT_EQ(TempGameFolder::Read(TempGameFolder::SETTINGS_PATH),
-              "0\r\n0\r\nAn awesome Kelvaner\r\n0\r\n750\r\n");
+              "1\r\n2\r\nAn awesome Kelvaner\r\n0\r\n750\r\n");
     EXPECT_EQ(TempGameFolder::Read(TempGameFolder::KEY_BINDINGS_PATH),
               "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+
+    const auto restarted = StartUp();
+    EXPECT_EQ(restarted->screenWidth, 1024.0f);
+    EXPECT_EQ(restarted->screenHeight, 768.0f);
+    EXPECT_TRUE(restarted->glowsEnabled);
+    EXPECT_TRUE(restarted->backgroundObjectsEnabled);
 }

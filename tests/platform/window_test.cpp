@@ -135,6 +135,32 @@ TEST_F(MessagePumpTest, WindowDestroyedByAnotherClientClosesOnceWithoutAnXError)
     window.Destroy();
 }
 
+// The game thread asks before each frame, while the main thread may not have
+// pumped the destroy event yet; drawing into the dead window stalls the frame.
+TEST_F(MessagePumpTest, WindowDestroyedByAnotherClientIsSeenBeforeAnyEventIsPumped)
+{
+    EXPECT_FALSE(window.DestroyedFromOutside());
+    ::Display* other = gameprocess::OpenDisplay();
+    ASSERT_NE(other, nullptr);
+    const ::Window ours = gameprocess::WaitForWindow(other, getpid(), std::chrono::seconds(10));
+    ASSERT_NE(ours, 0u);
+    gameprocess::DestroyFromOutside(other, ours);
+    XCloseDisplay(other);
+
+    EXPECT_TRUE(window.DestroyedFromOutside());
+    EXPECT_TRUE(window.DestroyedFromOutside()) << "it stays gone";
+    window.SwapBuffers();
+    std::vector<platform::Message> messages;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (messages.empty() && std::chrono::steady_clock::now() < deadline) {
+        messages = Drain();
+    }
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), platform::Message{platform::WM_CLOSE, 0}), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(Drain().empty()) << "the close comes once, though the window stays gone";
+    window.Destroy();
+}
+
 TEST(VirtualKeys, KeysMapToWindowsCodes)
 {
     struct Case {

@@ -112,10 +112,19 @@ TEST_F(FontData, CodesWithoutAGlyphHaveNoWidth)
         if (code >= FIRST_CODE && InkOf(code - FIRST_CODE).any) {
             continue;
         }
-        if (code == ' ' || code == 0xA0) {
-            continue;  // the blanks advance without ink
+        if (code == ' ') {
+            continue;  // the blank advances without ink
         }
         EXPECT_EQ(Width(code), 0) << code;
+    }
+}
+
+TEST_F(FontData, CodesTheGameDoesNotDrawHaveNoWidth)
+{
+    for (int code = 0; code < CODES; ++code) {
+        if (code < FIRST_CODE || code > '~') {
+            EXPECT_EQ(Width(code), 0) << code;
+        }
     }
 }
 

@@ -15,12 +15,13 @@ constexpr int PIXEL_SIZE = 20;
 constexpr int BASELINE = 26;  // cell pixels from the cell's top
 constexpr int PEN_START = 2;  // room on the left for glyphs that reach behind the pen
 constexpr int CODES = 256;
-constexpr int FIRST_CONTROL_HIGH = 127;
-constexpr int LAST_CONTROL_HIGH = 159;
+// The game draws glyphs for codes 32 to 127 only and moves the pen over nothing
+// else, so every other code gets no glyph and a width of 0; 127 is a control code.
+constexpr int LAST_DRAWN_CODE = 126;
 
 bool Drawable(int code)
 {
-    return code >= FontAtlas::FIRST_CODE && (code < FIRST_CONTROL_HIGH || code > LAST_CONTROL_HIGH);
+    return code >= FontAtlas::FIRST_CODE && code <= LAST_DRAWN_CODE;
 }
 
 }  // namespace

@@ -1,0 +1,322 @@
+// How each kind of received message changes this machine: the remote
+// pilots' records in the player registry, which their ship copies pick up in
+// their own updates, the match, the message feed and the game state.
+#include "net/networkprocessinglayer.h"
+
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "engine/textureslots.h"
+#include "platform/window.h"
+#include "ships/explosionmanager.h"
+#include "world/eventlog.h"
+#include "world/maingame.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float EXPLOSION_SIZE_PER_WIDTH = 8.0f;
+
+PlayerPool& Pool()
+{
+    return Singleton<PlayerPool>::Instance();
+}
+
+EventLog& Feed()
+{
+    return Singleton<EventLog>::Instance();
+}
+
+void PostRed(const std::string& text)
+{
+    Feed().AddString(text, 1.0f, 0.0f, 0.0f);
+}
+
+void PostCyan(const std::string& text)
+{
+    Feed().AddString(text, 0.0f, 1.0f, 1.0f);
+}
+
+// The registry index of a GUID; posts the line and gives -1 when this
+// machine has no such player.
+int FindOrPost(double guid, const char* notFoundLine)
+{
+    const int index = Pool().GetPlayerByGUID(guid);
+    if (index == -1) {
+        Feed().AddString(notFoundLine);
+    }
+    return index;
+}
+
+void AppendShots(std::vector<PlayerPool::PlayerShot>& shots, const NetworkPool::FireBulletsPacket& packet, int kind,
+                 int count, const std::vector<float>& angles, const std::vector<int>& weaponNumbers, int catchUpFrames)
+{
+    for (int slot = 0; slot < count; ++slot) {
+        const auto entry = static_cast<size_t>(slot);
+        PlayerPool::PlayerShot shot;
+        shot.kind = kind;
+        shot.slot = slot;
+        shot.weaponNumber = entry < weaponNumbers.size() ? weaponNumbers[entry] : -1;
+        shot.angle = entry < angles.size() ? angles[entry] : 0.0f;
+        shot.x = packet.x;
+        shot.y = packet.y;
+        shot.heading = packet.heading;
+        shot.vx = packet.vx;
+        shot.vy = packet.vy;
+        shot.catchUpFrames = catchUpFrames;
+        shots.push_back(shot);
+    }
+}
+
+}  // namespace
+
+// The host gives each newcomer the next team of its own rule; a client takes
+// the roster's team and score and, while it has neither killed nor died, the
+// credits the newcomer's score would have earned it.
+void NetworkProcessingLayer::ApplyCreations()
+{
+    const bool host = Singleton<GlobalGameData>::Instance().isHost;
+    for (const NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
+        if (Pool().GetPlayerByGUID(packet.guid) != -1 || mainGame == nullptr) {
+            continue;
+        }
+        if (host) {
+            mainGame->AddOnlinePlayer(packet.chassisType, Pool().GetNextTeam(), packet.name, packet.guid);
+            continue;
+        }
+        mainGame->AddOnlinePlayer(packet.chassisType, packet.team, packet.name, packet.guid);
+        if (!players->empty() && (*players)[0].kills == 0 && (*players)[0].deaths == 0 &&
+            mainGame->GetCredits() >= JOINING_CREDITS_BASE) {
+            mainGame->PlayerCashUpdate(JoiningCredits(packet.kills));
+        }
+        const int index = Pool().GetPlayerByGUID(packet.guid);
+        if (index > 0) {
+            (*players)[index].kills = packet.kills;
+            (*players)[index].deaths = packet.deaths;
+        }
+    }
+}
+
+void NetworkProcessingLayer::ApplyTeamSwitches()
+{
+    for (const NetworkPool::SwitchTeamPacket& packet : switchTeamUpdates) {
+        const int index = FindOrPost(packet.guid, "Switch player team failed - Player not found! ");
+        if (index != -1) {
+            (*players)[index].team = packet.team;
+        }
+    }
+}
+
+void NetworkProcessingLayer::ApplyKicks()
+{
+    for (const NetworkPool::PlayerKickPacket& packet : playerKickPackets) {
+        const int index = Pool().GetPlayerByGUID(packet.guid);
+        if (index == -1) {
+            continue;
+        }
+        if (index == 0) {
+            Singleton<GlobalGameData>::Instance().quitRequested = true;
+            platform::ShowSystemCursor(true);
+            platform::PostQuitMessage();
+        }
+        PostCyan((*players)[index].name + " has been kicked from the server!");
+        (*players)[index].connectionCountdown = 1;
+    }
+}
+
+void NetworkProcessingLayer::ApplyResets()
+{
+    for (size_t i = 0; i < serverResetPackets.size(); ++i) {
+        PostCyan("Server is resetting...");
+        if (mainGame != nullptr) {
+            mainGame->ResetAll();
+        }
+    }
+}
+
+// The line already starts with its sender's name.
+void NetworkProcessingLayer::ApplyChat()
+{
+    for (const NetworkPool::SendStringPacket& packet : messageUpdates) {
+        Feed().AddString(packet.text);
+    }
+}
+
+// A dead pilot's keys and pending position stay as they were.
+void NetworkProcessingLayer::ApplyControls()
+{
+    for (const NetworkPool::PlayerControlPacket& packet : controlUpdates) {
+        const int index = FindOrPost(packet.guid, "Update player controls failed - Player not found! ");
+        if (index == -1) {
+            continue;
+        }
+        PlayerPool::PlayerData& record = (*players)[index];
+        if (record.alive) {
+            Pool().StoreOldKeys(index);
+            record.forwards = packet.forwards;
+            record.backwards = packet.backwards;
+            record.turnLeft = packet.turnLeft;
+            record.turnRight = packet.turnRight;
+            record.fireGuns = packet.fireGuns;
+            record.fireBombs = packet.fireBombs;
+            record.fireMissiles = packet.fireMissiles;
+            record.fireMines = packet.fireMines;
+            record.netX = packet.x;
+            record.netY = packet.y;
+            record.netHeading = packet.heading;
+            record.netVx = packet.vx;
+            record.netVy = packet.vy;
+            record.netHitPoints = NET_HP_NONE;
+            record.catchUpFrames = CatchUpFrames(packet.ageMs);
+        }
+        Pool().UpdateCountDown(index);
+    }
+}
+
+// Every slot becomes a shot record; the replay passes over those that did not fire.
+void NetworkProcessingLayer::ApplyShots()
+{
+    for (const NetworkPool::FireBulletsPacket& packet : fireBulletsUpdates) {
+        const int index = FindOrPost(packet.guid, "Add player bullet failed - Player not found! ");
+        if (index == -1) {
+            continue;
+        }
+        std::vector<PlayerPool::PlayerShot>& shots = (*players)[index].shots;
+        const int catchUp = CatchUpFrames(packet.ageMs);
+        AppendShots(shots, packet, WEAPON_FORWARD_GUN, packet.gunCount, packet.gunAngles, packet.gunWeaponNumbers,
+                    catchUp);
+        AppendShots(shots, packet, WEAPON_ENERGY_BOMB, packet.bombCount, packet.bombAngles, packet.bombWeaponNumbers,
+                    catchUp);
+        AppendShots(shots, packet, WEAPON_MISSLE_LAUNCHER, packet.missileCount, packet.missileAngles,
+                    packet.missileWeaponNumbers, catchUp);
+        AppendShots(shots, packet, WEAPON_MINE_LAYER, packet.mineCount, packet.mineAngles, packet.mineWeaponNumbers,
+                    catchUp);
+    }
+}
+
+void NetworkProcessingLayer::ApplyDeaths()
+{
+    for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
+        const int dead = Pool().GetPlayerByGUID(packet.guid);
+        if (dead != -1) {
+            (*players)[dead].alive = false;
+        }
+        const int killer = Pool().GetPlayerByGUID(packet.killerGuid);
+        if (dead == -1 || killer == -1) {
+            Feed().AddString("Player death update failed - killing or dying player not found!");
+            continue;
+        }
+        if (packet.killerGuid == packet.guid) {
+            Feed().AddString("A player died due to his own computer with FF off!  What the?!");
+            continue;
+        }
+
+        PlayerPool::PlayerData& record = (*players)[dead];
+        Singleton<ExplosionManager>::Instance().AddExplosion(
+            record.x, record.y, EXPLOSION_SIZE_PER_WIDTH * record.width, EXPLOSION_FRAMES, ANIM_SPACE_EXPLOSION);
+        (*players)[killer].netKills.push_back({packet.guid, static_cast<float>(packet.bounty)});
+        record.alive = false;
+        record.netX = POSITION_DEAD;
+        record.netY = POSITION_DEAD;
+        record.netVx = 0.0f;
+        record.netVy = 0.0f;
+        record.netHeading = 0.0f;
+        record.netHitPoints = NET_HP_KILL;
+        record.catchUpFrames = 0;
+    }
+}
+
+void NetworkProcessingLayer::ApplyDamage()
+{
+    for (const NetworkPool::DamagePlayerPacket& packet : damagePlayerUpdates) {
+        const int victim = Pool().GetPlayerByGUID(packet.victimGuid);
+        const int attacker = Pool().GetPlayerByGUID(packet.attackerGuid);
+        if (victim == -1 || attacker == -1) {
+            Feed().AddString("Damaged or Damaging player not found!");
+            continue;
+        }
+        Pool().DamagePlayer(victim, packet.energyDamage, packet.hullDamage, attacker, false);
+    }
+}
+
+void NetworkProcessingLayer::ApplyEngines()
+{
+    for (const NetworkPool::UpdatePlayerWeaponPacket& packet : weaponUpdates) {
+        const int index = FindOrPost(packet.guid, "Internet player engine buy failed.");
+        if (index != -1) {
+            (*players)[index].pendingEngineNumber = packet.engineNumber;
+        }
+    }
+}
+
+// A host ignores reports of pilots it does not know; a client takes them as
+// a sign that the host does not know it either, and announces itself again.
+void NetworkProcessingLayer::ApplyPositions()
+{
+    const bool host = Singleton<GlobalGameData>::Instance().isHost;
+    for (const NetworkPool::PlayerRawDataPacket& packet : playerRawDataUpdates) {
+        const int index = Pool().GetPlayerByGUID(packet.guid);
+        if (index == -1) {
+            if (!host && !players->empty()) {
+                const PlayerPool::PlayerData& me = (*players)[0];
+                Singleton<NetworkPool>::Instance().SendCreatePlayerPacket(
+                    {{}, 0.0, me.chassisType, me.team, 0, 0, me.name});
+            }
+            continue;
+        }
+        PlayerPool::PlayerData& record = (*players)[index];
+        if (packet.x == POSITION_DEAD) {
+            record.alive = false;
+        } else if (!record.alive) {
+            record.respawnNotice = true;
+        }
+        if (packet.hitPoints == -1) {
+            record.alive = false;
+        }
+        record.netX = packet.x;
+        record.netY = packet.y;
+        record.netHeading = packet.heading;
+        record.netVx = packet.vx;
+        record.netVy = packet.vy;
+        record.netHitPoints = packet.hitPoints;
+        record.catchUpFrames = CatchUpFrames(packet.ageMs);
+        Pool().UpdateCountDown(index);
+    }
+}
+
+void NetworkProcessingLayer::ApplyRespawns()
+{
+    for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
+        const int index = FindOrPost(packet.guid, "Player respawn didn't work.");
+        if (index == -1) {
+            continue;
+        }
+        PlayerPool::PlayerData& record = (*players)[index];
+        record.respawnNotice = true;
+        record.netX = packet.x;
+        record.netY = packet.y;
+        record.netHeading = packet.heading;
+        record.netVx = 0.0f;
+        record.netVy = 0.0f;
+    }
+}
+
+// The departed pilot's record stays, no longer alive.
+void NetworkProcessingLayer::ApplyQuits()
+{
+    const std::vector<std::string>& texts = Singleton<GlobalGameData>::Instance().quitMessages;
+    for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
+        const int index = FindOrPost(packet.guid, "Odd, a quitting player doesn't exist on this computer?");
+        if (index == -1) {
+            continue;
+        }
+        std::string text;
+        if (!texts.empty()) {
+            const int count = static_cast<int>(texts.size());
+            const int pick = std::min(static_cast<int>(math.RangedRandom(0.0f, static_cast<float>(count))), count - 1);
+            text = texts[static_cast<size_t>(pick)];
+        }
+        PostRed((*players)[index].name + text);
+        Pool().ErasePlayer(index);
+    }
+}

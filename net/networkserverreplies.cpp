@@ -1,0 +1,127 @@
+// The host's side of the star: every client's messages passed on to the
+// other clients, and each newly announced player answered with its team and
+// the roster, and announced to everybody else.
+#include "net/networkprocessinglayer.h"
+
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "net/networkmessages.h"
+#include "world/maingame.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum class Stamp { NONE, NEW };
+enum class Delivery { RELIABLE, UNRELIABLE };
+
+NetworkHandler& Handler()
+{
+    return Singleton<NetworkHandler>::Instance();
+}
+
+// Each message is written anew from its record, so a client reads it as if
+// the sender had sent it directly; a stamped kind takes the host's clock now.
+template <typename Packet>
+void RelayAll(const std::vector<Packet>& packets, Stamp stamp = Stamp::NONE, Delivery delivery = Delivery::RELIABLE)
+{
+    NetworkHandler& handler = Handler();
+    for (const Packet& packet : packets) {
+        handler.ClearOutgoingPacket();
+        if (stamp == Stamp::NEW) {
+            handler.TimeStampPacket();
+        }
+        NetworkMessages::Encode(handler.outgoing, packet);
+        if (delivery == Delivery::RELIABLE) {
+            handler.SendNotTo(packet.senderId);
+        } else {
+            handler.SendNotToUnreliable(packet.senderId);
+        }
+        handler.ClearOutgoingPacket();
+    }
+}
+
+template <typename Packet> void SendToOne(const Packet& packet, const PlayerID& client)
+{
+    NetworkHandler& handler = Handler();
+    handler.ClearOutgoingPacket();
+    NetworkMessages::Encode(handler.outgoing, packet);
+    handler.SendToPlayer(client);
+    handler.ClearOutgoingPacket();
+}
+
+template <typename Packet> void SendToOthers(const Packet& packet, const PlayerID& client)
+{
+    NetworkHandler& handler = Handler();
+    handler.ClearOutgoingPacket();
+    NetworkMessages::Encode(handler.outgoing, packet);
+    handler.SendNotTo(client);
+    handler.ClearOutgoingPacket();
+}
+
+}  // namespace
+
+void NetworkProcessingLayer::SendServerReplies()
+{
+    RelayMessages();
+    for (const NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
+        AnswerJoiner(packet);
+    }
+}
+
+// The messages that only the host sends (damage, kicks, resets) were never
+// let through from a client, and creations are answered, not relayed.
+void NetworkProcessingLayer::RelayMessages()
+{
+    RelayAll(controlUpdates, Stamp::NEW);
+    RelayAll(weaponUpdates);
+    RelayAll(powerPlantUpdates);
+    RelayAll(energyStorageUpdates);
+    RelayAll(playerRawDataUpdates, Stamp::NEW, Delivery::UNRELIABLE);
+    RelayAll(playerRespawnUpdates);
+    RelayAll(playerDiedUpdates);
+    RelayAll(fireBulletsUpdates, Stamp::NEW);
+    RelayAll(switchTeamUpdates);
+    RelayAll(quitPlayerUpdates);
+    RelayAll(messageUpdates);
+}
+
+// The joiner is not in the registry yet, so the roster leaves it out and the
+// three team numbers (the others', the joiner's and the host's own copy) agree.
+void NetworkProcessingLayer::AnswerJoiner(const NetworkPool::CreatePlayerPacket& packet)
+{
+    PlayerPool& pool = Singleton<PlayerPool>::Instance();
+    if (pool.GetPlayerByGUID(packet.guid) != -1) {
+        return;
+    }
+    const bool announced = std::any_of(announcedGuids.begin(), announcedGuids.end(), [&packet](double guid) {
+        return std::fabs(guid - packet.guid) < PlayerPool::GUID_MATCH_DISTANCE;
+    });
+    if (announced || announcedGuids.size() >= MAX_ONLINE_PLAYERS) {
+        return;
+    }
+    // The first player to join restarts the host's match.
+    if (announcedGuids.empty() && mainGame != nullptr) {
+        mainGame->ResetAll();
+    }
+    announcedGuids.push_back(packet.guid);
+
+    const int team = pool.GetNextTeam();
+    SendToOthers(NetworkPool::CreatePlayerPacket{{}, packet.guid, packet.chassisType, team, 0, 0, packet.name},
+                 packet.senderId);
+    SendToOne(NetworkPool::SwitchTeamPacket{{}, packet.guid, team}, packet.senderId);
+
+    const double localGuid = Singleton<GlobalGameData>::Instance().localGuid;
+    for (size_t i = 0; i < players->size(); ++i) {
+        const PlayerPool::PlayerData& record = (*players)[i];
+        SendToOne(NetworkPool::CreatePlayerPacket{{},
+                                                  i == 0 ? localGuid : record.guid,
+                                                  record.chassisType,
+                                                  record.team,
+                                                  record.kills,
+                                                  record.deaths,
+                                                  record.name},
+                  packet.senderId);
+    }
+}

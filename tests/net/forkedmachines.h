@@ -1,0 +1,67 @@
+#pragma once
+
+// Machines of a networked match as processes of their own, each in a game
+// folder of its own (the network objects are singletons, one set per
+// machine). A machine's whole run is a function whose result is the
+// process's exit code; what it wants the test to compare with the other
+// machines it writes to a report file in its folder.
+#include "platform/clock.h"
+#include "support/tempfolder.h"
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace forked {
+
+constexpr const char* REPORT_FILE = "report.txt";
+
+// The child keeps only the pipe ends it uses: a reader sees the end of a
+// pipe only once no process holds its writing end.
+inline pid_t StartMachine(const TempFolder& folder, const std::function<int()>& run,
+                          std::initializer_list<int> notMine = {})
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (const int fd : notMine) {
+            close(fd);
+        }
+        if (chdir(folder.Root().c_str()) != 0) {
+            _exit(3);
+        }
+        _exit(run());
+    }
+    return pid;
+}
+
+// The machine's exit code, or -1 when it had to be ended.
+inline int WaitForMachine(pid_t pid, uint32_t timeoutMs)
+{
+    const uint32_t start = platform::MillisecondClock();
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (platform::MillisecondClock() - start > timeoutMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        platform::SleepMilliseconds(20);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The report a machine left in its folder, empty when it wrote none.
+inline std::string ReadReport(const TempFolder& folder)
+{
+    std::ifstream file(folder.Root() / REPORT_FILE);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace forked

@@ -1,0 +1,113 @@
+#pragma once
+
+// This machine hosts a networked match on a free loopback port, and clients
+// of the test's own (plain handlers) join it. Every wait runs the host's
+// network step, as its frame loop would, until what is awaited has happened.
+#include "net/networkinginterfacelayer.h"
+#include "net/networkmessageid.h"
+#include "onlinematch.h"
+
+#include <memory>
+#include <optional>
+
+namespace onlinematch {
+
+constexpr double GUID_A = 1001.0;
+constexpr double GUID_B = 2002.0;
+constexpr double GUID_C = 3003.0;
+
+// Sends a message as a client's interface would, stamped when its kind is.
+template <typename Packet> void SendFrom(NetworkHandler& client, const Packet& packet, bool unreliable = false)
+{
+    BitStream probe;
+    NetworkMessages::Encode(probe, packet);
+    client.ClearOutgoingPacket();
+    if (NetworkMessages::IsStamped(static_cast<int8_t>(probe.GetData()[0]))) {
+        client.TimeStampPacket();
+    }
+    NetworkMessages::Encode(client.outgoing, packet);
+    if (unreliable) {
+        client.SendUnreliable();
+    } else {
+        client.Send();
+    }
+    client.ClearOutgoingPacket();
+}
+
+class HostOnline : public HostMatch {
+protected:
+    void SetUp() override
+    {
+        HostMatch::SetUp();
+        Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+        port = Singleton<NetworkHandler>::Instance().LocalPort();
+        ASSERT_NE(port, 0);
+    }
+
+    NetworkHandler& NewClient()
+    {
+        clients.push_back(std::make_unique<NetworkHandler>());
+        EXPECT_TRUE(loopback::Join(*clients.back(), port));
+        return *clients.back();
+    }
+
+    bool Pump(const std::function<bool()>& done, int timeoutMs = ARRIVAL_WAIT_MS)
+    {
+        return WaitFor(
+            [&] {
+                layer.UpdateMe();
+                return done();
+            },
+            timeoutMs);
+    }
+
+    // Host frames for a moment, long enough for anything sent to have arrived.
+    void PumpQuietly()
+    {
+        Pump([] { return false; }, loopback::QUIET_WAIT_MS);
+    }
+
+    bool Known(double guid) { return Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid) != -1; }
+
+    // A client announced and answered, its team and roster read.
+    NetworkHandler& Announce(double guid, const std::string& name)
+    {
+        NetworkHandler& client = NewClient();
+        SendFrom(client, Creation(guid, name));
+        EXPECT_TRUE(Pump([&] { return Known(guid); }));
+        EXPECT_TRUE(Next<NetworkPool::SwitchTeamPacket>(client, MSG_SWITCH_TEAM));
+        for (size_t i = 0; i + 1 < Records().size(); ++i) {
+            EXPECT_TRUE(Next<NetworkPool::CreatePlayerPacket>(client, MSG_CREATE_PLAYER));
+        }
+        return client;
+    }
+
+    // The next message at a client, which must be of kind id, while the host runs.
+    template <typename Packet> std::optional<Packet> Next(NetworkHandler& client, int id)
+    {
+        std::optional<int> received;
+        Pump([&] { return (received = client.ReceivePacket()).has_value(); });
+        EXPECT_EQ(received, id);
+        Packet packet;
+        const bool decoded = received == id && DecodeAny(client.incoming, packet);
+        client.ClearIncomingPacket();
+        if (!decoded) {
+            return std::nullopt;
+        }
+        return packet;
+    }
+
+    // What reached a client while the host ran a moment; nothing, normally.
+    std::optional<int> Stray(NetworkHandler& client)
+    {
+        PumpQuietly();
+        const std::optional<int> stray = client.ReceivePacket();
+        client.ClearIncomingPacket();
+        return stray;
+    }
+
+    uint16_t port = 0;
+    std::vector<std::unique_ptr<NetworkHandler>> clients;
+};
+
+}  // namespace onlinematch

@@ -1,0 +1,399 @@
+// The frame step applying each kind of received message to the registry,
+// the match, the feed and the game state, in its fixed order of kinds.
+#include "onlinematch.h"
+
+#include "ships/explosionmanager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+namespace onlinematch {
+namespace {
+
+constexpr double REMOTE_GUID = 777.0;
+constexpr double OTHER_GUID = 888.0;
+constexpr double UNKNOWN_GUID = 999.0;
+
+bool IsWhite(const EventLog::StringColor& c)
+{
+    return c.red == 1.0f && c.green == 1.0f && c.blue == 1.0f;
+}
+
+NetworkPool::FireBulletsPacket SecondGunFired(double guid)
+{
+    NetworkPool::FireBulletsPacket packet;
+    packet.guid = guid;
+    packet.x = 10.0f;
+    packet.y = 20.0f;
+    packet.heading = 30.0f;
+    packet.vx = 1.0f;
+    packet.vy = 2.0f;
+    packet.gunCount = 2;
+    packet.gunFired = {false, true};
+    packet.gunAngles = {0.0f, 44.5f};
+    packet.gunWeaponNumbers = {-1, 1};
+    packet.bombCount = 1;
+    packet.bombFired = {false};
+    packet.bombAngles = {0.0f};
+    packet.bombWeaponNumbers = {-1};
+    return packet;
+}
+
+}  // namespace
+
+TEST(NetworkProcessingLayer, JoiningCreditsAreComputedWideAndHeldAtTheIntRange)
+{
+    const struct {
+        int kills;
+        int credits;
+    } cases[] = {{0, 750}, {4, 830}, {-4, 830}, {21000, INT_MAX}, {32767, INT_MAX}, {-32768, INT_MAX}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(NetworkProcessingLayer::JoiningCredits(c.kills), c.credits) << c.kills;
+    }
+}
+
+TEST(NetworkProcessingLayer, CatchUpFramesCountWholeFramesOfTheMessagesAge)
+{
+    EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(95), 3);
+    EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(29), 0);
+    EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(0u - 40u), 0) << "a stamp from ahead of the local clock";
+}
+
+TEST_F(ClientMatch, AnnouncedPlayerJoinsWithTheRostersTeamAndScore)
+{
+    Arrive(Creation(REMOTE_GUID, "Roster pilot", 7, 4, 2), HOST_ID);
+    layer.UpdateMe();
+
+    const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(REMOTE_GUID);
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(Records()[index].team, 7);
+    EXPECT_EQ(Records()[index].name, "Roster pilot");
+    EXPECT_EQ(std::make_pair(Records()[index].kills, Records()[index].deaths), std::make_pair(4, 2));
+    EXPECT_TRUE(Records()[index].isRemote);
+    EXPECT_EQ(game.GetCredits(), 830);
+}
+
+TEST_F(ClientMatch, OnlyAFreshPlayerGetsJoiningCredits)
+{
+    const std::function<void()> notFresh[] = {
+        [] { Records()[0].kills = 1; },
+        [] { Records()[0].deaths = 1; },
+        [this] {
+            game.BuyPlayerItem(ITEM_ENGINE, 0, 0, 100);
+            ASSERT_LT(game.GetCredits(), NetworkProcessingLayer::JOINING_CREDITS_BASE);
+        },
+    };
+    for (size_t i = 0; i < std::size(notFresh); ++i) {
+        SCOPED_TRACE(i);
+        Records()[0].kills = 0;
+        Records()[0].deaths = 0;
+        notFresh[i]();
+        const int before = game.GetCredits();
+        Arrive(Creation(REMOTE_GUID + static_cast<double>(i), "Veteran", 1, 30), HOST_ID);
+        layer.UpdateMe();
+        EXPECT_EQ(game.GetCredits(), before);
+    }
+}
+
+TEST_F(ClientMatch, KnownPlayerAnnouncedAgainIsIgnored)
+{
+    ASSERT_GT(AddRemote(REMOTE_GUID, "First", HOST_ID), 0);
+    const size_t records = Records().size();
+    Arrive(Creation(REMOTE_GUID + 0.25, "Second", 9, 3), HOST_ID);
+    Arrive(Creation(LOCAL_GUID, "Me again"), HOST_ID);
+    layer.UpdateMe();
+    EXPECT_EQ(Records().size(), records);
+    EXPECT_EQ(Records().back().name, "First");
+}
+
+TEST_F(HostMatch, HostGivesTheNewcomerItsOwnNextTeam)
+{
+    const int expectedTeam = Singleton<PlayerPool>::Instance().GetNextTeam();
+    const int index = AddRemote(REMOTE_GUID, "Joiner", CLIENT_A);
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(Records()[index].team, expectedTeam);
+    EXPECT_NE(Records()[index].team, 5) << "the message's team is not taken";
+    EXPECT_EQ(layer.AnnouncedGuids(), std::vector<double>{REMOTE_GUID});
+}
+
+TEST_F(ClientMatch, MessagesAboutUnknownPlayersPostOneWhiteLineEach)
+{
+    const struct {
+        std::function<void()> arrive;
+        const char* line;
+    } cases[] = {
+        {[] {
+             Arrive(NetworkPool::SwitchTeamPacket{{}, UNKNOWN_GUID, 2}, HOST_ID);
+         },
+         "Switch player team failed - Player not found! "},
+        {[] {
+             Arrive(NetworkPool::PlayerControlPacket{{}, UNKNOWN_GUID}, HOST_ID);
+         },
+         "Update player controls failed - Player not found! "},
+        {[] { Arrive(SecondGunFired(UNKNOWN_GUID), HOST_ID); }, "Add player bullet failed - Player not found! "},
+        {[] {
+             Arrive(NetworkPool::PlayerDiedPacket{{}, UNKNOWN_GUID, LOCAL_GUID, 0}, HOST_ID);
+         },
+         "Player death update failed - killing or dying player not found!"},
+        {[] {
+             Arrive(NetworkPool::DamagePlayerPacket{{}, LOCAL_GUID, UNKNOWN_GUID, 1.0f, 1.0f}, HOST_ID);
+         },
+         "Damaged or Damaging player not found!"},
+        {[] {
+             Arrive(NetworkPool::UpdatePlayerWeaponPacket{{}, UNKNOWN_GUID, 1, 1, 1}, HOST_ID);
+         },
+         "Internet player engine buy failed."},
+        {[] {
+             Arrive(NetworkPool::PlayerRespawnPacket{{}, UNKNOWN_GUID, 1.0f, 2.0f, 3.0f}, HOST_ID);
+         },
+         "Player respawn didn't work."},
+        {[] {
+             Arrive(NetworkPool::QuitPlayerPacket{{}, UNKNOWN_GUID}, HOST_ID);
+         },
+         "Odd, a quitting player doesn't exist on this computer?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const size_t lines = FeedLines().size();
+        c.arrive();
+        layer.UpdateMe();
+        ASSERT_EQ(FeedLines().size(), lines + 1);
+        EXPECT_EQ(FeedLines().back(), c.line);
+        EXPECT_TRUE(IsWhite(LastColour()));
+    }
+    const size_t lines = FeedLines().size();
+    Arrive(NetworkPool::PlayerKickPacket{{}, UNKNOWN_GUID}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_EQ(FeedLines().size(), lines) << "a kick for nobody says nothing";
+}
+
+TEST_F(ClientMatch, CreationIsAppliedFirstSoTheSameFramesMessagesFindIt)
+{
+    Arrive(SecondGunFired(REMOTE_GUID), HOST_ID);
+    Arrive(NetworkPool::SwitchTeamPacket{{}, REMOTE_GUID, 12}, HOST_ID);
+    Arrive(NetworkPool::DamagePlayerPacket{{}, REMOTE_GUID, LOCAL_GUID, 3.0f, 4.0f}, HOST_ID);
+    Arrive(Creation(REMOTE_GUID, "Newcomer"), HOST_ID);
+    layer.UpdateMe();
+
+    const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(REMOTE_GUID);
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(Records()[index].team, 12);
+    EXPECT_EQ(Records()[index].shots.size(), 3u);
+    float energy = 0.0f;
+    float hull = 0.0f;
+    Singleton<PlayerPool>::Instance().GetDamage(index, energy, hull);
+    EXPECT_EQ(std::make_pair(energy, hull), std::make_pair(3.0f, 4.0f));
+}
+
+TEST_F(ClientMatch, DeathAndRespawnInOneFrameEndRespawnedWhateverTheirOrder)
+{
+    const int index = AddRemote(REMOTE_GUID, "Phoenix", HOST_ID);
+    ASSERT_GT(AddRemote(OTHER_GUID, "Hunter", HOST_ID), 0);
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 100.0f, 200.0f, 45.0f}, HOST_ID);
+    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
+    layer.UpdateMe();
+
+    const PlayerPool::PlayerData& record = Records()[index];
+    EXPECT_TRUE(record.respawnNotice);
+    EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
+              std::make_tuple(100.0f, 200.0f, 45.0f, 0.0f, 0.0f));
+}
+
+TEST_F(ClientMatch, ControlAndQuitInOneFrameEndWithThePilotGone)
+{
+    const int index = AddRemote(REMOTE_GUID, "Leaver", HOST_ID);
+    Records()[index].alive = true;
+    Arrive(NetworkPool::QuitPlayerPacket{{}, REMOTE_GUID}, HOST_ID);
+    Arrive(NetworkPool::PlayerControlPacket{{}, REMOTE_GUID, true}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_FALSE(Records()[index].alive);
+    EXPECT_TRUE(Records()[index].forwards) << "the keys came first";
+}
+
+TEST_F(ClientMatch, ControlOfALivingPilotSetsKeysAndPendingPosition)
+{
+    const int index = AddRemote(REMOTE_GUID, "Driver", HOST_ID);
+    PlayerPool::PlayerData& record = Records()[index];
+    record.alive = true;
+    record.forwards = true;
+    record.connectionCountdown = 3;
+    Arrive(
+        NetworkPool::PlayerControlPacket{
+            {}, REMOTE_GUID, false, true, true, false, false, false, false, false, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f},
+        HOST_ID, 95);
+    layer.UpdateMe();
+
+    EXPECT_TRUE(record.oldForwards);
+    EXPECT_EQ(std::make_tuple(record.forwards, record.backwards, record.turnLeft, record.turnRight),
+              std::make_tuple(false, true, true, false));
+    EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
+              std::make_tuple(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
+    EXPECT_EQ(record.netHitPoints, NET_HP_NONE);
+    EXPECT_EQ(record.catchUpFrames, 3);
+    EXPECT_EQ(record.connectionCountdown, CONNECTION_COUNTDOWN);
+}
+
+TEST_F(ClientMatch, ControlOfADeadPilotOnlyRestartsItsCountdown)
+{
+    const int index = AddRemote(REMOTE_GUID, "Ghost", HOST_ID);
+    PlayerPool::PlayerData& record = Records()[index];
+    record.alive = false;
+    record.connectionCountdown = 3;
+    const float netX = record.netX;
+    Arrive(
+        NetworkPool::PlayerControlPacket{
+            {}, REMOTE_GUID, true, true, true, true, false, false, false, false, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f},
+        HOST_ID);
+    layer.UpdateMe();
+    EXPECT_FALSE(record.forwards);
+    EXPECT_EQ(record.netX, netX);
+    EXPECT_EQ(record.connectionCountdown, CONNECTION_COUNTDOWN);
+}
+
+TEST_F(ClientMatch, EverySlotOfAFireMessageBecomesAShotRecord)
+{
+    const int index = AddRemote(REMOTE_GUID, "Gunner", HOST_ID);
+    Arrive(SecondGunFired(REMOTE_GUID), HOST_ID, 65);
+    layer.UpdateMe();
+
+    const std::vector<PlayerPool::PlayerShot>& shots = Records()[index].shots;
+    ASSERT_EQ(shots.size(), 3u);
+    const int kinds[] = {WEAPON_FORWARD_GUN, WEAPON_FORWARD_GUN, WEAPON_ENERGY_BOMB};
+    const int slots[] = {0, 1, 0};
+    const int numbers[] = {-1, 1, -1};
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::make_tuple(shots[i].kind, shots[i].slot, shots[i].weaponNumber),
+                  std::make_tuple(kinds[i], slots[i], numbers[i]));
+        EXPECT_EQ(std::make_tuple(shots[i].x, shots[i].y, shots[i].heading, shots[i].vx, shots[i].vy),
+                  std::make_tuple(10.0f, 20.0f, 30.0f, 1.0f, 2.0f));
+        EXPECT_EQ(shots[i].catchUpFrames, 2);
+    }
+    EXPECT_EQ(shots[1].angle, 44.5f);
+}
+
+TEST_F(ClientMatch, DeathReportExplodesThePilotAndCreditsTheKiller)
+{
+    const int dead = AddRemote(REMOTE_GUID, "Victim", HOST_ID);
+    const int killer = AddRemote(OTHER_GUID, "Killer", HOST_ID);
+    Records()[dead].alive = true;
+    Records()[dead].x = 300.0f;
+    Records()[dead].y = 400.0f;
+    const size_t explosions = Singleton<ExplosionManager>::Instance().Explosions().size();
+    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 250}, HOST_ID);
+    layer.UpdateMe();
+
+    const PlayerPool::PlayerData& record = Records()[dead];
+    EXPECT_FALSE(record.alive);
+    EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netVx, record.netVy, record.netHeading),
+              std::make_tuple(POSITION_DEAD, POSITION_DEAD, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(record.netHitPoints, NET_HP_KILL);
+    ASSERT_EQ(Records()[killer].netKills.size(), 1u);
+    EXPECT_EQ(Records()[killer].netKills[0].victimGuid, REMOTE_GUID);
+    EXPECT_EQ(Records()[killer].netKills[0].bounty, 250.0f);
+    EXPECT_EQ(Singleton<ExplosionManager>::Instance().Explosions().size(), explosions + 1);
+}
+
+TEST_F(ClientMatch, DeathByOwnHandOnlyMarksThePilotDead)
+{
+    const int dead = AddRemote(REMOTE_GUID, "Clumsy", HOST_ID);
+    Records()[dead].alive = true;
+    const size_t explosions = Singleton<ExplosionManager>::Instance().Explosions().size();
+    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, REMOTE_GUID, 250}, HOST_ID);
+    layer.UpdateMe();
+
+    EXPECT_FALSE(Records()[dead].alive);
+    EXPECT_TRUE(Records()[dead].netKills.empty());
+    EXPECT_EQ(Records()[dead].netHitPoints, NET_HP_NONE);
+    EXPECT_EQ(FeedLines().back(), "A player died due to his own computer with FF off!  What the?!");
+    EXPECT_EQ(Singleton<ExplosionManager>::Instance().Explosions().size(), explosions);
+}
+
+TEST_F(ClientMatch, EnginePurchaseWaitsOnTheBuyersRecord)
+{
+    const int index = AddRemote(REMOTE_GUID, "Shopper", HOST_ID);
+    Arrive(NetworkPool::UpdatePlayerWeaponPacket{{}, REMOTE_GUID, 2, 2, 2}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_EQ(Records()[index].pendingEngineNumber, 2);
+}
+
+TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
+{
+    const int index = AddRemote(REMOTE_GUID, "Reporter", HOST_ID);
+    PlayerPool::PlayerData& record = Records()[index];
+    const struct {
+        bool aliveBefore;
+        float x;
+        int hitPoints;
+        bool aliveAfter;
+        bool respawnNotice;
+    } cases[] = {
+        {true, 50.0f, 120, true, false}, {true, POSITION_DEAD, 0, false, false}, {false, 50.0f, 120, false, true},
+        {true, 50.0f, -1, false, false}, {false, POSITION_NONE, 1, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        record.alive = c.aliveBefore;
+        record.respawnNotice = false;
+        record.connectionCountdown = 1;
+        Arrive(NetworkPool::PlayerRawDataPacket{{}, REMOTE_GUID, c.x, 60.0f, 70.0f, 0.5f, -0.5f, 0, c.hitPoints},
+               HOST_ID, 100);
+        layer.UpdateMe();
+        EXPECT_EQ(record.alive, c.aliveAfter);
+        EXPECT_EQ(record.respawnNotice, c.respawnNotice);
+        EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
+                  std::make_tuple(c.x, 60.0f, 70.0f, 0.5f, -0.5f));
+        EXPECT_EQ(record.netHitPoints, c.hitPoints);
+        EXPECT_EQ(record.catchUpFrames, 3);
+        EXPECT_EQ(record.connectionCountdown, CONNECTION_COUNTDOWN);
+    }
+}
+
+TEST_F(ClientMatch, KickOfAnotherPilotPostsItAndDisconnectsItsShip)
+{
+    const int index = AddRemote(REMOTE_GUID, "Cheater", HOST_ID);
+    Arrive(NetworkPool::PlayerKickPacket{{}, REMOTE_GUID}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_EQ(FeedLines().back(), "Cheater has been kicked from the server!");
+    EXPECT_EQ(LastColour().red, 0.0f);
+    EXPECT_EQ(LastColour().blue, 1.0f);
+    EXPECT_EQ(Records()[index].connectionCountdown, 1);
+    EXPECT_FALSE(Data().quitRequested);
+}
+
+TEST_F(ClientMatch, KickOfTheLocalPlayerEndsTheProgram)
+{
+    Records()[0].name = "Me";
+    Arrive(NetworkPool::PlayerKickPacket{{}, LOCAL_GUID}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_TRUE(Data().quitRequested);
+    EXPECT_EQ(FeedLines().back(), "Me has been kicked from the server!");
+    EXPECT_EQ(Records()[0].connectionCountdown, 1);
+}
+
+TEST_F(ClientMatch, TwoResetsInOneFrameResetTwice)
+{
+    Arrive(NetworkPool::ServerResetPacket{}, HOST_ID);
+    Arrive(NetworkPool::ServerResetPacket{}, HOST_ID);
+    Arrive(NetworkPool::SendStringPacket{{}, "Host> gg"}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_EQ(CountLines("Server is resetting..."), 2);
+    EXPECT_EQ(CountLines("Server has been reset!"), 2);
+    EXPECT_EQ(FeedLines().back(), "Host> gg") << "chat comes after resets";
+}
+
+TEST_F(ClientMatch, QuittingPilotGetsTheLastTextWhenTheDrawReachesItsEnd)
+{
+    const int index = AddRemote(REMOTE_GUID, "Leaver", HOST_ID);
+    Records()[index].alive = true;
+    RandomSource::Script({RandomSource::RANDOM_MAX});
+    Arrive(NetworkPool::QuitPlayerPacket{{}, REMOTE_GUID}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_EQ(FeedLines().back(), "Leaver has been chased off by real life.");
+    EXPECT_EQ(LastColour().green, 0.0f);
+    EXPECT_FALSE(Records()[index].alive);
+}
+
+}  // namespace onlinematch

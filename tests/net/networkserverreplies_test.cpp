@@ -1,0 +1,119 @@
+// The host's relay and join handshake with real clients on loopback.
+#include "hostonline.h"
+
+#include <gtest/gtest.h>
+
+namespace onlinematch {
+namespace {
+
+TEST_F(HostOnline, FirstJoinerRestartsTheMatchAndGetsItsTeamAndTheRoster)
+{
+    Records()[0].kills = 6;
+    NetworkHandler& client = NewClient();
+    const int team = Singleton<PlayerPool>::Instance().GetNextTeam();
+    SendFrom(client, Creation(GUID_A, "Alice", 9, 3, 1));
+
+    const auto switched = Next<NetworkPool::SwitchTeamPacket>(client, MSG_SWITCH_TEAM);
+    ASSERT_TRUE(switched);
+    EXPECT_EQ(Fields(*switched), std::make_tuple(GUID_A, team));
+    const auto roster = Next<NetworkPool::CreatePlayerPacket>(client, MSG_CREATE_PLAYER);
+    ASSERT_TRUE(roster);
+    EXPECT_EQ(roster->guid, LOCAL_GUID);
+    EXPECT_EQ(roster->name, Records()[0].name);
+    EXPECT_EQ(roster->kills, 0) << "the restart came first";
+    EXPECT_EQ(client.ReceivePacket(), std::nullopt);
+
+    EXPECT_EQ(CountLines("Server has been reset!"), 1);
+    const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A);
+    ASSERT_GT(index, 0);
+    EXPECT_EQ(Records()[index].team, team);
+    EXPECT_EQ(Records()[index].name, "Alice");
+}
+
+TEST_F(HostOnline, LaterJoinerIsAnnouncedToTheOthersAndListsThemInItsRoster)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    NetworkHandler& bob = NewClient();
+    const int team = Singleton<PlayerPool>::Instance().GetNextTeam();
+    SendFrom(bob, Creation(GUID_B, "Bob"));
+
+    const auto announced = Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER);
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(Fields(*announced),
+              std::make_tuple(GUID_B, static_cast<int>(SHIP_FIGHTER), team, 0, 0, std::string("Bob")));
+    ASSERT_TRUE(Next<NetworkPool::SwitchTeamPacket>(bob, MSG_SWITCH_TEAM));
+    const auto host = Next<NetworkPool::CreatePlayerPacket>(bob, MSG_CREATE_PLAYER);
+    const auto first = Next<NetworkPool::CreatePlayerPacket>(bob, MSG_CREATE_PLAYER);
+    ASSERT_TRUE(host && first);
+    EXPECT_EQ(host->guid, LOCAL_GUID);
+    EXPECT_EQ(first->guid, GUID_A);
+    EXPECT_EQ(CountLines("Server has been reset!"), 1) << "only the first joiner restarts";
+}
+
+TEST_F(HostOnline, ReannouncementIsNeitherAnsweredNorRelayed)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    NetworkHandler& bob = Announce(GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+
+    SendFrom(alice, Creation(GUID_A, "Alice"));
+    EXPECT_EQ(Stray(alice), std::nullopt);
+    EXPECT_EQ(Stray(bob), std::nullopt);
+}
+
+TEST_F(HostOnline, ClientMessagesReachTheOtherClientsOnly)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    NetworkHandler& bob = Announce(GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+
+    NetworkPool::FireBulletsPacket fire = SampleFire();
+    fire.guid = GUID_A;
+    fire.gunWeaponNumbers = {1, -1};
+    fire.missileWeaponNumbers = {-1, 0};
+    SendFrom(alice, fire);
+    const auto relayedFire = Next<NetworkPool::FireBulletsPacket>(bob, MSG_FIRE_BULLETS);
+    ASSERT_TRUE(relayedFire);
+    EXPECT_EQ(Fields(*relayedFire), Fields(fire));
+    EXPECT_LT(platform::MillisecondClock() - bob.packetTime, 1000u) << "stamped anew by the host";
+
+    const NetworkPool::PlayerRawDataPacket raw{{}, GUID_A, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 0, 99};
+    SendFrom(alice, raw, true);
+    const auto relayedRaw = Next<NetworkPool::PlayerRawDataPacket>(bob, MSG_PLAYER_RAW_DATA);
+    ASSERT_TRUE(relayedRaw);
+    EXPECT_EQ(Fields(*relayedRaw), Fields(raw));
+
+    SendFrom(bob, NetworkPool::SendStringPacket{{}, "Bob> hi"});
+    const auto line = Next<NetworkPool::SendStringPacket>(alice, MSG_SEND_STRING);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "Bob> hi");
+    EXPECT_EQ(FeedLines().back(), "Bob> hi");
+
+    EXPECT_EQ(Stray(alice), std::nullopt);
+    EXPECT_EQ(Stray(bob), std::nullopt);
+    const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A);
+    EXPECT_EQ(Records()[index].netHitPoints, 99) << "the host applies what it relays";
+    EXPECT_EQ(Records()[index].shots.size(), 6u);
+}
+
+TEST_F(HostOnline, HostNeverTimesOut)
+{
+    for (int frame = 0; frame < 3 * NetworkProcessingLayer::START_UP_SILENCE_FRAMES; ++frame) {
+        layer.UpdateMe();
+    }
+    EXPECT_TRUE(Singleton<NetworkHandler>::Instance().SetUp());
+    EXPECT_TRUE(game.IsRunning());
+    EXPECT_EQ(Data().gameState, GS_MAIN_GAME);
+}
+
+TEST_F(HostOnline, NewHostingForgetsWhoWasAnnounced)
+{
+    Announce(GUID_A, "Alice");
+    ASSERT_EQ(layer.AnnouncedGuids().size(), 1u);
+    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+    layer.UpdateMe();
+    EXPECT_TRUE(layer.AnnouncedGuids().empty());
+}
+
+}  // namespace
+}  // namespace onlinematch

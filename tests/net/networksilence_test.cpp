@@ -1,0 +1,128 @@
+// A client gives up on a host that stays silent: 200 frames after joining,
+// 100 after the last frame that brought game traffic.
+#include "net/networkinginterfacelayer.h"
+#include "net/networkmessageid.h"
+#include "onlinematch.h"
+
+#include <gtest/gtest.h>
+
+namespace onlinematch {
+namespace {
+
+// The client joined by address to a host that never says a word.
+class SilentHost : public ClientMatch {
+protected:
+    void SetUp() override
+    {
+        ClientMatch::SetUp();
+        ASSERT_TRUE(loopback::StartHosting(host));
+        Rejoin();
+    }
+
+    void TearDown() override
+    {
+        Data().joinAddress.clear();
+        ClientMatch::TearDown();
+    }
+
+    void Rejoin()
+    {
+        Singleton<NetworkHandler>::Instance().SetGamePort(host.LocalPort());
+        Data().joinAddress = loopback::ADDRESS;
+        ASSERT_TRUE(Singleton<NetworkingInterfaceLayer>::Instance().JoinGame());
+    }
+
+    // Runs silent frames; true when the client is still in the match after them.
+    bool StillInAfter(int frames)
+    {
+        for (int i = 0; i < frames; ++i) {
+            layer.UpdateMe();
+        }
+        return !TimedOut();
+    }
+
+    bool TimedOut() const
+    {
+        return Data().gameState == GS_ROOT_MENU && !Singleton<NetworkHandler>::Instance().SetUp() &&
+               !game.IsRunning() && CountLines(NetworkProcessingLayer::TIMED_OUT_TEXT) == 1;
+    }
+
+    NetworkHandler host;
+};
+
+TEST_F(SilentHost, ClientThatHearsNothingLeavesOnTheTwoHundredthFrame)
+{
+    ASSERT_TRUE(StillInAfter(NetworkProcessingLayer::START_UP_SILENCE_FRAMES - 1));
+    EXPECT_EQ(CountLines(NetworkProcessingLayer::TIMED_OUT_TEXT), 0);
+    EXPECT_FALSE(StillInAfter(1));
+    EXPECT_EQ(LastColour().green, 0.0f);
+    layer.UpdateMe();
+    EXPECT_EQ(CountLines(NetworkProcessingLayer::TIMED_OUT_TEXT), 1) << "times out once";
+}
+
+TEST_F(SilentHost, HeardFrameGivesTheHostAHundredFramesMore)
+{
+    ASSERT_TRUE(StillInAfter(150));
+    Arrive(NetworkPool::SendStringPacket{{}, "Host> still here"}, HOST_ID);
+    layer.UpdateMe();
+    EXPECT_EQ(layer.SilenceCounter(), NetworkProcessingLayer::SILENCE_FRAMES);
+
+    ASSERT_TRUE(StillInAfter(NetworkProcessingLayer::SILENCE_FRAMES - 1));
+    EXPECT_FALSE(StillInAfter(1));
+}
+
+TEST_F(SilentHost, KicksAndResetsAloneDoNotKeepTheClientIn)
+{
+    for (int frame = 0; frame < NetworkProcessingLayer::START_UP_SILENCE_FRAMES - 1; ++frame) {
+        Arrive(NetworkPool::PlayerKickPacket{{}, 12345.0}, HOST_ID);
+        Arrive(NetworkPool::UpdatePlayerPowerPlantPacket{{}, 12345.0, 1, 1}, HOST_ID);
+        if (frame % 50 == 0) {
+            Arrive(NetworkPool::ServerResetPacket{}, HOST_ID);
+        }
+        layer.UpdateMe();
+    }
+    EXPECT_FALSE(StillInAfter(1));
+}
+
+TEST_F(SilentHost, EveryJoinStartsWithTheFullStartUpGrace)
+{
+    ASSERT_FALSE(StillInAfter(NetworkProcessingLayer::START_UP_SILENCE_FRAMES));
+    Data().gameState = GS_MAIN_GAME;
+    Rejoin();
+
+    layer.UpdateMe();
+    EXPECT_EQ(layer.SilenceCounter(), NetworkProcessingLayer::START_UP_SILENCE_FRAMES - 1);
+}
+
+// The host does not know this machine: each report of a pilot this machine
+// does not know either is answered by announcing itself again.
+TEST_F(SilentHost, ReportsOfUnknownPilotsAreAnsweredWithAnAnnouncementEach)
+{
+    ASSERT_TRUE(WaitFor([] { return Singleton<NetworkHandler>::Instance().ClientConnected(); }));
+    Records()[0].team = 4;
+    for (int i = 0; i < 2; ++i) {
+        Arrive(NetworkPool::PlayerRawDataPacket{{}, 555.0, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0, 10}, HOST_ID);
+    }
+    layer.UpdateMe();
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto announcement = loopback::ReceiveAs<NetworkPool::CreatePlayerPacket>(host, MSG_CREATE_PLAYER);
+        ASSERT_TRUE(announcement);
+        EXPECT_EQ(Fields(*announcement),
+                  std::make_tuple(LOCAL_GUID, Records()[0].chassisType, 4, 0, 0, Records()[0].name));
+    }
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+}
+
+TEST_F(SilentHost, SinglePlayerFramesLeaveTheCounterAlone)
+{
+    ASSERT_TRUE(StillInAfter(10));
+    const int counter = layer.SilenceCounter();
+    Data().networkGame = false;
+    ASSERT_TRUE(StillInAfter(NetworkProcessingLayer::START_UP_SILENCE_FRAMES));
+    EXPECT_EQ(layer.SilenceCounter(), counter);
+}
+
+}  // namespace
+}  // namespace onlinematch

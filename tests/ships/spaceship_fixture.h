@@ -1,0 +1,177 @@
+#pragma once
+
+// The built catalogue and texts, an open arena with one small wall, an empty
+// registry and message feed: ships are made here as the match makes them,
+// the local player's first.
+
+#include "data/globalGamedata.h"
+#include "engine/OrvaneInput.h"
+#include "engine/orvanegraphics.h"
+#include "engine/randomsource.h"
+#include "engine/singleton.h"
+#include "ships/spaceship.h"
+#include "support/tempfolder.h"
+#include "world/endingconditions.h"
+#include "world/eventlog.h"
+#include "world/formationdata.h"
+#include "world/glowfx.h"
+#include "world/mapfixture.h"
+#include "world/playerpool.h"
+#include "world/world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace shiptest {
+
+constexpr double LOCAL_GUID = 7.0;
+constexpr double REMOTE_GUID = 31.0;
+constexpr double UNUSED_GUID = -100000.0;
+constexpr int STARTING_CREDITS = 1000;
+
+// What every ship test needs around its ships, and the ways to make them.
+class ShipWorld {
+public:
+    static void PrepareMatch(const TempFolder& folder)
+    {
+        RandomSource::ClearScript();
+        GlobalGameData& data = Data();
+        data.networkGame = false;
+        data.isHost = false;
+        data.localPlayerSpawned = false;
+        data.glowsEnabled = false;
+        data.chatTyping = false;
+        data.chatLine.clear();
+        data.charTyped = false;
+        data.localGuid = LOCAL_GUID;
+        data.startingCredits = STARTING_CREDITS;
+        BuildCatalogue(data);
+
+        World& world = Singleton<World>::Instance();
+        world.InitMe();
+        world.LoadWorld(
+            worldtest::WriteMap(folder, worldtest::MapText({{2000.0f, 1000.0f, 2100.0f, 1500.0f, MAP_WALL},
+                                                            {39990.0f, 39990.0f, 40000.0f, 40000.0f, MAP_BEACON}})));
+        Pool().ResetPool();
+        Pool().resetRequested = false;
+        Singleton<FormationData>::Instance().Reset();
+        Singleton<EventLog>::Instance().ClearLog();
+        Singleton<EndingConditions>::Instance().ResetGame();
+
+        OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+        for (auto& key : input.keys) {
+            key = false;
+        }
+        input.leftButton = false;
+        input.rightButton = false;
+    }
+
+    static void EndMatch()
+    {
+        RandomSource::ClearScript();
+        Data().networkGame = false;
+        Data().isHost = false;
+        Data().localPlayerSpawned = false;
+        Data().glowsEnabled = false;
+    }
+
+    static GlobalGameData& Data() { return Singleton<GlobalGameData>::Instance(); }
+    static PlayerPool& Pool() { return Singleton<PlayerPool>::Instance(); }
+    static PlayerPool::PlayerData& Record(int index) { return (*Pool().GetPlayersPointer())[index]; }
+    static const std::vector<std::string>& Feed() { return Singleton<EventLog>::Instance().GetLines(); }
+
+    static SpaceShip Local(int chassis = SHIP_FIGHTER)
+    {
+        SpaceShip ship;
+        ship.InitMe(chassis, CS_KEYBOARD_FORMATION, Pool().GetNextTeam(), "Pilot", PK_LOCAL_HUMAN, UNUSED_GUID);
+        return ship;
+    }
+
+    static SpaceShip Bot(const std::string& name = "Bot", int chassis = SHIP_FIGHTER)
+    {
+        SpaceShip ship;
+        ship.InitMe(chassis, CS_BOT, Pool().GetNextTeam(), name, PK_BOT, UNUSED_GUID);
+        ship.InitRandomBotWeapons(0);
+        return ship;
+    }
+
+    static SpaceShip Remote(double guid = REMOTE_GUID)
+    {
+        SpaceShip ship;
+        ship.InitMe(SHIP_FIGHTER, CS_NETWORK_REMOTE, Pool().GetNextTeam(), "Faraway", PK_REMOTE_HUMAN, guid);
+        return ship;
+    }
+
+    // A hit no energy can absorb; the hull dies in its next update.
+    static void Destroy(int victim, int attacker) { Pool().DamagePlayer(victim, 1.0e6f, 1.0e6f, attacker, false); }
+
+    static float X(const SpaceShip& ship)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float heading = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        ship.GetPosition(x, y, heading, vx, vy);
+        return x;
+    }
+
+    static float Y(const SpaceShip& ship)
+    {
+        float x = 0.0f;
+        float y = 0.0f;
+        float heading = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        ship.GetPosition(x, y, heading, vx, vy);
+        return y;
+    }
+
+    // Living glows that fly into (x, y) over the arrival ring's lifetime.
+    static int RingGlowsInto(float x, float y)
+    {
+        int count = 0;
+        for (const GlowFX::Glow& glow : Singleton<GlowFX>::Instance().Glows()) {
+            if (glow.endX == x && glow.endY == y && glow.frames == SpaceShip::ARRIVAL_RING_FRAMES &&
+                glow.frame < glow.frames) {
+                ++count;
+            }
+        }
+        return count;
+    }
+
+private:
+    static void BuildCatalogue(GlobalGameData& data)
+    {
+        data.CreateShipChassisInfo();
+        data.CreateEnergyStorageInfo();
+        data.CreatePowerPlantInfo();
+        data.CreateEngineInfo();
+        data.CreateForwardWeaponsInfo();
+        data.CreateEnergyBombsInfo();
+        data.CreateMissleLaunchersInfo();
+        data.CreateMineLayersInfo();
+        data.CreateKillMessages();
+        data.CreateEntranceMessages();
+        data.CreateQuickBattleForwardGuns();
+        data.CreateQuickBattleEnergyBombs();
+        data.CreateQuickBattleMissleLaunchers();
+        data.CreateQuickBattleMineLaunchers();
+        data.CreateQuickBattlePowerPlants();
+        data.CreateQuickBattleEnergyStores();
+        data.CreateQuickBattleEngines();
+        data.CreateFormations();
+    }
+};
+
+class ShipTest : public ::testing::Test, public ShipWorld {
+protected:
+    void SetUp() override { PrepareMatch(folder); }
+    void TearDown() override { EndMatch(); }
+
+    TempFolder folder;
+};
+
+}  // namespace shiptest

@@ -1,0 +1,317 @@
+// The ship's drawing through the game's renderer, read back from the
+// screen: bars, minimap, heads-up counters, name tag, hull and pointer,
+// and the camera. Every image is a plain grey (40) except the white ones.
+#include "spaceship_fixture.h"
+#include "world/worldrendertest.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+using rendertest::NearColour;
+using rendertest::Rgba;
+
+constexpr int CENTRE_X = 512;
+constexpr int CENTRE_Y = 384;
+// The grey of every plain image.
+constexpr int SHADE = 40;
+// A 4 by 4 glyph advance of 30 pixels leaves a gap between the 24-pixel glyphs.
+constexpr int FONT_WIDTH = 40;
+constexpr int GLYPH_ADVANCE = 30;
+
+class ShipDrawing : public worldtest::WorldRenderTest, public shiptest::ShipWorld {
+protected:
+    void SetUp() override
+    {
+        WorldRenderTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        PrepareMatch(folder);
+    }
+
+    void TearDown() override
+    {
+        EndMatch();
+        WorldRenderTest::TearDown();
+    }
+
+    // The camera one to one on the screen, centred on the ship.
+    void LookAt(const SpaceShip& ship) { graphics.SetCamera(X(ship), Y(ship), WIDTH, HEIGHT); }
+
+    // Sets the hull's hit points through the record, as the network would.
+    static void SetHitPoints(SpaceShip& ship, int points)
+    {
+        Record(ship.GetPlayerIndex()).netHitPoints = points;
+        ship.UpdateMe();
+    }
+
+    bool Lit(int x, int y) const { return Pixel(x, y).r > SHADE / 2 || Pixel(x, y).g > SHADE / 2; }
+
+    // Separate glyph boxes along one screen row counted from the top.
+    int GlyphsOnRow(int row) const
+    {
+        int boxes = 0;
+        bool inBox = false;
+        for (int x = 0; x < WIDTH; ++x) {
+            const bool lit = Pixel(x, row).r > SHADE / 2;
+            boxes += (lit && !inBox) ? 1 : 0;
+            inBox = lit;
+        }
+        return boxes;
+    }
+};
+
+struct BarCase {
+    int hitPoints;
+    Rgba colour;
+};
+
+TEST_F(ShipDrawing, HullBarColourFollowsTheFractionAndZeroDrawsNone)
+{
+    SpaceShip local = Local(SHIP_SCOUT);
+    // Scout: 100 hit points, 96 units square; bars 0.7 x 96 from the centre.
+    const int below = CENTRE_Y + 67;
+    const int above = CENTRE_Y - 67;
+    const BarCase cases[] = {
+        {50, {SHADE, SHADE, 0}},
+        {75, {SHADE / 2, SHADE, 0}},
+        {25, {SHADE, SHADE / 2, 0}},
+        {100, {0, SHADE, 0}},
+    };
+    for (const BarCase& c : cases) {
+        SetHitPoints(local, c.hitPoints);
+        LookAt(local);
+        graphics.ClearScreen();
+        local.RenderBars();
+        EXPECT_TRUE(NearColour(Pixel(CENTRE_X, below), c.colour)) << c.hitPoints << " hit points";
+        // The bar is fraction x width wide, centred on the ship.
+        const int halfWidth = c.hitPoints * 96 / 200;
+        EXPECT_TRUE(Lit(CENTRE_X - halfWidth + 2, below));
+        EXPECT_FALSE(Lit(CENTRE_X - halfWidth - 2, below));
+        // Full energy: a green bar above.
+        EXPECT_TRUE(NearColour(Pixel(CENTRE_X, above), {0, SHADE, 0}));
+    }
+
+    SetHitPoints(local, 0);
+    ASSERT_TRUE(local.IsAlive());
+    LookAt(local);
+    graphics.ClearScreen();
+    local.RenderBars();
+    EXPECT_FALSE(Lit(CENTRE_X, below));
+    EXPECT_TRUE(Lit(CENTRE_X, above));
+}
+
+TEST_F(ShipDrawing, EmptyEnergyDrawsNoEnergyBarAndADeadShipNoBarsAtAll)
+{
+    SpaceShip local = Local(SHIP_SCOUT);
+    Pool().DamagePlayer(0, 1.0e6f, 0.0f, 0, false);
+    local.UpdateMe();
+    LookAt(local);
+    graphics.ClearScreen();
+    local.RenderBars();
+    EXPECT_TRUE(Lit(CENTRE_X, CENTRE_Y + 67));
+    EXPECT_FALSE(Lit(CENTRE_X, CENTRE_Y - 67));
+
+    local.KillMe();
+    graphics.ClearScreen();
+    local.RenderBars();
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(ShipDrawing, MinimapShowsLivingShipsInsideTheArenaOnly)
+{
+    SpaceShip local = Local();
+    SpaceShip enemy = Bot("Enemy");
+    SpaceShip friendly = Bot("Friend");
+    SpaceShip atZero = Bot("Zero");
+    SpaceShip hidden = Bot("Hidden");
+    SpaceShip dead = Bot("Dead");
+    const auto place = [](const SpaceShip& ship, float x, float y, bool alive) {
+        PlayerPool::PlayerData& record = Record(ship.GetPlayerIndex());
+        record.x = x;
+        record.y = y;
+        record.alive = alive;
+    };
+    place(local, 20000.0f, 20000.0f, true);
+    place(enemy, 10000.0f, 30000.0f, true);
+    place(friendly, 30000.0f, 30000.0f, true);
+    Record(friendly.GetPlayerIndex()).team = local.GetTeam();
+    place(atZero, 0.0f, 20000.0f, true);
+    place(hidden, POSITION_PARKED, 20000.0f, true);
+    place(dead, 30000.0f, 10000.0f, false);
+
+    graphics.ClearScreen();
+    local.RenderMiniMap();
+    // Dots at alpha 0.6 over the map's grey at alpha 0.6.
+    const int background = SHADE * 6 / 10;
+    const int dot = 255 * 6 / 10 + background * 4 / 10;
+    const int under = background * 4 / 10;
+    EXPECT_TRUE(NearColour(Pixel(896, 128), {dot, dot, dot}));
+    EXPECT_TRUE(NearColour(Pixel(832, 192), {dot, under, under}));
+    EXPECT_TRUE(NearColour(Pixel(960, 192), {under, dot, under}));
+    EXPECT_TRUE(NearColour(Pixel(769, 128), {background, background, background}));
+    EXPECT_TRUE(NearColour(Pixel(960, 64), {background, background, background}));
+    EXPECT_TRUE(NearColour(Pixel(1000, 250), {background, background, background}));
+    EXPECT_TRUE(NearColour(Pixel(704, 128), {0, 0, 0}));
+    EXPECT_TRUE(NearColour(Pixel(700, 300), {0, 0, 0}));
+
+    local.KillMe();
+    graphics.ClearScreen();
+    local.RenderMiniMap();
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(ShipDrawing, CountersShowTheirNumbersAndTheBountyOnlyWhileAlive)
+{
+    std::array<int, GlobalGameData::FONT_CHARACTER_COUNT>& widths = Data().fontWidths;
+    const std::array<int, GlobalGameData::FONT_CHARACTER_COUNT> saved = widths;
+    widths.fill(FONT_WIDTH);
+    graphics.SetUpText();
+    ASSERT_EQ(static_cast<int>(OrvaneGraphics::GLYPH_ADVANCE * FONT_WIDTH), GLYPH_ADVANCE);
+
+    SpaceShip local = Local();
+    local.SetCashIfHigher(123456);
+    // Rows through one line each: kills 748, deaths 728, credits 708, bounty 688, y up.
+    const int killsRow = 10;
+    const int deathsRow = 30;
+    const int creditsRow = 50;
+    const int bountyRow = 70;
+    graphics.ClearScreen();
+    local.RenderKillsAndDeaths();
+    EXPECT_EQ(GlyphsOnRow(killsRow), static_cast<int>(std::string("Kills: 0").size()));
+    EXPECT_EQ(GlyphsOnRow(deathsRow), static_cast<int>(std::string("Deaths: 0").size()));
+    EXPECT_EQ(GlyphsOnRow(creditsRow), static_cast<int>(std::string("Credits: 123456").size()));
+    EXPECT_EQ(GlyphsOnRow(bountyRow), static_cast<int>(std::string("Bounty: 200").size()));
+    EXPECT_TRUE(Lit(2, killsRow));
+
+    local.KillMe();
+    graphics.ClearScreen();
+    local.RenderKillsAndDeaths();
+    EXPECT_EQ(GlyphsOnRow(creditsRow), static_cast<int>(std::string("Credits: 123456").size()));
+    EXPECT_EQ(GlyphsOnRow(bountyRow), 0);
+    EXPECT_EQ(GlyphsOnRow(100), 0);
+
+    widths = saved;
+    graphics.SetUpText();
+}
+
+TEST_F(ShipDrawing, NameTagFloatsAboveALivingShip)
+{
+    SpaceShip local = Local();
+    SpaceShip bot = Bot("Tagged");
+    graphics.SetUpText();
+    LookAt(bot);
+    graphics.ClearScreen();
+    bot.PrintName();
+    ASSERT_FALSE(surface.IsBlank());
+    // Nothing at or below the hull's top edge.
+    for (int y = CENTRE_Y - 64; y < HEIGHT; y += 4) {
+        for (int x = 0; x < WIDTH; x += 4) {
+            ASSERT_FALSE(Lit(x, y)) << x << ", " << y;
+        }
+    }
+
+    Record(bot.GetPlayerIndex()).netHitPoints = NET_HP_KILL;
+    bot.UpdateMe();
+    graphics.ClearScreen();
+    bot.PrintName();
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(ShipDrawing, HullIsDrawnAndOnlyATeamZeroBotWearsThePointer)
+{
+    SpaceShip local = Local();
+    ASSERT_EQ(local.GetTeam(), 0);
+    SpaceShip botOfTeamZero;
+    botOfTeamZero.InitMe(SHIP_FIGHTER, CS_BOT, 0, "Zero", PK_BOT, shiptest::UNUSED_GUID);
+    SpaceShip botOfTeamThree;
+    botOfTeamThree.InitMe(SHIP_FIGHTER, CS_BOT, 3, "Three", PK_BOT, shiptest::UNUSED_GUID);
+    const std::pair<SpaceShip*, bool> cases[] = {{&botOfTeamZero, true}, {&botOfTeamThree, false}, {&local, false}};
+    for (const auto& [ship, pointer] : cases) {
+        LookAt(*ship);
+        graphics.ClearScreen();
+        ship->RenderMe();
+        EXPECT_TRUE(Lit(CENTRE_X, CENTRE_Y)) << ship->GetName();
+        // Fighter: 128 high; the pointer 52 above its height.
+        EXPECT_EQ(Lit(CENTRE_X, CENTRE_Y - 128 - 52), pointer) << ship->GetName();
+    }
+    local.KillMe();
+    LookAt(local);
+    graphics.ClearScreen();
+    local.RenderMe();
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(ShipDrawing, BurningHullQueuesAGlowEveryThirdFrameWithoutThrust)
+{
+    Data().glowsEnabled = true;
+    SpaceShip local = Local(SHIP_SCOUT);
+    const auto burning = [] {
+        int count = 0;
+        for (const GlowFX::Glow& glow : Singleton<GlowFX>::Instance().Glows()) {
+            count += (glow.frames == 16.0f && glow.frame == 0.0f) ? 1 : 0;
+        }
+        return count;
+    };
+    const std::pair<int, int> cases[] = {{5, 1}, {35, 0}};
+    for (const auto& [hitPoints, glows] : cases) {
+        SetHitPoints(local, hitPoints);
+        while (local.GetFrameCounter() % 3 != 0) {
+            local.UpdateMe();
+        }
+        LookAt(local);
+        const int before = burning();
+        local.RenderMe();
+        EXPECT_EQ(burning() - before, glows) << hitPoints << " hit points";
+    }
+}
+
+TEST_F(ShipDrawing, ThrustingShipGetsItsEngineGlowBehindIt)
+{
+    Data().glowsEnabled = true;
+    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
+    Data().keyBindings.fill(0);
+    constexpr int FORWARD_KEY = 'W';
+    Data().keyBindings[KEY_FORWARDS] = FORWARD_KEY;
+    Singleton<OrvaneInput>::Instance().keys[FORWARD_KEY] = true;
+
+    SpaceShip local = Local();
+    local.UpdateMe();
+    Singleton<OrvaneInput>::Instance().keys[FORWARD_KEY] = false;
+    Data().keyBindings = savedBindings;
+    ASSERT_TRUE(local.GetEngineOn());
+
+    LookAt(local);
+    const size_t before = Singleton<GlowManager>::Instance().Glows().size();
+    local.RenderMe();
+    const std::vector<GlowManager::Glow>& glows = Singleton<GlowManager>::Instance().Glows();
+    ASSERT_EQ(glows.size(), before + 1);
+    const GlowManager::Glow& glow = glows.back();
+    // Heading 0: the engine sits half a hull width behind the centre, to the left.
+    EXPECT_FLOAT_EQ(glow.x, X(local) - 64.0f);
+    EXPECT_FLOAT_EQ(glow.y, Y(local));
+    EXPECT_GE(glow.size, 40.0f);
+    EXPECT_LE(glow.size, 64.0f);
+    EXPECT_FLOAT_EQ(glow.alpha, 0.8f);
+    EXPECT_FLOAT_EQ(glow.green, 0.2f);
+    EXPECT_EQ(glow.kind, 0);
+}
+
+TEST_F(ShipDrawing, CameraShowsZoomTimesTheScreen)
+{
+    SpaceShip local = Local();
+    for (int frame = 0; frame < 100; ++frame) {
+        local.UpdateMe();
+    }
+    local.SetCameraToMe();
+    float width = 0.0f;
+    float height = 0.0f;
+    graphics.GetCameraSize(width, height);
+    EXPECT_FLOAT_EQ(width, local.GetZoom() * 1024.0f);
+    EXPECT_FLOAT_EQ(height, local.GetZoom() * 768.0f);
+    EXPECT_GT(local.GetZoom(), 1.5f);
+}
+
+}  // namespace

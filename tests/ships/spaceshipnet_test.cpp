@@ -1,0 +1,309 @@
+// The ship entity in a networked match: what it takes from its record
+// (positions, hit points, engines, shots, notices, team) and what the own
+// ship sends, read by a host of the test's own on loopback.
+#include "spaceship_fixture.h"
+
+#include "net/loopbackpeers.h"
+#include "net/networkinginterfacelayer.h"
+#include "net/networkmessageid.h"
+
+namespace {
+
+using shiptest::ShipTest;
+
+// This machine a client joined by address to a host that only listens.
+class ShipOnline : public ShipTest {
+protected:
+    void SetUp() override
+    {
+        ShipTest::SetUp();
+        ASSERT_TRUE(loopback::StartHosting(host));
+        loopback::ResetSingletonHandler(host.LocalPort());
+        Data().joinAddress = loopback::ADDRESS;
+        ASSERT_TRUE(Singleton<NetworkingInterfaceLayer>::Instance().JoinGame());
+        ASSERT_TRUE(WaitFor([] { return Singleton<NetworkHandler>::Instance().ClientConnected(); }));
+        Data().networkGame = true;
+        Data().isHost = false;
+    }
+
+    void TearDown() override
+    {
+        loopback::ResetSingletonHandler();
+        ShipTest::TearDown();
+    }
+
+    // The local ship, its frame counter starting at `counter`, its announcement to the host read.
+    SpaceShip LocalAt(int counter)
+    {
+        // The first draw of InitMe sets the frame counter.
+        const int draw =
+            static_cast<int>(static_cast<float>(counter) * RandomSource::RANDOM_MAX / SpaceShip::FRAME_COUNTER_WRAP) +
+            1;
+        RandomSource::Script({draw});
+        SpaceShip local = Local();
+        EXPECT_EQ(local.GetFrameCounter(), counter);
+        const auto create = loopback::ReceiveAs<NetworkPool::CreatePlayerPacket>(host, MSG_CREATE_PLAYER);
+        EXPECT_TRUE(create && create->name == "Pilot");
+        return local;
+    }
+
+    NetworkHandler host;
+};
+
+TEST_F(ShipOnline, LivingShipReportsItsPositionWhenTheCounterWrapsToZeroThenEvery35Frames)
+{
+    SpaceShip local = LocalAt(997);
+    for (int counter = 998; counter <= SpaceShip::FRAME_COUNTER_WRAP; ++counter) {
+        local.UpdateMe();
+    }
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+
+    local.UpdateMe();
+    EXPECT_EQ(local.GetFrameCounter(), 0);
+    const auto raw = loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->x, X(local));
+    EXPECT_EQ(raw->hitPoints, local.GetChassis().GetHP());
+
+    for (int counter = 1; counter < 35; ++counter) {
+        local.UpdateMe();
+    }
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+    local.UpdateMe();
+    EXPECT_TRUE(loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA));
+}
+
+TEST_F(ShipOnline, DeadShipSendsItsKeepAliveWhenTheCounterWrapsToZero)
+{
+    SpaceShip local = LocalAt(997);
+    local.KillMe();
+    for (int counter = 998; counter <= SpaceShip::FRAME_COUNTER_WRAP; ++counter) {
+        local.UpdateMe();
+    }
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+    local.UpdateMe();
+    const auto raw = loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->x, POSITION_NONE);
+    EXPECT_EQ(raw->y, POSITION_NONE);
+    EXPECT_EQ(raw->hitPoints, 1);
+}
+
+TEST_F(ShipOnline, RespawnIsAnnouncedThenReported)
+{
+    SpaceShip local = LocalAt(10);
+    local.KillMe();
+    local.RespawnMe();
+    const auto respawn = loopback::ReceiveAs<NetworkPool::PlayerRespawnPacket>(host, MSG_PLAYER_RESPAWN);
+    ASSERT_TRUE(respawn);
+    EXPECT_EQ(respawn->x, X(local));
+    EXPECT_EQ(respawn->y, Y(local));
+    const auto raw = loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->x, X(local));
+}
+
+TEST_F(ShipOnline, OnlyTheOwnShipTalksToTheHost)
+{
+    SpaceShip local = LocalAt(10);
+    local.KillMe();
+    SpaceShip bot = Bot();
+    SpaceShip remote = Remote();
+    // Counters 0, 35 and 60 all fall within these frames.
+    for (int frame = 0; frame < SpaceShip::FRAME_COUNTER_WRAP + 1; ++frame) {
+        bot.UpdateMe();
+        remote.UpdateMe();
+    }
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+}
+
+class ShipRecords : public ShipTest {
+protected:
+    void SetUp() override
+    {
+        ShipTest::SetUp();
+        loopback::ResetSingletonHandler();
+        Data().networkGame = true;
+    }
+};
+
+TEST_F(ShipRecords, RemoteCopyStaysParkedWhileItsPilotIsDeadAndReturnsOneFrameAfterTheNotice)
+{
+    SpaceShip local = Local();
+    SpaceShip remote = Remote();
+    PlayerPool::PlayerData& record = Record(remote.GetPlayerIndex());
+    record.connectionCountdown = CONNECTION_COUNTDOWN;
+    EXPECT_FALSE(remote.IsAlive());
+    EXPECT_EQ(Pool().GetPlayerByGUID(shiptest::REMOTE_GUID), remote.GetPlayerIndex());
+
+    // A death report.
+    record.alive = false;
+    record.netX = POSITION_DEAD;
+    record.netY = POSITION_DEAD;
+    remote.UpdateMe();
+    EXPECT_TRUE(remote.IsParked());
+    EXPECT_TRUE(remote.IsAlive());
+    EXPECT_EQ(remote.GetRespawnCountdown(), 0);
+    EXPECT_FLOAT_EQ(X(remote), POSITION_PARKED);
+    EXPECT_FLOAT_EQ(Y(remote), POSITION_PARKED);
+    EXPECT_EQ(record.netX, POSITION_PARKED);
+
+    // Positions and keep-alives while parked are not adopted.
+    for (int frame = 0; frame < 5; ++frame) {
+        record.netX = 5000.0f;
+        record.netY = 5000.0f;
+        record.catchUpFrames = 7;
+        record.netHitPoints = 1;
+        remote.UpdateMe();
+        EXPECT_LT(X(remote), 0.0f);
+        EXPECT_EQ(record.catchUpFrames, 7);
+        EXPECT_EQ(remote.GetChassis().GetHP(), 1);
+    }
+
+    // The respawn message.
+    record.respawnNotice = true;
+    record.netX = 6000.0f;
+    record.netY = 7000.0f;
+    record.netVx = 0.0f;
+    record.netVy = 0.0f;
+    record.netHeading = 90.0f;
+    record.catchUpFrames = 0;
+    remote.UpdateMe();
+    EXPECT_FALSE(remote.IsParked());
+    EXPECT_FALSE(record.respawnNotice);
+    EXPECT_LT(X(remote), 0.0f);
+    remote.UpdateMe();
+    EXPECT_FLOAT_EQ(X(remote), 6000.0f);
+    EXPECT_FLOAT_EQ(Y(remote), 7000.0f);
+    EXPECT_EQ(record.netX, POSITION_NONE);
+    EXPECT_TRUE(record.alive);
+}
+
+TEST_F(ShipRecords, RespawnNoticeRevivesADeadOwnShipButWaitsWhileItLives)
+{
+    SpaceShip local = Local();
+    local.RespawnMe();
+    PlayerPool::PlayerData& record = Record(0);
+    record.respawnNotice = true;
+    local.UpdateMe();
+    EXPECT_TRUE(record.respawnNotice);
+    EXPECT_TRUE(local.IsAlive());
+
+    record.respawnNotice = false;
+    record.netHitPoints = NET_HP_KILL;
+    local.UpdateMe();
+    ASSERT_FALSE(local.IsAlive());
+    EXPECT_EQ(local.GetDeaths(), 1);
+    record.respawnNotice = true;
+    local.UpdateMe();
+    EXPECT_TRUE(local.IsAlive());
+    EXPECT_FALSE(record.respawnNotice);
+    EXPECT_EQ(local.GetRespawnCountdown(), 0);
+    EXPECT_EQ(record.netX, POSITION_PARKED);
+}
+
+TEST_F(ShipRecords, CatchUpFlyingIsCappedAgainstForgedMessageAges)
+{
+    SpaceShip local = Local();
+    const std::pair<int, float> cases[] = {{0, 5001.0f}, {10, 5011.0f}, {1000000, 5101.0f}, {-5, 5001.0f}};
+    for (const auto& [age, expectedX] : cases) {
+        PlayerPool::PlayerData& record = Record(0);
+        record.netX = 5000.0f;
+        record.netY = 5000.0f;
+        record.netVx = 1.0f;
+        record.netVy = 0.0f;
+        record.netHeading = 0.0f;
+        record.catchUpFrames = age;
+        local.UpdateMe();
+        EXPECT_FLOAT_EQ(X(local), expectedX) << "age " << age;
+        EXPECT_EQ(record.catchUpFrames, 0);
+    }
+}
+
+TEST_F(ShipRecords, PendingEngineIsFittedOnceAndAnUnknownRowIsRefused)
+{
+    SpaceShip local = Local();
+    SpaceShip remote = Remote();
+    PlayerPool::PlayerData& record = Record(remote.GetPlayerIndex());
+    const int fitted = remote.GetItems(ITEM_ENGINE)[0];
+    const int other = fitted == 0 ? 1 : 0;
+    for (const int row : {-2, 9999}) {
+        record.pendingEngineNumber = row;
+        remote.UpdateMe();
+        EXPECT_EQ(remote.GetItems(ITEM_ENGINE)[0], fitted) << "row " << row;
+        EXPECT_EQ(record.pendingEngineNumber, -1);
+    }
+    record.pendingEngineNumber = other;
+    remote.UpdateMe();
+    EXPECT_EQ(remote.GetItems(ITEM_ENGINE)[0], other);
+    EXPECT_EQ(record.pendingEngineNumber, -1);
+}
+
+TEST_F(ShipRecords, ReplayedShotsForSlotsOrKindsTheHullLacksAreSkipped)
+{
+    SpaceShip local = Local();
+    SpaceShip bot = Bot();
+    bot.UpdateMe();
+    PlayerPool::PlayerData& record = Record(bot.GetPlayerIndex());
+    const auto shot = [](int kind, int slot, int weaponNumber) {
+        PlayerPool::PlayerShot entry;
+        entry.kind = kind;
+        entry.slot = slot;
+        entry.weaponNumber = weaponNumber;
+        entry.x = 5000.0f;
+        entry.y = 5000.0f;
+        entry.catchUpFrames = 1000000;
+        return entry;
+    };
+    record.shots = {shot(WEAPON_FORWARD_GUN, 99, 1),
+                    shot(WEAPON_FORWARD_GUN, -1, 1),
+                    shot(7, 0, 1),
+                    shot(-3, 0, 1),
+                    shot(WEAPON_FORWARD_GUN, 0, 9999),
+                    shot(WEAPON_MINE_LAYER, 0, -1),
+                    shot(WEAPON_FORWARD_GUN, 0, 1)};
+    bot.UpdateMe();
+    EXPECT_TRUE(record.shots.empty());
+    EXPECT_EQ(bot.GetWeapons(WEAPON_FORWARD_GUN)[0], 1);
+}
+
+TEST_F(ShipRecords, TeamSwitchIsAnnouncedOnlyOnTheOwnShip)
+{
+    SpaceShip local = Local();
+    SpaceShip bot = Bot();
+    SpaceShip remote = Remote();
+    for (const SpaceShip* ship : {&local, &bot, &remote}) {
+        Record(ship->GetPlayerIndex()).team = 9;
+    }
+    const size_t lines = Feed().size();
+    for (SpaceShip* ship : {&local, &bot, &remote}) {
+        ship->UpdateMe();
+        EXPECT_EQ(ship->GetTeam(), 9);
+    }
+    ASSERT_EQ(Feed().size(), lines + 1);
+    EXPECT_EQ(Feed().back(), "Your team has been switched by the game.");
+    const EventLog::StringColor colour = Singleton<EventLog>::Instance().GetColours().back();
+    EXPECT_FLOAT_EQ(colour.red, 0.0f);
+    EXPECT_FLOAT_EQ(colour.blue, 1.0f);
+}
+
+TEST_F(ShipRecords, DeadShipsOtherThanRecordZeroAreHiddenOffTheMap)
+{
+    SpaceShip local = Local();
+    local.KillMe();
+    SpaceShip bot = Bot();
+    bot.UpdateMe();
+    Record(bot.GetPlayerIndex()).netHitPoints = NET_HP_KILL;
+    bot.UpdateMe();
+    ASSERT_FALSE(Record(bot.GetPlayerIndex()).alive);
+    bot.UpdateMe();
+    EXPECT_FLOAT_EQ(X(bot), POSITION_PARKED);
+    EXPECT_FLOAT_EQ(Y(bot), POSITION_PARKED);
+
+    const float x = X(local);
+    local.UpdateMe();
+    local.UpdateMe();
+    EXPECT_FLOAT_EQ(X(local), x);
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+// The state machine run frame by frame over a real single-player match: which
+// steps each game state runs, the keys it answers itself, and where it goes.
+#include "overlaytest.h"
+#include "screentest.h"
+
+#include "engine/orvaneaudio.h"
+#include "net/bitstream.h"
+#include "net/networkmessages.h"
+#include "net/networkpool.h"
+#include "ui/game.h"
+#include "world/eventlog.h"
+#include "world/mapfixture.h"
+#include "world/playerpool.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using uitest::ScreenRenderTest;
+
+constexpr int ENTER_KEY = 13;
+constexpr int BOT_COUNT = 2;
+constexpr double LOCAL_GUID = 2468.5;
+// Where the mouse rests while a frame runs: the crosshair is looked for here.
+constexpr int MOUSE_X = 700;
+constexpr int MOUSE_Y = 300;
+// Any text the match drawing wipes while the local ship is dead.
+const char* const CHAT_PROBE = "half a chat line";
+// Row 0 of the escape menu's list scrolls; its kick item sits in row 4.
+constexpr float ESCAPE_LIST_X = 280.0f;
+constexpr float ESCAPE_LIST_Y = 688.0f;
+constexpr int ESCAPE_KICK_ROW = 4;
+
+GlobalGameData& Data()
+{
+    return Singleton<GlobalGameData>::Instance();
+}
+
+PlayerPool& Pool()
+{
+    return Singleton<PlayerPool>::Instance();
+}
+
+NetworkPool& Messages()
+{
+    return Singleton<NetworkPool>::Instance();
+}
+
+using RecordState = std::array<float, 6>;
+
+// What every ship published into the registry, to tell whether the match moved on.
+std::vector<RecordState> Registry()
+{
+    std::vector<RecordState> states;
+    for (const PlayerPool::PlayerData& record : *Pool().GetPlayersPointer()) {
+        states.push_back({record.x, record.y, record.heading, record.vx, record.vy, record.alive ? 1.0f : 0.0f});
+    }
+    return states;
+}
+
+// A chat line waiting in the receive queues, as the intake leaves it.
+void QueueChatLine()
+{
+    BitStream message;
+    NetworkPool::SendStringPacket packet;
+    packet.text = "Pilot: hello";
+    NetworkMessages::Encode(message, packet);
+    BitStream in(message.GetData(), message.GetNumberOfBytesUsed());
+    const int id = in.ReadChar();
+    ASSERT_TRUE(Messages().TakeIn(id, in, PlayerID{0x7F000001, 41234}, 0));
+}
+
+class GameTest : public ScreenRenderTest {
+protected:
+    void SetUp() override
+    {
+        ScreenRenderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        setenv("ZARVOID_MESSAGES_TO_STDERR", "1", 1);
+        std::filesystem::create_directories(folder.Root() / "Data/Maps");
+        worldtest::WriteMap(folder, worldtest::MapText({{9000, 9000, 9500, 9500}}), MainGame::MAP_FILE);
+
+        GlobalGameData& data = Data();
+        data.InitMe();
+        data.localGuid = LOCAL_GUID;
+        data.quitRequested = false;
+        Pool().ResetPool();
+        Messages().DeleteIncomingPackets();
+        Singleton<EventLog>::Instance().ClearLog();
+        input.InitMe();
+        input.mouseX = MOUSE_X;
+        input.mouseY = MOUSE_Y;
+
+        game = std::make_unique<Game>();
+        game->InitMe();
+        data.networkGame = false;
+        data.isHost = false;
+        data.lanGame = false;
+        data.glowsEnabled = false;
+        data.backgroundObjectsEnabled = false;
+        data.flyingScheme = FLY_KEYBOARD;
+        data.botCount = BOT_COUNT;
+    }
+
+    void TearDown() override
+    {
+        Data().quitRequested = false;
+        Pool().ResetPool();
+        Messages().DeleteIncomingPackets();
+    }
+
+    void RunFrame()
+    {
+        graphics.ClearScreen();
+        game->UpdateMe();
+    }
+
+    void RunFrameIn(int state)
+    {
+        Data().gameState = state;
+        RunFrame();
+    }
+
+    // The set-up frame and the shop's set-up frame: the match runs, the local ship is dead.
+    void StartMatch()
+    {
+        RunFrameIn(GS_MAIN_GAME_INIT);
+        RunFrame();
+        ASSERT_EQ(Data().gameState, GS_CONFIGURE_SHIP_MENU);
+    }
+
+    // Enter on the respawn menu launches the local ship, which shows in its
+    // registry record from its first update in the running match.
+    void LaunchShip()
+    {
+        input.keys[ENTER_KEY] = true;
+        RunFrameIn(GS_RESPAWN_SCREEN);
+        RunFrame();
+        ASSERT_EQ(Data().gameState, GS_MAIN_GAME);
+        ASSERT_TRUE((*Pool().GetPlayersPointer())[0].alive);
+    }
+
+    bool CrosshairDrawn() const { return ShowsImage(MOUSE_X, MOUSE_Y, TEX_CROSSHAIR); }
+
+    TempFolder folder{"zv-game"};
+    WorkingDirectory workingDirectory{folder.Root()};
+    std::unique_ptr<Game> game;
+    OrvaneAudio& audio = Singleton<OrvaneAudio>::Instance();
+};
+
+enum class Sound { ON, OFF, UNCHANGED };
+
+struct RowCase {
+    const char* name;
+    int state;
+    int flyingScheme;
+    Sound sound;
+    bool network;
+    bool matchUpdated;
+    bool matchDrawn;
+    bool crosshair;
+};
+
+const std::vector<RowCase> ROWS = {
+    {"running match, keyboard", GS_MAIN_GAME, FLY_KEYBOARD, Sound::ON, true, true, true, false},
+    {"running match, mouse", GS_MAIN_GAME, FLY_MOUSE, Sound::ON, true, true, true, true},
+    {"ship-class menu", GS_MAIN_MENU, FLY_KEYBOARD, Sound::UNCHANGED, false, false, false, true},
+    {"respawn menu", GS_RESPAWN_SCREEN, FLY_KEYBOARD, Sound::ON, true, true, true, true},
+    {"title menu", GS_ROOT_MENU, FLY_KEYBOARD, Sound::UNCHANGED, false, false, false, true},
+    {"options", GS_OPTIONS_MENU, FLY_KEYBOARD, Sound::UNCHANGED, false, false, false, true},
+    {"name entry", GS_NAME_CHANGE_SCREEN, FLY_KEYBOARD, Sound::UNCHANGED, false, false, false, false},
+    {"ship shop", GS_CONFIGURE_SHIP_MENU, FLY_KEYBOARD, Sound::OFF, true, true, false, true},
+    {"pause", GS_PAUSE_SCREEN, FLY_KEYBOARD, Sound::ON, true, false, true, false},
+    {"leaderboard", GS_LEADER_BOARD, FLY_KEYBOARD, Sound::ON, true, true, true, true},
+    {"game set-up", GS_SET_UP_GAME_MENU, FLY_KEYBOARD, Sound::UNCHANGED, false, false, false, true},
+    {"server list", GS_SERVER_LIST, FLY_KEYBOARD, Sound::UNCHANGED, false, false, false, true},
+    {"escape menu", GS_ESCAPE_MENU, FLY_KEYBOARD, Sound::ON, true, true, true, true},
+    {"kick-player menu", GS_KICK_PLAYER_MENU, FLY_KEYBOARD, Sound::ON, true, true, true, true},
+    {"key rebinding", GS_RESET_KEYS_MENU, FLY_KEYBOARD, Sound::UNCHANGED, false, false, false, false},
+};
+
+// The local ship stays dead throughout, so the match drawing wipes the chat
+// line; a hosted networked match applies the waiting chat line in its network step.
+TEST_F(GameTest, EachStateRunsTheStepsOfItsRow)
+{
+    StartMatch();
+    RunFrameIn(GS_CONFIGURE_SHIP_MENU);
+    Data().networkGame = true;
+    Data().isHost = true;
+
+    for (const RowCase& row : ROWS) {
+        SCOPED_TRACE(row.name);
+        for (const bool soundBefore : {false, true}) {
+            if ((row.sound == Sound::ON && soundBefore) || (row.sound == Sound::OFF && !soundBefore)) {
+                continue;
+            }
+            Data().flyingScheme = row.flyingScheme;
+            Data().chatLine = CHAT_PROBE;
+            soundBefore ? audio.ToggleSoundOn() : audio.ToggleSoundOff();
+            Messages().DeleteIncomingPackets();
+            QueueChatLine();
+            const std::vector<RecordState> before = Registry();
+
+            RunFrameIn(row.state);
+
+            const bool soundAfter = row.sound == Sound::UNCHANGED ? soundBefore : row.sound == Sound::ON;
+            EXPECT_EQ(audio.SoundEnabled(), soundAfter);
+            EXPECT_EQ(Messages().ReceiveMessageUpdates().empty(), row.network);
+            EXPECT_EQ(Registry() != before, row.matchUpdated);
+            EXPECT_EQ(Data().chatLine.empty(), row.matchDrawn);
+            EXPECT_EQ(CrosshairDrawn(), row.crosshair);
+        }
+    }
+}
+
+// The registry still shows the ship dead, so the match update came first; the
+// chat line survives, so the drawing saw the ship already launched.
+TEST_F(GameTest, RespawnMenuActsBetweenTheMatchUpdateAndTheMatchDraw)
+{
+    StartMatch();
+    Data().chatLine = CHAT_PROBE;
+    input.keys[ENTER_KEY] = true;
+
+    RunFrameIn(GS_RESPAWN_SCREEN);
+
+    EXPECT_EQ(Data().gameState, GS_MAIN_GAME);
+    EXPECT_FALSE((*Pool().GetPlayersPointer())[0].alive);
+    EXPECT_EQ(Data().chatLine, CHAT_PROBE);
+}
+
+TEST_F(GameTest, StatesWithoutARowDrawNothingAndStay)
+{
+    StartMatch();
+    for (const int state : std::vector<int>{GS_UNUSED_3, GS_UNUSED_4, Game::GAME_STATE_COUNT, 100, -1}) {
+        SCOPED_TRACE(state);
+        const std::vector<RecordState> before = Registry();
+
+        RunFrameIn(state);
+
+        EXPECT_TRUE(surface.IsBlank());
+        EXPECT_EQ(Data().gameState, state);
+        EXPECT_EQ(Registry(), before);
+    }
+}
+
+TEST_F(GameTest, TheTypedCharacterIsHandedOnInEveryStateAndIsABlankOtherwise)
+{
+    for (const int state : std::vector<int>{GS_ROOT_MENU, GS_UNUSED_3, -1, 100}) {
+        SCOPED_TRACE(state);
+        uitest::Type('k');
+        RunFrameIn(state);
+        EXPECT_TRUE(Data().charTyped);
+        EXPECT_EQ(Data().typedChar, 'k');
+
+        RunFrameIn(state);
+        EXPECT_FALSE(Data().charTyped);
+        EXPECT_EQ(Data().typedChar, ' ');
+    }
+}
+
+TEST_F(GameTest, SetUpFrameStartsTheMatchAndGoesToTheShopSetUpInTheSameFrame)
+{
+    Data().localPlayerSpawned = true;
+
+    RunFrameIn(GS_MAIN_GAME_INIT);
+
+    EXPECT_EQ(Data().gameState, GS_CONFIGURE_SHIP_MENU_INIT);
+    EXPECT_FALSE(Data().localPlayerSpawned);
+    EXPECT_EQ(Pool().GetPlayersPointer()->size(), static_cast<size_t>(1 + BOT_COUNT));
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+TEST_F(GameTest, ShopSetUpFrameRunsTheMatchUnseenAndOpensTheShopNextFrame)
+{
+    RunFrameIn(GS_MAIN_GAME_INIT);
+    const std::vector<RecordState> before = Registry();
+
+    RunFrame();
+
+    EXPECT_EQ(Data().gameState, GS_CONFIGURE_SHIP_MENU);
+    EXPECT_NE(Registry(), before);
+    EXPECT_TRUE(surface.IsBlank());
+
+    RunFrame();
+    EXPECT_EQ(Data().gameState, GS_CONFIGURE_SHIP_MENU);
+    EXPECT_FALSE(surface.IsBlank());
+}
+
+TEST_F(GameTest, NameEntrySetUpEmptiesTheNameBeforeTheScreenShows)
+{
+    Data().SetPlayerName("Old Name");
+
+    RunFrameIn(GS_NAME_CHANGE_SCREEN_INIT);
+
+    EXPECT_EQ(Data().gameState, GS_NAME_CHANGE_SCREEN);
+    EXPECT_EQ(Data().PlayerName(), "");
+    EXPECT_TRUE(surface.IsBlank());
+}
+
+struct PauseCase {
+    const char* name;
+    bool networkGame;
+    int stateAfter;
+    bool keyKept;
+};
+
+TEST_F(GameTest, PPausesOnlyASinglePlayerMatch)
+{
+    const PauseCase cases[] = {
+        {"single player", false, GS_PAUSE_SCREEN, false},
+        {"networked host", true, GS_MAIN_GAME, true},
+    };
+    StartMatch();
+    LaunchShip();
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data().networkGame = c.networkGame;
+        Data().isHost = c.networkGame;
+        input.keys[Game::PAUSE_KEY] = true;
+
+        RunFrameIn(GS_MAIN_GAME);
+
+        EXPECT_EQ(Data().gameState, c.stateAfter);
+        EXPECT_EQ(input.keys[Game::PAUSE_KEY].load(), c.keyKept);
+        input.keys[Game::PAUSE_KEY] = false;
+    }
+}
+
+TEST_F(GameTest, PAgainLeavesThePauseScreen)
+{
+    StartMatch();
+    LaunchShip();
+    input.keys[Game::PAUSE_KEY] = true;
+    RunFrameIn(GS_MAIN_GAME);
+    ASSERT_EQ(Data().gameState, GS_PAUSE_SCREEN);
+
+    RunFrame();
+    EXPECT_EQ(Data().gameState, GS_PAUSE_SCREEN);
+
+    input.keys[Game::PAUSE_KEY] = true;
+    RunFrame();
+    EXPECT_EQ(Data().gameState, GS_MAIN_GAME);
+    EXPECT_FALSE(input.keys[Game::PAUSE_KEY]);
+}
+
+TEST_F(GameTest, PAndEscapeInOneFrameOpenTheEscapeMenuAndClearBoth)
+{
+    StartMatch();
+    LaunchShip();
+    input.keys[Game::PAUSE_KEY] = true;
+    input.keys[Game::ESCAPE_KEY] = true;
+
+    RunFrameIn(GS_MAIN_GAME);
+
+    EXPECT_EQ(Data().gameState, GS_ESCAPE_MENU);
+    EXPECT_FALSE(input.keys[Game::PAUSE_KEY]);
+    EXPECT_FALSE(input.keys[Game::ESCAPE_KEY]);
+}
+
+// The kick item sends the host to the kick-player menu, unless Esc came in the same frame.
+TEST_F(GameTest, EscapeInTheEscapeMenuWinsOverTheMenusOwnChoice)
+{
+    StartMatch();
+    LaunchShip();
+    Data().networkGame = true;
+    Data().isHost = true;
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "with Esc" : "without Esc");
+        overlaytest::ClickListRow(input, ESCAPE_LIST_X, ESCAPE_LIST_Y, ESCAPE_KICK_ROW);
+        input.keys[Game::ESCAPE_KEY] = escape;
+
+        RunFrameIn(GS_ESCAPE_MENU);
+
+        EXPECT_EQ(Data().gameState, escape ? GS_MAIN_GAME : GS_KICK_PLAYER_MENU);
+        EXPECT_FALSE(input.keys[Game::ESCAPE_KEY]);
+    }
+}
+
+TEST_F(GameTest, EscapeClosesTheMenusOverTheMatch)
+{
+    struct EscapeCase {
+        int state;
+        int stateAfter;
+    };
+    const EscapeCase cases[] = {
+        {GS_MAIN_GAME, GS_ESCAPE_MENU},
+        {GS_ESCAPE_MENU, GS_MAIN_GAME},
+        {GS_KICK_PLAYER_MENU, GS_MAIN_GAME},
+    };
+    StartMatch();
+    LaunchShip();
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.state);
+        input.keys[Game::ESCAPE_KEY] = true;
+
+        RunFrameIn(c.state);
+
+        EXPECT_EQ(Data().gameState, c.stateAfter);
+        EXPECT_FALSE(input.keys[Game::ESCAPE_KEY]);
+    }
+}
+
+TEST_F(GameTest, CrosshairIsA32PixelSquareOnTheMouseAndLeavesBlendingOff)
+{
+    input.mouseX = 400;
+    input.mouseY = 500;
+
+    game->RenderCrossHair();
+
+    for (const auto& [x, y] : {std::pair{400, 500}, {385, 485}, {414, 514}}) {
+        EXPECT_TRUE(ShowsImage(x, y, TEX_CROSSHAIR)) << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair{383, 500}, {417, 500}, {400, 483}, {400, 517}}) {
+        EXPECT_EQ(Pixel(x, y), BLACK) << x << ", " << y;
+    }
+    EXPECT_FALSE(overlaytest::BlendingIsOn());
+}
+
+}  // namespace

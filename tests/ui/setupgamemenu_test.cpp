@@ -1,0 +1,210 @@
+// The set-up menu: which match flags each choice writes, where it leads, the
+// internet host's first announcement, and the pages it draws.
+#include "data/tempgamefolder.h"
+#include "loopbacklobby.h"
+#include "screentest.h"
+#include "ui/setupgamemenu.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using rendertest::Rgba;
+using uitest::ClickAt;
+using uitest::LoopbackLobby;
+using uitest::ScreenRenderTest;
+
+// Button centres; the buttons of different pages share places.
+struct Point {
+    int x;
+    int y;
+};
+constexpr Point LEFT{155, 100};
+constexpr Point MIDDLE{320, 100};
+constexpr Point RIGHT{490, 100};
+constexpr Point SINGLE = LEFT;
+constexpr Point LAN = MIDDLE;
+constexpr Point INTERNET = RIGHT;
+constexpr Point JOIN = LEFT;
+constexpr Point HOST = MIDDLE;
+
+const char* const EARLIER_ADDRESS = "192.0.2.7";
+
+class SetUpGameMenuTest : public ScreenRenderTest {
+protected:
+    void SetUp() override
+    {
+        ScreenRenderTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        data.gameState = GS_SET_UP_GAME_MENU;
+        data.joinAddress = EARLIER_ADDRESS;
+        menu.InitMe();
+    }
+
+    // One frame of the menu with a click at a point.
+    void ClickFrame(Point at)
+    {
+        ClickAt(at.x, at.y);
+        menu.UpdateMe();
+        menu.RenderMe();
+    }
+
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    TempGameFolder folder;
+    LoopbackLobby lobby;
+    SetUpGameMenu menu;
+};
+
+struct ChoiceCase {
+    const char* choice;
+    std::vector<Point> clicks;
+    bool networkGame;
+    bool isHost;
+    bool lanGame;
+    std::string joinAddress;
+    int nextState;
+    size_t heartbeats;
+};
+
+TEST_F(SetUpGameMenuTest, EachChoiceWritesItsMatchFlagsAndLeads)
+{
+    const std::vector<ChoiceCase> cases = {
+        {"single player", {SINGLE}, false, true, true, EARLIER_ADDRESS, GS_MAIN_MENU, 0},
+        {"LAN join", {LAN, JOIN}, true, false, true, "", GS_MAIN_MENU, 0},
+        {"LAN host", {LAN, HOST}, true, true, true, EARLIER_ADDRESS, GS_MAIN_MENU, 0},
+        {"internet host", {INTERNET, HOST}, true, true, false, EARLIER_ADDRESS, GS_MAIN_MENU, 1},
+        {"internet join", {INTERNET, JOIN}, true, false, false, EARLIER_ADDRESS, GS_SERVER_LIST, 0},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.choice);
+        const size_t requestsBefore = lobby.Requests().size();
+        // Every flag starts as the opposite of what the choice must write.
+        data.networkGame = !c.networkGame;
+        data.isHost = !c.isHost;
+        data.lanGame = !c.lanGame;
+        data.joinAddress = EARLIER_ADDRESS;
+        data.gameState = GS_SET_UP_GAME_MENU;
+        menu.InitMe();
+
+        for (const Point& at : c.clicks) {
+            ClickFrame(at);
+        }
+
+        EXPECT_EQ(data.networkGame, c.networkGame);
+        EXPECT_EQ(data.isHost, c.isHost);
+        EXPECT_EQ(data.lanGame, c.lanGame);
+        EXPECT_EQ(data.joinAddress, c.joinAddress);
+        EXPECT_EQ(data.gameState, c.nextState);
+        EXPECT_EQ(lobby.Requests().size() - requestsBefore, c.heartbeats);
+    }
+}
+
+TEST_F(SetUpGameMenuTest, InternetHostAnnouncesOnePlayerBeforeLeaving)
+{
+    ClickFrame(INTERNET);
+    ClickFrame(HOST);
+
+    const std::vector<std::string> requests = lobby.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("?request=heartbeat&port=9928&maxplayers=1&"), std::string::npos) << requests[0];
+}
+
+TEST_F(SetUpGameMenuTest, ClickThatOpensAPageChoosesNothingOnIt)
+{
+    for (Point page : {LAN, INTERNET}) {
+        menu.InitMe();
+        data.networkGame = false;
+        ClickFrame(page);
+
+        EXPECT_EQ(data.gameState, GS_SET_UP_GAME_MENU);
+        EXPECT_FALSE(data.networkGame);
+        EXPECT_FALSE(input.leftButton);
+    }
+    EXPECT_TRUE(lobby.Requests().empty());
+}
+
+TEST_F(SetUpGameMenuTest, SubPagesOfferOnlyTheirTwoChoices)
+{
+    ClickFrame(LAN);
+    ClickFrame(RIGHT);
+
+    EXPECT_EQ(data.gameState, GS_SET_UP_GAME_MENU);
+    EXPECT_TRUE(input.leftButton);
+}
+
+TEST_F(SetUpGameMenuTest, AfterAChoiceTheMenuOpensOnItsMainPage)
+{
+    const std::vector<std::vector<Point>> choices = {{LAN, HOST}, {INTERNET, JOIN}, {SINGLE}};
+    for (const std::vector<Point>& clicks : choices) {
+        data.gameState = GS_SET_UP_GAME_MENU;
+        for (const Point& at : clicks) {
+            ClickFrame(at);
+        }
+        ASSERT_NE(data.gameState, GS_SET_UP_GAME_MENU);
+
+        // Back again: the left button is single player once more.
+        data.gameState = GS_SET_UP_GAME_MENU;
+        data.networkGame = true;
+        ClickFrame(SINGLE);
+        EXPECT_FALSE(data.networkGame) << clicks.size();
+        EXPECT_EQ(data.gameState, GS_MAIN_MENU);
+    }
+}
+
+class SetUpGameMenuDrawing : public SetUpGameMenuTest {
+protected:
+    static constexpr Rgba GREEN{0, 255, 0, 255};
+
+    void Draw()
+    {
+        graphics.ClearScreen();
+        menu.UpdateMe();
+        menu.RenderMe();
+    }
+
+    // A pixel inside the first glyph of a text whose pen is at (x, y).
+    Rgba TextStart(float x, float y) const { return Pixel(static_cast<int>(x) + 4, GlyphRow(y)); }
+};
+
+TEST_F(SetUpGameMenuDrawing, MainPageShowsItsThreeButtonsAndNotes)
+{
+    PointAt(1000, 300);
+    Draw();
+
+    EXPECT_TRUE(ShowsImage(SINGLE.x, SINGLE.y, TEX_BTN_SINGLE));
+    EXPECT_TRUE(ShowsImage(LAN.x, LAN.y, TEX_BTN_LAN));
+    EXPECT_TRUE(ShowsImage(INTERNET.x, INTERNET.y, TEX_BTN_NET));
+    EXPECT_TRUE(ShowsImage(1000, 300, TEX_MENU_BACKGROUND));
+    for (float noteY : {678.0f, 658.0f, 618.0f}) {
+        EXPECT_TRUE(rendertest::NearColour(TextStart(560, noteY), GREEN)) << noteY;
+    }
+    EXPECT_TRUE(ShowsImage(4, GlyphRow(0), TEX_MENU_BACKGROUND));
+}
+
+TEST_F(SetUpGameMenuDrawing, HintShowsWhileTheMouseIsOverAButton)
+{
+    PointAt(INTERNET.x, INTERNET.y);
+    Draw();
+
+    EXPECT_TRUE(rendertest::NearColour(TextStart(0, 0), WHITE));
+}
+
+TEST_F(SetUpGameMenuDrawing, InternetPageShowsJoinAndHostWithItsNotes)
+{
+    ClickFrame(INTERNET);
+    PointAt(1000, 300);
+    Draw();
+
+    EXPECT_TRUE(ShowsImage(JOIN.x, JOIN.y, TEX_BTN_JOIN));
+    EXPECT_TRUE(ShowsImage(HOST.x, HOST.y, TEX_BTN_HOST));
+    // Where the internet button stood, below the notes.
+    EXPECT_TRUE(ShowsImage(RIGHT.x, RIGHT.y + 50, TEX_MENU_BACKGROUND));
+    EXPECT_TRUE(rendertest::NearColour(TextStart(400, 658), GREEN));
+    EXPECT_TRUE(rendertest::NearColour(TextStart(400, 638), GREEN));
+    EXPECT_TRUE(ShowsImage(564, GlyphRow(678), TEX_MENU_BACKGROUND));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The match drawn by the real renderer into a window, pixels read back.
+#include "matchfixture.h"
+#include "worldrendertest.h"
+
+#include "engine/orvanegraphics.h"
+
+namespace matchtest {
+namespace {
+
+class MatchDraw : public MatchTestOn<worldtest::WorldRenderTest> {
+protected:
+    // The chat line's first glyph box sits in the bottom-left corner, below the feed's lines.
+    static constexpr int CHAT_PIXEL_X = 4;
+    static constexpr int CHAT_PIXEL_Y_FROM_TOP = HEIGHT - 1 - 4;
+
+    void SetUp() override
+    {
+        MatchTestOn::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        static bool textReady = false;
+        if (!textReady) {
+            graphics.SetUpText();
+            textReady = true;
+        }
+        Data().botCount = 0;
+        StartMatch();
+        Launch();
+        game.UpdateMe();
+        Singleton<EventLog>::Instance().ClearLog();
+    }
+
+    rendertest::Rgba DrawAndReadChatCorner()
+    {
+        graphics.ClearScreen();
+        game.RenderMe();
+        return Pixel(CHAT_PIXEL_X, CHAT_PIXEL_Y_FROM_TOP);
+    }
+};
+
+// The corner block of the outer walls spans (0, 39000) to (1000, 40000).
+TEST_F(MatchDraw, FeedIsDrawnOverTheMap)
+{
+    constexpr float WALL_X = 500.0f;
+    constexpr float WALL_Y = 39500.0f;
+    constexpr int FEED_PIXEL_X = 4;
+    constexpr int FEED_PIXEL_UP = 20;
+    // The ship at rest eases its view out to its full zoom.
+    for (int frame = 0; frame < 300; ++frame) {
+        game.UpdateMe();
+    }
+    // The ship moves so that the wall block lies under the feed's first glyph.
+    const float unitsPerPixel = game.LocalShip().GetZoom();
+    PlayerPool::PlayerData& record = Records()[0];
+    record.netX = WALL_X + (WIDTH / 2.0f - FEED_PIXEL_X) * unitsPerPixel;
+    record.netY = WALL_Y - (HEIGHT / 2.0f - FEED_PIXEL_UP) * unitsPerPixel;
+    record.netHeading = 0.0f;
+    record.netVx = 0.0f;
+    record.netVy = 0.0f;
+    game.UpdateMe();
+    ASSERT_FLOAT_EQ(game.LocalShip().GetZoom(), unitsPerPixel);
+    Singleton<EventLog>::Instance().ClearLog();
+
+    graphics.ClearScreen();
+    game.RenderMe();
+    EXPECT_EQ(Pixel(FEED_PIXEL_X, HEIGHT - 1 - FEED_PIXEL_UP), WALL_RED);
+
+    // A full feed puts its newest line lowest.
+    for (int line = 0; line < EventLog::SHOWN_LINES; ++line) {
+        Singleton<EventLog>::Instance().AddString("Hello arena");
+    }
+    graphics.ClearScreen();
+    game.RenderMe();
+    EXPECT_EQ(Pixel(FEED_PIXEL_X, HEIGHT - 1 - FEED_PIXEL_UP), GREY);
+}
+
+TEST_F(MatchDraw, ChatLineIsDrawnOverTheMatchWhileTheShipLives)
+{
+    const rendertest::Rgba without = DrawAndReadChatCorner();
+    Data().chatLine = "gg";
+    const rendertest::Rgba with = DrawAndReadChatCorner();
+    EXPECT_FALSE(with == without) << with << " against " << without;
+    EXPECT_EQ(Data().chatLine, "gg");
+}
+
+TEST_F(MatchDraw, DeadPilotsChatLineIsClearedAndNotDrawn)
+{
+    game.ResetAll();
+    Singleton<EventLog>::Instance().ClearLog();
+    const rendertest::Rgba without = DrawAndReadChatCorner();
+    Data().chatLine = "gg";
+    Data().chatTyping = true;
+    const rendertest::Rgba after = DrawAndReadChatCorner();
+    EXPECT_EQ(after, without);
+    EXPECT_EQ(Data().chatLine, "");
+    EXPECT_FALSE(Data().chatTyping);
+}
+
+}  // namespace
+}  // namespace matchtest

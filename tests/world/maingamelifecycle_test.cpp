@@ -1,0 +1,350 @@
+// Setting up, restarting and leaving a match, and the ships of remote pilots.
+#include "matchfixture.h"
+
+#include "engine/textureslots.h"
+#include "ships/spaceshipcontrol.h"
+#include "world/endingconditions.h"
+
+#include <cmath>
+#include <deque>
+#include <iterator>
+
+namespace matchtest {
+namespace {
+
+constexpr double REMOTE_GUID = 98765.0;
+const char* const RESET_LINE = "Server has been reset!";
+
+TEST_F(MatchTest, SetUpGivesTheLocalPilotIndexZeroAndEachBotTheNextTeam)
+{
+    Data().SetPlayerName("Kelvan Ace");
+    Singleton<EndingConditions>::Instance().SetKillsToWin(3);
+    Singleton<EndingConditions>::Instance().SetDeathsToLose(3);
+    StartMatch();
+
+    ASSERT_TRUE(game.IsRunning());
+    ASSERT_EQ(Records().size(), static_cast<size_t>(DEFAULT_BOTS + 1));
+    EXPECT_EQ(game.Bots().size(), static_cast<size_t>(DEFAULT_BOTS));
+    EXPECT_TRUE(game.Wingmen().empty());
+    EXPECT_TRUE(game.OnlinePlayers().empty());
+    EXPECT_EQ(Records()[0].name, "Kelvan Ace");
+    EXPECT_FALSE(Records()[0].isBot);
+    EXPECT_EQ(Records()[0].chassisType, Data().startingChassis);
+    for (size_t i = 0; i < Records().size(); ++i) {
+        EXPECT_EQ(Records()[i].team, static_cast<int>(i));
+        EXPECT_EQ(Records()[i].isBot, i > 0);
+        EXPECT_EQ(Records()[i].kills, 0);
+        EXPECT_EQ(Records()[i].deaths, 0);
+    }
+    EXPECT_FALSE(game.LocalShip().IsAlive());
+    EXPECT_EQ(game.GetKills(), 0);
+    EXPECT_EQ(game.GetDeaths(), 0);
+    EXPECT_EQ(game.Stars().StarCount(), MainGame::STAR_COUNT);
+    EXPECT_EQ(Singleton<EndingConditions>::Instance().KillsToWin(), EndingConditions::NO_LIMIT);
+    EXPECT_EQ(Singleton<EndingConditions>::Instance().DeathsToLose(), EndingConditions::NO_LIMIT);
+}
+
+TEST_F(MatchTest, BackgroundObjectsOnlyAtHighDetail)
+{
+    for (const bool enabled : {false, true}) {
+        Data().backgroundObjectsEnabled = enabled;
+        StartMatch();
+        EXPECT_EQ(game.Junk().Objects().size(), enabled ? static_cast<size_t>(MainGame::JUNK_COUNT) : 0u);
+        EXPECT_EQ(game.Junk().ObjectTypes().size(), enabled ? 8u : 0u);
+        game.DeleteData();
+    }
+}
+
+TEST_F(MatchTest, SpaceJunkIsEightKindsOfBlocksAndSpotsWhateverTheDetail)
+{
+    struct Kind {
+        float width;
+        float height;
+        int texture;
+        float minDepth;
+        float maxDepth;
+    };
+    const Kind kinds[] = {{1024.0f, 2048.0f, TEX_BLOCK_1, 0.5f, 1.0f}, {1024.0f, 2048.0f, TEX_BLOCK_2, 0.5f, 1.0f},
+                          {2048.0f, 2048.0f, TEX_BLOCK_3, 0.5f, 1.0f}, {1256.0f, 1256.0f, TEX_SPOT, 0.7f, 0.9f},
+                          {1256.0f, 1256.0f, TEX_SPOT_3, 0.7f, 0.9f},  {1256.0f, 1256.0f, TEX_SPOT_4, 0.7f, 0.9f},
+                          {1256.0f, 1256.0f, TEX_SPOT_5, 0.7f, 0.9f},  {1256.0f, 1256.0f, TEX_SPOT_6, 0.7f, 0.9f}};
+    Data().backgroundObjectsEnabled = false;
+    StartMatch();
+    game.CreateSpaceJunk();
+
+    const auto& types = game.Junk().ObjectTypes();
+    ASSERT_EQ(types.size(), std::size(kinds));
+    for (size_t i = 0; i < types.size(); ++i) {
+        EXPECT_EQ(types[i].width, kinds[i].width) << i;
+        EXPECT_EQ(types[i].height, kinds[i].height) << i;
+        EXPECT_EQ(types[i].texture, kinds[i].texture) << i;
+        EXPECT_EQ(types[i].minDepth, kinds[i].minDepth) << i;
+        EXPECT_EQ(types[i].maxDepth, kinds[i].maxDepth) << i;
+        EXPECT_FALSE(types[i].rotates) << i;
+    }
+    ASSERT_EQ(game.Junk().Objects().size(), static_cast<size_t>(MainGame::JUNK_COUNT));
+    for (const BackGroundJunk::BackGroundObject& object : game.Junk().Objects()) {
+        EXPECT_LE(std::fabs(object.x), MainGame::JUNK_HALF_EXTENT + BackGroundJunk::CLUSTER_REACH);
+        EXPECT_LE(std::fabs(object.y), MainGame::JUNK_HALF_EXTENT + BackGroundJunk::CLUSTER_REACH);
+    }
+}
+
+TEST_F(MatchTest, CleanUpReleasesTheStars)
+{
+    StartMatch();
+    ASSERT_EQ(game.Stars().StarCount(), MainGame::STAR_COUNT);
+    game.CleanUp();
+    EXPECT_EQ(game.Stars().StarCount(), 0);
+    EXPECT_TRUE(game.Stars().Vertices().empty());
+}
+
+// Only a hand-edited settings file can hold another scheme.
+TEST_F(MatchTest, LocalShipFliesByMouseOnlyWhenAskedAndByKeyboardOtherwise)
+{
+    struct Case {
+        int flyingScheme;
+        int controlScheme;
+    };
+    const Case cases[] = {{FLY_KEYBOARD, CS_KEYBOARD_FORMATION},
+                          {FLY_MOUSE, CS_MOUSE_FORMATION},
+                          {2, CS_KEYBOARD_FORMATION},
+                          {-1, CS_KEYBOARD_FORMATION},
+                          {1000, CS_KEYBOARD_FORMATION}};
+    Data().botCount = 1;
+    for (const Case& c : cases) {
+        Data().flyingScheme = c.flyingScheme;
+        StartMatch();
+        EXPECT_EQ(game.LocalShip().GetScheme(), c.controlScheme) << c.flyingScheme;
+        ASSERT_EQ(Records().size(), 2u);
+        EXPECT_FALSE(Records()[0].isBot);
+        EXPECT_EQ(game.LocalShip().GetPlayerIndex(), 0);
+        game.DeleteData();
+    }
+}
+
+// Every draw at the random source's maximum lands on the upper bound itself.
+TEST_F(MatchTest, BotDrawsAtTheTopOfTheRangeStayInTheTables)
+{
+    Data().botCount = 2;
+    Data().backgroundObjectsEnabled = false;
+    RandomSource::Script(std::deque<int>(200000, RandomSource::RANDOM_MAX));
+    StartMatch();
+    RandomSource::ClearScript();
+
+    ASSERT_EQ(Records().size(), 3u);
+    for (int bot = 1; bot <= 2; ++bot) {
+        EXPECT_EQ(Records()[bot].name, Data().botNames.back());
+        EXPECT_EQ(Records()[bot].chassisType, SHIP_SCOUT);
+    }
+}
+
+TEST_F(MatchTest, TheSameSeedBuildsTheSameBots)
+{
+    Data().backgroundObjectsEnabled = false;
+    StartMatch();
+    std::vector<std::pair<std::string, int>> first;
+    for (const PlayerPool::PlayerData& record : Records()) {
+        first.emplace_back(record.name, record.chassisType);
+    }
+    game.DeleteData();
+
+    RandomSource::Seed(SEED);
+    StartMatch();
+    ASSERT_EQ(Records().size(), first.size());
+    int chassisSeen[3] = {};
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(Records()[i].name, first[i].first);
+        EXPECT_EQ(Records()[i].chassisType, first[i].second);
+        ASSERT_GE(Records()[i].chassisType, 0);
+        ASSERT_LE(Records()[i].chassisType, 2);
+        ++chassisSeen[Records()[i].chassisType];
+    }
+    EXPECT_GT(chassisSeen[SHIP_FIGHTER] * chassisSeen[SHIP_BOMBER] * chassisSeen[SHIP_SCOUT], 0);
+}
+
+TEST_F(MatchTest, NoBotsLeavesOnlyTheLocalShip)
+{
+    Data().botCount = 0;
+    StartMatch();
+    Launch();
+    for (int frame = 0; frame < 100; ++frame) {
+        game.UpdateMe();
+        game.RenderMe();
+    }
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_TRUE(game.Bots().empty());
+    EXPECT_TRUE(game.LocalShip().IsAlive());
+    EXPECT_EQ(Data().gameState, GS_MAIN_GAME);
+}
+
+TEST_F(MatchTest, RestartPostsRedLineRemovesBotsAndZeroesScores)
+{
+    StartMatch();
+    Launch();
+    for (int frame = 0; frame < 5; ++frame) {
+        game.UpdateMe();
+    }
+    for (PlayerPool::PlayerData& record : Records()) {
+        record.kills = 3;
+        record.deaths = 2;
+    }
+
+    game.ResetAll();
+
+    ASSERT_FALSE(Feed().GetLines().empty());
+    EXPECT_EQ(Feed().GetLines().back(), RESET_LINE);
+    const EventLog::StringColor red = Feed().GetColours().back();
+    EXPECT_EQ(red.red, 1.0f);
+    EXPECT_EQ(red.green, 0.0f);
+    EXPECT_EQ(red.blue, 0.0f);
+    EXPECT_TRUE(game.Bots().empty());
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(Records()[0].kills, 0);
+    EXPECT_EQ(Records()[0].deaths, 0);
+    EXPECT_FALSE(game.LocalShip().IsAlive());
+    EXPECT_EQ(game.GetCredits(), Data().startingCredits);
+
+    game.UpdateMe();
+    EXPECT_EQ(Data().gameState, GS_RESPAWN_SCREEN);
+}
+
+TEST_F(MatchTest, RestartKeepsRemotePilotsWithZeroScores)
+{
+    Data().botCount = 0;
+    StartMatch();
+    game.AddOnlinePlayer(SHIP_BOMBER, 1, "Faraway", REMOTE_GUID);
+    ASSERT_EQ(Records().size(), 2u);
+    Records()[1].kills = 4;
+    Records()[1].deaths = 4;
+
+    game.ResetAll();
+
+    ASSERT_EQ(Records().size(), 2u);
+    EXPECT_EQ(game.OnlinePlayers().size(), 1u);
+    EXPECT_EQ(Records()[1].kills, 0);
+    EXPECT_EQ(Records()[1].deaths, 0);
+    EXPECT_FALSE(game.OnlinePlayers()[0].IsAlive());
+}
+
+TEST_F(MatchTest, RemotePilotIsAddedOnceAndNeverUnderTheLocalGuid)
+{
+    StartMatch();
+    const size_t before = Records().size();
+
+    game.AddOnlinePlayer(SHIP_SCOUT, 50, "Me Again", LOCAL_GUID);
+    game.AddOnlinePlayer(SHIP_SCOUT, 50, "Me Again", LOCAL_GUID + 0.4);
+    EXPECT_EQ(Records().size(), before);
+    EXPECT_TRUE(game.OnlinePlayers().empty());
+
+    game.AddOnlinePlayer(SHIP_SCOUT, 50, "Faraway", REMOTE_GUID);
+    game.AddOnlinePlayer(SHIP_FIGHTER, 51, "Faraway Twin", REMOTE_GUID + 0.25);
+    ASSERT_EQ(Records().size(), before + 1);
+    ASSERT_EQ(game.OnlinePlayers().size(), 1u);
+    const PlayerPool::PlayerData& remote = Records().back();
+    EXPECT_EQ(remote.name, "Faraway");
+    EXPECT_EQ(remote.team, 50);
+    EXPECT_EQ(remote.chassisType, SHIP_SCOUT);
+    EXPECT_TRUE(remote.isRemote);
+    EXPECT_FALSE(remote.isBot);
+    EXPECT_DOUBLE_EQ(remote.guid, REMOTE_GUID);
+    EXPECT_FALSE(game.OnlinePlayers()[0].IsAlive());
+}
+
+TEST_F(MatchTest, LeavingEmptiesTheMatchButKeepsTheFeed)
+{
+    StartMatch();
+    Launch();
+    game.UpdateMe();
+    const size_t feedLines = Feed().GetLines().size();
+
+    game.DeleteData();
+
+    EXPECT_FALSE(game.IsRunning());
+    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(game.Bots().empty());
+    EXPECT_TRUE(game.OnlinePlayers().empty());
+    EXPECT_TRUE(game.Junk().Objects().empty());
+    EXPECT_TRUE(game.Junk().ObjectTypes().empty());
+    EXPECT_EQ(Feed().GetLines().size(), feedLines);
+}
+
+// A client whose host falls silent leaves in the network step and is then
+// updated and drawn in the same frame.
+TEST_F(MatchTest, LeftMatchStaysInertUntilTheNextSetUp)
+{
+    StartMatch();
+    Launch();
+    game.UpdateMe();
+    game.DeleteData();
+    const size_t feedLines = Feed().GetLines().size();
+    Data().chatLine = "still typing";
+
+    for (const int state : {GS_MAIN_GAME, GS_RESPAWN_SCREEN, GS_CONFIGURE_SHIP_MENU}) {
+        Data().gameState = state;
+        game.UpdateMe();
+        game.RenderMe();
+        EXPECT_EQ(Data().gameState, state);
+    }
+    game.ResetAll();
+    game.RespawnPlayer();
+    game.AddOnlinePlayer(SHIP_FIGHTER, 1, "Late Arrival", REMOTE_GUID);
+
+    EXPECT_TRUE(Records().empty());
+    EXPECT_TRUE(game.OnlinePlayers().empty());
+    EXPECT_EQ(Feed().GetLines().size(), feedLines);
+    EXPECT_EQ(Data().chatLine, "still typing");
+}
+
+TEST_F(MatchTest, SecondMatchStartsFreshWithTheFirstMatchsFeedLines)
+{
+    StartMatch();
+    Launch();
+    game.UpdateMe();
+    game.ResetAll();
+    game.DeleteData();
+
+    StartMatch();
+    ASSERT_EQ(Records().size(), static_cast<size_t>(DEFAULT_BOTS + 1));
+    EXPECT_FALSE(Records()[0].isBot);
+    EXPECT_EQ(game.LocalShip().GetPlayerIndex(), 0);
+    EXPECT_EQ(game.Bots().size(), static_cast<size_t>(DEFAULT_BOTS));
+    EXPECT_EQ(game.Junk().Objects().size(), static_cast<size_t>(MainGame::JUNK_COUNT));
+    EXPECT_TRUE(FeedHas(RESET_LINE));
+
+    Launch();
+    for (int frame = 0; frame < 10; ++frame) {
+        game.UpdateMe();
+    }
+    EXPECT_TRUE(game.LocalShip().IsAlive());
+}
+
+TEST_F(MatchTest, ForwardsReachTheLocalShip)
+{
+    StartMatch();
+    const int credits = game.GetCredits();
+    game.PlayerCashUpdate(credits - 100);
+    EXPECT_EQ(game.GetCredits(), credits);
+    game.PlayerCashUpdate(credits + 5000);
+    EXPECT_EQ(game.GetCredits(), credits + 5000);
+
+    const std::vector<int> guns = game.GetPlayerWeapons(WEAPON_FORWARD_GUN);
+    ASSERT_FALSE(guns.empty());
+    const int row = Data().quickBattleForwardGuns.back();
+    game.BuyPlayerWeapon(WEAPON_FORWARD_GUN, row, 0, 1000);
+    EXPECT_EQ(game.GetPlayerWeapons(WEAPON_FORWARD_GUN)[0], row);
+    EXPECT_EQ(game.GetCredits(), credits + 4000);
+
+    ASSERT_EQ(game.GetPlayerItems(ITEM_ENGINE).size(), 1u);
+    const int engine = Data().quickBattleEngines.back();
+    game.BuyPlayerItem(ITEM_ENGINE, engine, 0, 4000);
+    EXPECT_EQ(game.GetPlayerItems(ITEM_ENGINE)[0], engine);
+    EXPECT_EQ(game.GetCredits(), credits);
+
+    game.SetPlayerScheme(CS_MOUSE_FORMATION);
+    EXPECT_EQ(game.LocalShip().GetScheme(), CS_MOUSE_FORMATION);
+    game.RespawnPlayer();
+    EXPECT_TRUE(game.LocalShip().IsAlive());
+}
+
+}  // namespace
+}  // namespace matchtest
