@@ -4,21 +4,14 @@
 // one does: a heartbeat enters (or refreshes) its sender's match, listed
 // under the address the heartbeat came from, and a list request is answered
 // with every match announced so far. It answers only once Open has started
-// its thread: a process that forks its machines does so before that, since a
-// forked child inherits any lock another thread held at the moment.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// its thread (see LoopbackHttpListener).
+#include "support/loopbackhttplistener.h"
 
-#include <atomic>
-#include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class AnnouncingLobby {
@@ -31,35 +24,18 @@ public:
         int players = 0;
     };
 
-    AnnouncingLobby()
-    {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-        socklen_t size = sizeof(address);
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-        listen(listener, 8);
-    }
-
-    void Open() { thread = std::thread(&AnnouncingLobby::Serve, this); }
-
-    ~AnnouncingLobby()
-    {
-        stopping = true;
-        if (thread.joinable()) {
-            thread.join();
-        }
-        close(listener);
-    }
-
+    AnnouncingLobby() = default;
     AnnouncingLobby(const AnnouncingLobby&) = delete;
     AnnouncingLobby& operator=(const AnnouncingLobby&) = delete;
 
+    void Open()
+    {
+        listener.Open(
+            [this](const std::string& request, const std::string& peerIp) { return Answer(request, peerIp); });
+    }
+
     // "127.0.0.1:<port>", the form the lobby server setting takes.
-    std::string HostSetting() const { return "127.0.0.1:" + std::to_string(port); }
+    std::string HostSetting() const { return "127.0.0.1:" + std::to_string(listener.Port()); }
 
     std::vector<Match> Matches()
     {
@@ -74,15 +50,6 @@ public:
     }
 
 private:
-    static constexpr int POLL_STEP_MS = 20;
-    static constexpr size_t MAX_REQUEST_BYTES = 64 * 1024;
-
-    static bool Readable(int socketHandle)
-    {
-        pollfd entry{socketHandle, POLLIN, 0};
-        return poll(&entry, 1, POLL_STEP_MS) > 0;
-    }
-
     static std::string Decoded(const std::string& text)
     {
         std::string plain;
@@ -120,38 +87,8 @@ private:
         return fields;
     }
 
-    void Serve()
+    std::string Answer(const std::string& received, const std::string& peerIp)
     {
-        while (!stopping) {
-            if (!Readable(listener)) {
-                continue;
-            }
-            sockaddr_in peer{};
-            socklen_t size = sizeof(peer);
-            const int connection = accept(listener, reinterpret_cast<sockaddr*>(&peer), &size);
-            if (connection >= 0) {
-                char ip[INET_ADDRSTRLEN] = {};
-                inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof(ip));
-                Answer(connection, ip);
-                close(connection);
-            }
-        }
-    }
-
-    void Answer(int connection, const std::string& peerIp)
-    {
-        std::string received;
-        char chunk[1024];
-        while (!stopping && received.find("\r\n\r\n") == std::string::npos && received.size() < MAX_REQUEST_BYTES) {
-            if (!Readable(connection)) {
-                continue;
-            }
-            const ssize_t count = recv(connection, chunk, sizeof(chunk), 0);
-            if (count <= 0) {
-                break;
-            }
-            received.append(chunk, static_cast<size_t>(count));
-        }
         std::map<std::string, std::string> fields = Fields(received.substr(0, received.find("\r\n")));
         std::string body;
         {
@@ -163,8 +100,7 @@ private:
                 body = ServerList();
             }
         }
-        const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + body;
-        send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+        return "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + body;
     }
 
     // One entry per address and name; a later heartbeat refreshes it.
@@ -189,11 +125,9 @@ private:
         return body + "</servers>";
     }
 
-    int listener = -1;
-    uint16_t port = 0;
-    std::atomic<bool> stopping{false};
     std::mutex mutex;
     std::vector<Match> matches;
     int listRequests = 0;
-    std::thread thread;
+    // Last, so its thread stops before the state it answers from goes.
+    LoopbackHttpListener listener;
 };
