@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -33,6 +35,9 @@ constexpr int HERD_COLUMNS = 7;
 constexpr float HERD_SPACING = 220.0f;
 constexpr float FULL_TURN = 360.0f;
 constexpr int UNBREAKABLE_HIT_POINTS = 1000000;
+// More than the caches of one core hold, swept a line at a time.
+constexpr size_t CACHE_SWEEP_BYTES = 64u << 20;
+constexpr size_t CACHE_LINE_BYTES = 64;
 
 double PeakResidentKilobytes()
 {
@@ -217,6 +222,50 @@ void BM_MatchUpdateAsPlayed(benchmark::State& state)
 }
 BENCHMARK(BM_MatchUpdateAsPlayed)->Unit(benchmark::kMicrosecond);
 
+// The same step with the caches emptied before every frame, as the game meets
+// it after drawing: a sweep through more memory than the core's caches hold
+// pushes the match's data out before each step.
+void BM_MatchUpdateAsPlayedCachesFlushed(benchmark::State& state)
+{
+    BenchMatch match;
+    std::vector<unsigned char> sweep(CACHE_SWEEP_BYTES);
+    unsigned char stamp = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++stamp;
+        for (size_t at = 0; at < sweep.size(); at += CACHE_LINE_BYTES) {
+            sweep[at] = stamp;
+        }
+        benchmark::DoNotOptimize(sweep.data());
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        match.Update();
+    }
+}
+BENCHMARK(BM_MatchUpdateAsPlayedCachesFlushed)->Unit(benchmark::kMicrosecond);
+
+// The step as the running game meets it: each one follows a frame drawn,
+// shown and finished by the GL, and only the step is timed.
+void BM_MatchUpdateBetweenDrawnFrames(benchmark::State& state)
+{
+    GameSurface* surface = TheSurface(state);
+    if (surface == nullptr) {
+        return;
+    }
+    BenchMatch match;
+    OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        graphics.ClearScreen();
+        match.game.RenderMe();
+        graphics.FinalizeDraw(surface->window);
+        glFinish();
+        state.ResumeTiming();
+        match.Update();
+    }
+}
+BENCHMARK(BM_MatchUpdateBetweenDrawnFrames)->Unit(benchmark::kMicrosecond);
+
 // What RenderMe costs the game thread: the calls handed to the GL, which
 // draws them later; a match step between draws keeps the scene moving.
 void BM_MatchRenderSubmission(benchmark::State& state)
@@ -251,15 +300,27 @@ void BM_MatchWholeFrame(benchmark::State& state)
     }
     BenchMatch match;
     OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
+    std::vector<double> frameMs;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         match.Update();
         graphics.ClearScreen();
         match.game.RenderMe();
         graphics.FinalizeDraw(surface->window);
         glFinish();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    // The slow frames are the ones a player sees.
+    std::sort(frameMs.begin(), frameMs.end());
+    const auto percentile = [&frameMs](double share) {
+        return frameMs[std::min(frameMs.size() - 1, static_cast<size_t>(share * static_cast<double>(frameMs.size())))];
+    };
+    state.counters["medianMs"] = percentile(0.5);
+    state.counters["p99Ms"] = percentile(0.99);
+    const auto over30 = frameMs.end() - std::upper_bound(frameMs.begin(), frameMs.end(), 30.0);
+    state.counters["over30MsPercent"] = 100.0 * static_cast<double>(over30) / static_cast<double>(frameMs.size());
     state.counters["peakRssKiB"] = PeakResidentKilobytes();
 }
-BENCHMARK(BM_MatchWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
 }  // namespace

@@ -1,13 +1,19 @@
 // The host's network step in a full match: 31 clients joined on loopback,
 // each firing every frame, changing its keys every fourth frame and
-// reporting its position every 35th. One iteration is one host frame: the
-// clients' messages taken in, screened, relayed to the 30 others through
-// the real peer and applied. The counters give what each client sends and
-// what the host sends each client, per second of play.
+// reporting its position every 35th. The clients run in a process of their
+// own, send for real and take in whatever reaches them, so what the host's
+// process spends is the host's alone: its game thread, which takes in,
+// screens, relays to the 30 others and applies, and its network thread,
+// which carries all of it. Frames are paced at the game's 30 ms, so the
+// network thread's own timing costs what it costs in play. The CPU column is
+// the host's whole process per frame; the counters split it by thread and
+// give each client's traffic per second of play, as game messages and as
+// UDP payload (the library's headers, acknowledgements and pings included).
 #include "data/globalGamedata.h"
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "net/bitstream.h"
+#include "net/forkedmachines.h"
 #include "net/networkhandler.h"
 #include "net/networkinginterfacelayer.h"
 #include "net/networkmessages.h"
@@ -20,7 +26,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <memory>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,7 +42,12 @@ constexpr int CLIENTS = 31;
 constexpr int CONTROL_EVERY = 4;
 constexpr int POSITION_EVERY = 35;
 constexpr int DRAIN_EVERY = 64;
-constexpr double FRAMES_PER_SECOND = 1000.0 / 30.0;
+constexpr int FRAME_MS = 30;
+constexpr double FRAMES_PER_SECOND = 1000.0 / FRAME_MS;
+constexpr int RELAY_FRAMES = 300;
+constexpr int WARM_UP_FRAMES = 60;
+constexpr int JOIN_WAIT_MS = 30000;
+constexpr int CLIENT_POLL_MS = 2;
 constexpr uint32_t LOOPBACK = 0x7F000001;
 constexpr size_t TIME_STAMP_BYTES = 5;
 
@@ -55,6 +73,22 @@ NetworkPool::FireBulletsPacket Volley(double guid)
     return packet;
 }
 
+NetworkPool::PlayerControlPacket Keys(double guid)
+{
+    NetworkPool::PlayerControlPacket control;
+    control.guid = guid;
+    control.forwards = true;
+    return control;
+}
+
+NetworkPool::PlayerRawDataPacket Position(double guid)
+{
+    NetworkPool::PlayerRawDataPacket position;
+    position.guid = guid;
+    position.hitPoints = 100;
+    return position;
+}
+
 struct Message {
     int id = 0;
     std::vector<unsigned char> fields;
@@ -78,23 +112,309 @@ void TakeIn(const Message& message, const PlayerID& sender)
     Singleton<NetworkPool>::Instance().TakeIn(message.id, in, sender, 0);
 }
 
-// What piles up outside the host's step: the clients' received messages, and
-// the shots that the ship copies would replay in the match update.
-void Drain(std::vector<std::unique_ptr<NetworkHandler>>& clients)
+double CpuMs(clockid_t clock)
 {
-    for (const std::unique_ptr<NetworkHandler>& client : clients) {
-        while (client->ReceivePacket()) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+bool ReadWhole(int fd, void* bytes, size_t size)
+{
+    auto* at = static_cast<char*>(bytes);
+    while (size > 0) {
+        const ssize_t got = read(fd, at, size);
+        if (got <= 0) {
+            return false;
         }
-        client->ClearIncomingPacket();
+        at += got;
+        size -= static_cast<size_t>(got);
     }
+    return true;
+}
+
+bool WriteWhole(int fd, const void* bytes, size_t size)
+{
+    const auto* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t put = write(fd, at, size);
+        if (put <= 0) {
+            return false;
+        }
+        at += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+enum class Stamped { NO, YES };
+enum class Reliable { NO, YES };
+
+// A client's message as its own machine sends it.
+template <typename Packet>
+void SendAsClient(NetworkHandler& client, const Packet& packet, Stamped stamped, Reliable reliable = Reliable::YES)
+{
+    client.ClearOutgoingPacket();
+    if (stamped == Stamped::YES) {
+        client.TimeStampPacket();
+    }
+    NetworkMessages::Encode(client.outgoing, packet);
+    if (reliable == Reliable::YES) {
+        client.Send();
+    } else {
+        client.SendUnreliable();
+    }
+    client.ClearOutgoingPacket();
+}
+
+// The clients' machine: joins the host at the port it is told, then sends a
+// frame's messages for every frame number it is told and takes in what
+// reaches it, until the host closes the pipe.
+int RunClients(int portPipe, int framePipe, bool firing)
+{
+    uint16_t port = 0;
+    if (!ReadWhole(portPipe, &port, sizeof port)) {
+        return 1;
+    }
+    std::vector<std::unique_ptr<NetworkHandler>> clients;
+    for (int i = 0; i < CLIENTS; ++i) {
+        clients.push_back(std::make_unique<NetworkHandler>());
+        NetworkHandler& client = *clients.back();
+        client.SetGamePort(port);
+        client.InitMe(false);
+        if (!client.ConnectMe("127.0.0.1", 0) || !WaitFor([&] { return client.ClientConnected(); })) {
+            return 2;
+        }
+        SendAsClient(client, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), 0, 0, 0, 0, "Pilot"}, Stamped::NO);
+    }
+    for (;;) {
+        pollfd waiting{framePipe, POLLIN, 0};
+        if (poll(&waiting, 1, CLIENT_POLL_MS) > 0) {
+            int64_t frame = 0;
+            if (!ReadWhole(framePipe, &frame, sizeof frame)) {
+                return 0;
+            }
+            // A client's frame: its network step takes in and flushes, then
+            // its ship sends.
+            for (const std::unique_ptr<NetworkHandler>& client : clients) {
+                while (client->ReceivePacket()) {
+                }
+                client->ClearIncomingPacket();
+                client->Flush();
+            }
+            for (int i = 0; firing && i < CLIENTS; ++i) {
+                NetworkHandler& client = *clients[static_cast<size_t>(i)];
+                SendAsClient(client, Volley(GuidOf(i)), Stamped::YES);
+                if (frame % CONTROL_EVERY == 0) {
+                    SendAsClient(client, Keys(GuidOf(i)), Stamped::YES);
+                }
+                if (frame % POSITION_EVERY == 0) {
+                    SendAsClient(client, Position(GuidOf(i)), Stamped::YES, Reliable::NO);
+                }
+            }
+        }
+        for (const std::unique_ptr<NetworkHandler>& client : clients) {
+            while (client->ReceivePacket()) {
+            }
+            client->ClearIncomingPacket();
+        }
+    }
+}
+
+// The shots that the ship copies would replay in the match update.
+void ForgetShots()
+{
     for (PlayerPool::PlayerData& record : *Singleton<PlayerPool>::Instance().GetPlayersPointer()) {
         record.shots.clear();
     }
 }
 
+// With range(0) zero the clients only listen: what 31 connections cost alone.
 void HostRelaysThirtyOneClients(benchmark::State& state)
 {
+    const bool firing = state.range(0) != 0;
     TempFolder folder("zv-bench-netrelay");
+    int portPipe[2];
+    int framePipe[2];
+    if (pipe(portPipe) != 0 || pipe(framePipe) != 0) {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    // Forked before the host's peer exists, so the clients' process holds
+    // nothing of it.
+    const pid_t clientsProcess = forked::StartMachine(
+        folder, [&] { return RunClients(portPipe[0], framePipe[0], firing); }, {portPipe[1], framePipe[1]});
+    close(portPipe[0]);
+    close(framePipe[0]);
+
+    WorkingDirectory workingDirectory(folder.Root());
+    RandomSource::Seed(1);
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.InitMe();
+    data.botCount = 0;
+    data.networkGame = false;
+    data.isHost = true;
+    data.gameState = GS_MAIN_GAME_INIT;
+    MainGame game;
+    game.InitMe();
+    data.gameState = GS_MAIN_GAME;
+    data.networkGame = true;
+    NetworkProcessingLayer layer;
+    layer.InitMe(&game);
+
+    NetworkHandler& host = Singleton<NetworkHandler>::Instance();
+    host.SetGamePort(0);
+    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+    const uint16_t port = host.LocalPort();
+    PlayerPool& pool = Singleton<PlayerPool>::Instance();
+    const auto endClients = [&] {
+        close(framePipe[1]);
+        close(portPipe[1]);
+        forked::WaitForMachine(clientsProcess, JOIN_WAIT_MS);
+    };
+    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitFor(
+                                                            [&] {
+                                                                layer.UpdateMe();
+                                                                ForgetShots();
+                                                                return pool.GetPlayerByGUID(GuidOf(CLIENTS - 1)) !=
+                                                                       -1;
+                                                            },
+                                                            JOIN_WAIT_MS)) {
+        endClients();
+        state.SkipWithError("the clients were not all announced");
+        return;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now();
+    int64_t frame = 0;
+    bool told = true;
+    const auto playFrame = [&] {
+        told = WriteWhole(framePipe[1], &frame, sizeof frame) && told;
+        layer.UpdateMe();
+        ForgetShots();
+        ++frame;
+        next += std::chrono::milliseconds(FRAME_MS);
+        std::this_thread::sleep_until(next);
+    };
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+        playFrame();
+    }
+
+    const int64_t firstFrame = frame;
+    const double processStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    const double gameThreadStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const platform::NetPeer::Traffic trafficStart = host.Carried();
+    for (auto _ : state) {
+        playFrame();
+    }
+    const double frames = static_cast<double>(std::max<int64_t>(frame - firstFrame, 1));
+    const double processMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    const double gameThreadMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - gameThreadStart;
+    const platform::NetPeer::Traffic trafficEnd = host.Carried();
+    endClients();
+    if (!told) {
+        state.SkipWithError("the clients' machine stopped listening");
+    }
+
+    // Every client sends alike, and each gets what the 30 others sent.
+    size_t sentByOneClient = 0;
+    for (int64_t f = firstFrame; firing && f < frame; ++f) {
+        sentByOneClient += Encoded(Volley(GuidOf(0))).wireBytes;
+        sentByOneClient += f % CONTROL_EVERY == 0 ? Encoded(Keys(GuidOf(0))).wireBytes : 0;
+        sentByOneClient += f % POSITION_EVERY == 0 ? Encoded(Position(GuidOf(0))).wireBytes : 0;
+    }
+    const double perClientPerSecond = FRAMES_PER_SECOND / frames / CLIENTS;
+    const double uploadPerSecond = static_cast<double>(sentByOneClient) / frames * FRAMES_PER_SECOND;
+    state.counters["hostCpuMsPerFrame"] = processMs / frames;
+    state.counters["gameThreadCpuMsPerFrame"] = gameThreadMs / frames;
+    state.counters["networkThreadCpuMsPerFrame"] = (processMs - gameThreadMs) / frames;
+    state.counters["clientSendsBytesPerSecond"] = uploadPerSecond;
+    state.counters["hostSendsEachClientBytesPerSecond"] = uploadPerSecond * (CLIENTS - 1);
+    state.counters["clientUdpUpBytesPerSecond"] =
+        static_cast<double>(trafficEnd.receivedBytes - trafficStart.receivedBytes) * perClientPerSecond;
+    state.counters["clientUdpDownBytesPerSecond"] =
+        static_cast<double>(trafficEnd.sentBytes - trafficStart.sentBytes) * perClientPerSecond;
+    state.counters["clientDatagramsDownPerFrame"] =
+        static_cast<double>(trafficEnd.sentDatagrams - trafficStart.sentDatagrams) / frames / CLIENTS;
+    state.counters["clientDatagramsUpPerFrame"] =
+        static_cast<double>(trafficEnd.receivedDatagrams - trafficStart.receivedDatagrams) / frames / CLIENTS;
+    game.DeleteData();
+    host.QuitClient();
+}
+
+}  // namespace
+
+BENCHMARK(HostRelaysThirtyOneClients)
+    ->ArgName("firing")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(RELAY_FRAMES);
+
+namespace {
+
+// The host's whole frame (network step and match) while one client floods it
+// with the costliest fire messages a bomber can legally send: every slot
+// firing the longest-lived row of its kind from open space, where nothing
+// ends a flight early, the missile launchers the largest ring, a hundred
+// messages a frame, half of them fresh (the rings unfold) and half three
+// seconds old (every shot is caught up in full).
+// A second client only listens, so that every message is relayed once. The
+// counters give the worst and the mean frame, and the worst frame's time on
+// the game thread alone (a busy machine's pre-emptions left out); the goal is
+// below 5 ms.
+constexpr int FLOOD_MESSAGES_PER_FRAME = 100;
+constexpr int FLOOD_FRAMES = 1500;
+constexpr uint32_t STALE_MS = 3000;
+constexpr double FLOODER_GUID = 7000.0;
+constexpr double LISTENER_GUID = 8000.0;
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+NetworkPool::FireBulletsPacket CostliestVolley(double guid, float angle)
+{
+    constexpr int LONGEST_GUN = 3;
+    constexpr int LONGEST_BOMB = 0;
+    constexpr int LARGEST_RING = 21;
+    constexpr int LONGEST_MINE = 0;
+    NetworkPool::FireBulletsPacket packet;
+    packet.guid = guid;
+    packet.x = 30000.0f;
+    packet.y = 30000.0f;
+    packet.heading = angle;
+    packet.gunCount = 2;
+    packet.gunFired = {true, true};
+    packet.gunAngles = {angle, angle + 180.0f};
+    packet.gunWeaponNumbers = {LONGEST_GUN, LONGEST_GUN};
+    packet.bombCount = 2;
+    packet.bombFired = {true, true};
+    packet.bombAngles = {angle + 90.0f, angle + 270.0f};
+    packet.bombWeaponNumbers = {LONGEST_BOMB, LONGEST_BOMB};
+    packet.missileCount = 2;
+    packet.missileFired = {true, true};
+    packet.missileAngles = {angle + 45.0f, angle + 225.0f};
+    packet.missileWeaponNumbers = {LARGEST_RING, LARGEST_RING};
+    packet.mineCount = 2;
+    packet.mineFired = {true, true};
+    packet.mineAngles = {angle + 135.0f, angle + 315.0f};
+    packet.mineWeaponNumbers = {LONGEST_MINE, LONGEST_MINE};
+    return packet;
+}
+
+void HostFrameWhileOneClientFloods(benchmark::State& state)
+{
+    TempFolder folder("zv-bench-hostflood");
+    std::filesystem::create_directories(folder.Root() / "Data" / "Maps");
+    std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE,
+                               folder.Root() / MainGame::MAP_FILE);
     WorkingDirectory workingDirectory(folder.Root());
     RandomSource::Seed(1);
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
@@ -115,7 +435,7 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
     Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
     std::vector<std::unique_ptr<NetworkHandler>> clients;
     std::vector<PlayerID> senders;
-    for (int i = 0; i < CLIENTS; ++i) {
+    for (const double guid : {FLOODER_GUID, LISTENER_GUID}) {
         clients.push_back(std::make_unique<NetworkHandler>());
         NetworkHandler& client = *clients.back();
         client.SetGamePort(host.LocalPort());
@@ -126,67 +446,64 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
         }
         senders.push_back(PlayerID{LOOPBACK, client.LocalPort()});
         client.ClearOutgoingPacket();
-        NetworkMessages::Encode(client.outgoing, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), 0, 0, 0, 0, "Pilot"});
+        NetworkMessages::Encode(client.outgoing,
+                                NetworkPool::CreatePlayerPacket{{}, guid, SHIP_BOMBER, 0, 0, 0, "Pilot"});
         client.Send();
     }
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
     if (!WaitFor([&] {
             layer.UpdateMe();
-            return pool.GetPlayerByGUID(GuidOf(CLIENTS - 1)) != -1 && pool.GetPlayerByGUID(GuidOf(0)) != -1;
+            return pool.GetPlayerByGUID(FLOODER_GUID) != -1 && pool.GetPlayerByGUID(LISTENER_GUID) != -1;
         })) {
         state.SkipWithError("the clients were not all announced");
         return;
     }
+    // The flooder's copy flies: a report of its own death parks it with a living hull.
+    TakeIn(Encoded(NetworkPool::PlayerDiedPacket{{}, FLOODER_GUID, FLOODER_GUID, 0}), senders[0]);
+    layer.UpdateMe();
+    game.UpdateMe();
 
     std::vector<Message> volleys;
-    std::vector<Message> controls;
-    std::vector<Message> positions;
-    for (int i = 0; i < CLIENTS; ++i) {
-        volleys.push_back(Encoded(Volley(GuidOf(i))));
-        NetworkPool::PlayerControlPacket control;
-        control.guid = GuidOf(i);
-        control.forwards = true;
-        controls.push_back(Encoded(control));
-        NetworkPool::PlayerRawDataPacket position;
-        position.guid = GuidOf(i);
-        position.hitPoints = 100;
-        positions.push_back(Encoded(position));
+    for (int i = 0; i < FLOOD_MESSAGES_PER_FRAME; ++i) {
+        volleys.push_back(Encoded(CostliestVolley(FLOODER_GUID, 3.6f * static_cast<float>(i))));
     }
 
+    using Clock = std::chrono::steady_clock;
+    double worstMs = 0.0;
+    double worstCpuMs = 0.0;
+    double totalMs = 0.0;
     int64_t frame = 0;
-    size_t sentByOneClient = 0;
     for (auto _ : state) {
-        for (int i = 0; i < CLIENTS; ++i) {
-            TakeIn(volleys[i], senders[i]);
-            sentByOneClient += i == 0 ? volleys[i].wireBytes : 0;
-            if (frame % CONTROL_EVERY == 0) {
-                TakeIn(controls[i], senders[i]);
-                sentByOneClient += i == 0 ? controls[i].wireBytes : 0;
-            }
-            if (frame % POSITION_EVERY == 0) {
-                TakeIn(positions[i], senders[i]);
-                sentByOneClient += i == 0 ? positions[i].wireBytes : 0;
-            }
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = ThreadCpuMs();
+        for (int i = 0; i < FLOOD_MESSAGES_PER_FRAME; ++i) {
+            BitStream in(volleys[i].fields.data(), volleys[i].fields.size());
+            Singleton<NetworkPool>::Instance().TakeIn(volleys[i].id, in, senders[0], i % 2 == 0 ? 0 : STALE_MS);
         }
         layer.UpdateMe();
+        game.UpdateMe();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        worstMs = std::max(worstMs, ms);
+        worstCpuMs = std::max(worstCpuMs, ThreadCpuMs() - cpuStart);
+        totalMs += ms;
         ++frame;
         if (frame % DRAIN_EVERY == 0) {
             state.PauseTiming();
-            Drain(clients);
+            for (const std::unique_ptr<NetworkHandler>& client : clients) {
+                while (client->ReceivePacket()) {
+                }
+                client->ClearIncomingPacket();
+            }
             state.ResumeTiming();
         }
     }
-    Drain(clients);
-
-    // Every client sends alike, and each gets what the 30 others sent.
-    const double uploadPerSecond =
-        static_cast<double>(sentByOneClient) / static_cast<double>(frame) * FRAMES_PER_SECOND;
-    state.counters["clientSendsBytesPerSecond"] = uploadPerSecond;
-    state.counters["hostSendsEachClientBytesPerSecond"] = uploadPerSecond * (CLIENTS - 1);
+    state.counters["worstFrameMs"] = worstMs;
+    state.counters["worstFrameCpuMs"] = worstCpuMs;
+    state.counters["meanFrameMs"] = totalMs / static_cast<double>(std::max<int64_t>(frame, 1));
     game.DeleteData();
     host.QuitClient();
 }
 
 }  // namespace
 
-BENCHMARK(HostRelaysThirtyOneClients)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HostFrameWhileOneClientFloods)->Unit(benchmark::kMicrosecond)->Iterations(FLOOD_FRAMES);

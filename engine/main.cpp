@@ -1,4 +1,5 @@
 #include "data/globalGamedata.h"
+#include "engine/messageloop.h"
 #include "engine/orvaneengine.h"
 #include "engine/singleton.h"
 #include "platform/messagebox.h"
@@ -32,20 +33,12 @@ bool StartThread(std::thread& thread, void (*body)())
     return true;
 }
 
-void WndProc(const platform::Message& message)
-{
-    Singleton<OrvaneEngine>::Instance().HandleMessage(message.message, message.wParam, 0);
-    if (message.message == platform::WM_CLOSE) {
-        platform::PostQuitMessage();
-    }
-}
-
 void HeartBeatProc()
 {
     Singleton<OrvaneEngine>::Instance().RunHeartbeat();
 }
 
-void GameProc()
+void RunGameThread()
 {
     OrvaneEngine& engine = Singleton<OrvaneEngine>::Instance();
     engine.InitThread();
@@ -61,18 +54,11 @@ void GameProc()
     Data().quitRequested = true;
 }
 
-void RunMessageLoop()
+void GameProc()
 {
-    platform::Message message;
-    while (!Data().quitRequested) {
-        if (!gameWindow.PeekMessage(message)) {
-            continue;
-        }
-        if (message.message == platform::WM_QUIT) {
-            return;
-        }
-        WndProc(message);
-    }
+    RunGameThread();
+    // The main thread sleeps on the window's events; the quit flag is news to it.
+    platform::WakeMessageWait();
 }
 
 }  // namespace
@@ -82,6 +68,8 @@ int main()
     OrvaneEngine& engine = Singleton<OrvaneEngine>::Instance();
     engine.LoadSimulation("default");
     Data().quitRequested = false;
+    // The images of the loading decode on other threads while the window opens.
+    engine.DecodeImagesAhead();
 
     platform::VideoSystem video;
     if (!engine.InitWindow(&gameWindow)) {
@@ -95,7 +83,7 @@ int main()
         return 0;
     }
 
-    RunMessageLoop();
+    RunMessageLoop(gameWindow);
 
     // The window outlives both threads: the game thread may still be drawing into it.
     Data().quitRequested = true;

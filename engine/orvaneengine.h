@@ -49,7 +49,9 @@ public:
     void RunHeartbeat();
     int GetPlayers();
 
-    // Start-up loading, in the fixed order that numbers every resource.
+    // Start-up loading, in the fixed order that numbers every resource. The
+    // images may be decoded ahead, on other threads, from any thread.
+    void DecodeImagesAhead();
     void LoadOpeningGraphic();
     void ShowLoadingScreen();
     void LoadTextures();

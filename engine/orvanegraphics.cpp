@@ -37,6 +37,11 @@ constexpr float WORLD_TEXT_HALF_WIDTH_PER_CHARACTER = 10.0f;
 constexpr float WORLD_TEXT_SCALE = 2.0f;
 constexpr int FONT_GRID = 16;
 constexpr int QUAD_VERTICES = 4;
+// Quads per draw of a vertex array. Once one vertex of a draw needs clipping,
+// Mesa's software pipeline sends the whole draw through its clipping stages,
+// whose cost grows with the square of the draw's size; small draws of the
+// same quads in the same order make the same pixels for a fraction of it.
+constexpr int RAW_DRAW_BATCH_QUADS = 32;
 
 void ColorWhite()
 {
@@ -206,12 +211,22 @@ int OrvaneGraphics::LoadAnimation(std::string basePath, int frames)
     return textureLibrary.LoadAnimation(basePath, frames);
 }
 
+void OrvaneGraphics::DecodeAhead(const std::vector<std::pair<std::string, TextureLibrary::Rescaled>>& images)
+{
+    textureLibrary.DecodeAhead(images);
+}
+
 int OrvaneGraphics::AnimationFrames(int animation) const
 {
     return textureLibrary.AnimationFrames(animation);
 }
 
 const TextureLibrary& OrvaneGraphics::Textures() const
+{
+    return textureLibrary;
+}
+
+TextureLibrary& OrvaneGraphics::Textures()
 {
     return textureLibrary;
 }
@@ -464,7 +479,10 @@ void OrvaneGraphics::RawDraw(const float* vertices, const float* texCoords, int 
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    glDrawArrays(GL_QUADS, 0, quadCount * QUAD_VERTICES);
+    for (int first = 0; first < quadCount; first += RAW_DRAW_BATCH_QUADS) {
+        const int count = std::min(RAW_DRAW_BATCH_QUADS, quadCount - first);
+        glDrawArrays(GL_QUADS, first * QUAD_VERTICES, count * QUAD_VERTICES);
+    }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }

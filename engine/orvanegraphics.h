@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class Window;
@@ -45,8 +47,11 @@ public:
     int LoadTextureBlendOut(std::string path);
     int LoadGlowTexture(std::string path);
     int LoadAnimation(std::string basePath, int frames);
+    // Decodes these images on other threads ahead of their loads.
+    void DecodeAhead(const std::vector<std::pair<std::string, TextureLibrary::Rescaled>>& images);
     int AnimationFrames(int animation) const;
     const TextureLibrary& Textures() const;
+    TextureLibrary& Textures();
 
     // Camera and visibility.
     void SetCamera(float x, float y, float width, float height);

@@ -149,6 +149,23 @@ static_assert(ListedInNumberOrder(SOUND_LOADS, SND_GUN) && std::size(SOUND_LOADS
 
 }  // namespace
 
+// The loaders below take the images in this order: the loading screen, the
+// other slots, then the explosion's frames.
+void OrvaneEngine::DecodeImagesAhead()
+{
+    std::vector<std::pair<std::string, TextureLibrary::Rescaled>> images;
+    images.emplace_back(LOADING_SCREEN_PATH, TextureLibrary::Rescaled::PLAIN);
+    for (const ImageLoad& load : TEXTURE_LOADS) {
+        const bool blendOut = load.loader == ImageLoader::BLEND_OUT;
+        images.emplace_back(load.path,
+                            blendOut ? TextureLibrary::Rescaled::BLEND_OUT : TextureLibrary::Rescaled::PLAIN);
+    }
+    for (int frame = 0; frame < EXPLOSION_FRAMES; ++frame) {
+        images.emplace_back(TextureLibrary::FrameFileName(EXPLOSION_BASE_PATH, frame), TextureLibrary::Rescaled::PLAIN);
+    }
+    Singleton<OrvaneGraphics>::Instance().DecodeAhead(images);
+}
+
 void OrvaneEngine::LoadOpeningGraphic()
 {
     Singleton<OrvaneGraphics>::Instance().LoadTexture(LOADING_SCREEN_PATH);

@@ -1,10 +1,12 @@
 #include "engine/texturelibrary.h"
 
+#include "engine/decodeahead.h"
 #include "platform/glprocaddress.h"
 
 #include <FreeImage.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -163,10 +165,32 @@ int MaxTextureSize()
     return maxSize;
 }
 
+// The largest side a loader takes: the game's own limit, or the driver's when it is smaller.
+int LargestSide()
+{
+    return std::min(MaxTextureSize(), TextureLibrary::MAX_IMAGE_SIDE);
+}
+
+bool FitsWithin(int width, int height, int maxSize)
+{
+    return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
+}
+
 bool FitsTheDriver(int width, int height)
 {
-    const int maxSize = MaxTextureSize();
-    return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
+    return FitsWithin(width, height, MaxTextureSize());
+}
+
+// What a decode refuses: a file whose header names a side above
+// largestSide, and a texture side above driverMaxSize.
+struct SizeLimits {
+    int largestSide;
+    int driverMaxSize;
+};
+
+SizeLimits CurrentLimits()
+{
+    return {LargestSide(), MaxTextureSize()};
 }
 
 Pixels CopyPixels(FIBITMAP* bitmap)
@@ -233,39 +257,61 @@ GLuint Upload(const std::vector<unsigned char>& rgba, int width, int height, boo
     return name;
 }
 
-// Decodes, brings both sides to the loader sizes and uploads; 0 on failure.
-GLuint LoadRescaled(const std::string& path, AlphaRule rule, bool keepsAlpha)
+// Decodes and brings both sides to the loader sizes, on any thread; no
+// pixels on failure. The plain loader drops the file's alpha; the blend-out
+// loader keeps it.
+TextureLibrary::DecodedImage DecodeRescaled(const std::string& path, TextureLibrary::Rescaled kind, SizeLimits limits)
 {
-    if (!TextureLibrary::HeaderFits(path, MaxTextureSize())) {
-        return 0;
+    const bool plain = kind == TextureLibrary::Rescaled::PLAIN;
+    if (!TextureLibrary::HeaderFits(path, limits.largestSide)) {
+        return {};
     }
     Bitmap decoded = Decode(path);
     if (!decoded) {
-        return 0;
+        return {};
     }
-    decoded = WithLoaderDepth(std::move(decoded), keepsAlpha);
+    const int sourceWidth = static_cast<int>(FreeImage_GetWidth(decoded.get()));
+    const int sourceHeight = static_cast<int>(FreeImage_GetHeight(decoded.get()));
+    decoded = WithLoaderDepth(std::move(decoded), !plain);
     if (!decoded) {
-        return 0;
+        return {};
     }
     const int width = TextureLibrary::TargetSize(LineWidth(decoded.get()));
     const int height = TextureLibrary::TargetSize(Height(decoded.get()));
-    if (!FitsTheDriver(width, height)) {
-        return 0;
+    if (!FitsWithin(width, height, limits.driverMaxSize)) {
+        return {};
     }
-    const Bitmap scaled(FreeImage_Rescale(decoded.get(), width, height, FILTER_BICUBIC));
+    // Each image is let go as soon as the next is made: several decode at once.
+    Bitmap scaled(FreeImage_Rescale(decoded.get(), width, height, FILTER_BICUBIC));
+    decoded.reset();
     if (!scaled) {
-        return 0;
+        return {};
     }
     Pixels pixels = CopyPixels(scaled.get());
+    scaled.reset();
     const int rowWidth = pixels.width;
     const int rows = pixels.height;
-    return Upload(ToRgba(std::move(pixels), rule), rowWidth, rows, false);
+    return {sourceWidth, sourceHeight, rowWidth, rows,
+            ToRgba(std::move(pixels), plain ? AlphaRule::BLACK_IS_CLEAR : AlphaRule::BRIGHTNESS_FADES)};
+}
+
+// What the loader would have refused before decoding, had it known the GL's limits.
+bool WithinTheGlsLimits(const TextureLibrary::DecodedImage& image)
+{
+    const int largestSide = LargestSide();
+    return image.sourceWidth <= largestSide && image.sourceHeight <= largestSide &&
+           FitsTheDriver(image.width, image.height);
+}
+
+GLuint UploadRescaled(const TextureLibrary::DecodedImage& image)
+{
+    return image.rgba.empty() ? 0 : Upload(image.rgba, image.width, image.height, false);
 }
 
 // Decodes and uploads at the decoded size, with mip-maps; 0 on failure.
 GLuint LoadUnscaled(const std::string& path, AlphaRule rule)
 {
-    if (!TextureLibrary::HeaderFits(path, MaxTextureSize())) {
+    if (!TextureLibrary::HeaderFits(path, LargestSide())) {
         return 0;
     }
     Bitmap decoded = Decode(path);
@@ -284,6 +330,10 @@ GLuint LoadUnscaled(const std::string& path, AlphaRule rule)
 
 }  // namespace
 
+TextureLibrary::TextureLibrary() = default;
+
+TextureLibrary::~TextureLibrary() = default;
+
 void TextureLibrary::InitMe()
 {
     activeTextureProc = reinterpret_cast<ActiveTextureProc>(platform::GetGLProcAddress("glActiveTextureARB"));
@@ -291,17 +341,43 @@ void TextureLibrary::InitMe()
 
 bool TextureLibrary::LoadTexture(const std::string& path, GLuint& name)
 {
-    return Created(LoadRescaled(path, AlphaRule::BLACK_IS_CLEAR, false), name);
+    return Created(LoadRescaled(path, Rescaled::PLAIN), name);
 }
 
 bool TextureLibrary::LoadBlendOutTexture(const std::string& path, GLuint& name)
 {
-    return Created(LoadRescaled(path, AlphaRule::BRIGHTNESS_FADES, true), name);
+    return Created(LoadRescaled(path, Rescaled::BLEND_OUT), name);
 }
 
 bool TextureLibrary::LoadGlowTexture(const std::string& path, GLuint& name)
 {
     return Created(LoadUnscaled(path, AlphaRule::WHITE_GLOW), name);
+}
+
+void TextureLibrary::DecodeAhead(const std::vector<std::pair<std::string, Rescaled>>& images)
+{
+    std::vector<::DecodeAhead::Image> list;
+    for (const auto& [path, kind] : images) {
+        list.push_back({path, kind});
+    }
+    // The GL's own limits are checked as each image is taken.
+    const SizeLimits limits{MAX_IMAGE_SIDE, MAX_IMAGE_SIDE};
+    ahead = std::make_unique<::DecodeAhead>(std::move(list), [limits](const std::string& path, Rescaled kind) {
+        return DecodeRescaled(path, kind, limits);
+    });
+}
+
+GLuint TextureLibrary::LoadRescaled(const std::string& path, Rescaled kind)
+{
+    if (!ahead || !ahead->Holds(path, kind)) {
+        return UploadRescaled(DecodeRescaled(path, kind, CurrentLimits()));
+    }
+    TextureLibrary::DecodedImage image = ahead->Take(path, kind);
+    const GLuint name = WithinTheGlsLimits(image) ? UploadRescaled(image) : 0;
+    if (ahead->AllTaken()) {
+        ahead.reset();
+    }
+    return name;
 }
 
 // A failed load leaves the name alone. Creating a texture bound it behind

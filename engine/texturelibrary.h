@@ -2,8 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class DecodeAhead;
 
 // Turns image files into GL textures and keeps them under small numbers: a
 // texture slot per image and an animation number per frame sequence. The
@@ -12,9 +15,38 @@ class TextureLibrary {
 public:
     // Sizes from 2 to 1024 that are powers of two; larger images keep their size.
     static constexpr int MAX_POWER_OF_TWO_SIZE = 1024;
+    // No picture of the game is wider or higher than a screen, and the loaders
+    // leave sides above 1024 as they are: a side beyond this only costs
+    // decoding time and memory (a forged header asks for gigabytes), so such
+    // an image is refused from its header, however large the driver goes.
+    static constexpr int MAX_IMAGE_SIDE = 2048;
     static constexpr int TEXTURE_UNITS = 9;
 
+    // The two loaders that bring an image to a power-of-two size.
+    enum class Rescaled { PLAIN, BLEND_OUT };
+    // An image as such a loader makes it, up to the upload; no pixels when
+    // the loader fails.
+    struct DecodedImage {
+        int sourceWidth = 0;
+        int sourceHeight = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+    };
+
+    TextureLibrary();
+    ~TextureLibrary();
+    TextureLibrary(const TextureLibrary&) = delete;
+    TextureLibrary& operator=(const TextureLibrary&) = delete;
+
     void InitMe();
+
+    // Starts decoding these images on worker threads, in this order, even
+    // before the GL exists. LoadTexture and LoadBlendOutTexture take each
+    // from there when they reach its path and only check it against the
+    // GL's limits and upload it; the load order, and every slot, stay as
+    // their calls make them.
+    void DecodeAhead(const std::vector<std::pair<std::string, Rescaled>>& images);
 
     bool LoadTexture(const std::string& path, GLuint& name);
     bool LoadBlendOutTexture(const std::string& path, GLuint& name);
@@ -51,9 +83,11 @@ private:
     using ActiveTextureProc = void (*)(GLenum);
 
     bool Created(GLuint loaded, GLuint& name);
+    GLuint LoadRescaled(const std::string& path, Rescaled kind);
 
     std::vector<GLuint> textures;
     std::vector<std::vector<GLuint>> animations;
     ActiveTextureProc activeTextureProc = nullptr;
     int boundSlot = -1;
+    std::unique_ptr<::DecodeAhead> ahead;
 };

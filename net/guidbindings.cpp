@@ -1,16 +1,15 @@
 #include "net/guidbindings.h"
 
-#include "world/playerpool.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Two GUIDs this close name the same pilot everywhere in the game.
-bool SamePilot(double a, double b)
+// GUIDs this close could be taken for one another by the game's
+// "within half a unit" look-up.
+bool TooClose(double a, double b)
 {
-    return std::fabs(a - b) < PlayerPool::GUID_MATCH_DISTANCE;
+    return std::fabs(a - b) < GuidBindings::PILOT_SPACING;
 }
 
 }  // namespace
@@ -24,7 +23,7 @@ bool GuidBindings::Bind(const PlayerID& connection, double guid)
 {
     const std::optional<double> bound = GuidOf(connection);
     if (bound) {
-        return SamePilot(*bound, guid);
+        return *bound == guid;
     }
     if (BoundElsewhere(guid, connection) || bindings.size() >= MAX_BINDINGS) {
         return false;
@@ -33,24 +32,32 @@ bool GuidBindings::Bind(const PlayerID& connection, double guid)
     return true;
 }
 
-void GuidBindings::Release(const PlayerID& connection)
+std::optional<double> GuidBindings::Release(const PlayerID& connection)
 {
+    const std::optional<double> bound = GuidOf(connection);
     bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
                                   [&connection](const Binding& binding) { return binding.connection == connection; }),
                    bindings.end());
+    return bound;
 }
 
+// Exactly: an honest machine always writes its own GUID unchanged.
 bool GuidBindings::Speaks(const PlayerID& connection, double guid) const
 {
     const std::optional<double> bound = GuidOf(connection);
-    return bound && SamePilot(*bound, guid);
+    return bound && *bound == guid;
 }
 
 bool GuidBindings::BoundElsewhere(double guid, const PlayerID& connection) const
 {
     return std::any_of(bindings.begin(), bindings.end(), [&](const Binding& binding) {
-        return binding.connection != connection && SamePilot(binding.guid, guid);
+        return binding.connection != connection && TooClose(binding.guid, guid);
     });
+}
+
+bool GuidBindings::Bound(double guid) const
+{
+    return std::any_of(bindings.begin(), bindings.end(), [guid](const Binding& binding) { return binding.guid == guid; });
 }
 
 std::optional<double> GuidBindings::GuidOf(const PlayerID& connection) const

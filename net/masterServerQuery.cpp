@@ -54,16 +54,16 @@ std::string TextAttribute(const TiXmlElement& element, const char* name)
     return value != nullptr ? std::string(value) : std::string();
 }
 
-// A missing number reads as 0; one that is present but not a 16-bit
-// decimal refuses the entry.
-bool NumberAttribute(const TiXmlElement& element, const char* name, uint16_t& value)
+// A number that is missing, or no plain decimal that fits in 16 bits, reads
+// as 0; the game uses neither number for joining, so the match is still listed.
+uint16_t NumberAttribute(const TiXmlElement& element, const char* name)
 {
     const char* text = element.Attribute(name);
-    if (text == nullptr) {
-        value = 0;
-        return true;
+    uint16_t value = 0;
+    if (text == nullptr || !ReadDecimal16(text, value)) {
+        return 0;
     }
-    return ReadDecimal16(text, value);
+    return value;
 }
 
 bool ReadServerItem(const TiXmlElement& element, masterServerQuery::tServerQueryItem& item)
@@ -77,7 +77,9 @@ bool ReadServerItem(const TiXmlElement& element, masterServerQuery::tServerQuery
             return false;
         }
     }
-    return NumberAttribute(element, "port", item.port) && NumberAttribute(element, "maxplayers", item.maxPlayers);
+    item.port = NumberAttribute(element, "port");
+    item.maxPlayers = NumberAttribute(element, "maxplayers");
+    return true;
 }
 
 }  // namespace

@@ -260,6 +260,13 @@ void NetworkHandler::ClearOutgoingPacket()
     outgoing.Reset();
 }
 
+void NetworkHandler::Flush()
+{
+    if (peer) {
+        peer->Flush();
+    }
+}
+
 std::optional<int> NetworkHandler::ReceivePacket()
 {
     ClearIncomingPacket();
@@ -302,10 +309,40 @@ std::string NetworkHandler::GetIP(PlayerID id)
     return platform::DottedAddress(id);
 }
 
+bool NetworkHandler::ConnectionEnded() const
+{
+    return lastPacket && lastPacket->ConnectionEnded();
+}
+
 bool NetworkHandler::ClientConnected() const
 {
     return peer && !isServer && peer->Connected();
 }
+
+platform::NetPeer::Traffic NetworkHandler::Carried() const
+{
+    return peer ? peer->Carried() : platform::NetPeer::Traffic{};
+}
+
+int NetworkHandler::PlayerPing() const
+{
+    if (!peer) {
+        return 0;
+    }
+    const std::optional<PlayerID> other = isServer ? std::optional<PlayerID>(GetLastID()) : peer->FirstRemote();
+    const std::optional<uint32_t> trip = other ? peer->LastRoundTripMs(*other) : std::nullopt;
+    return trip ? static_cast<int>(*trip / 2) : 0;
+}
+
+PlayerID NetworkHandler::GetID() const
+{
+    if (!peer) {
+        return UNASSIGNED_PLAYER_ID;
+    }
+    return (isServer ? peer->FirstRemote() : peer->AddressSeenByHost()).value_or(UNASSIGNED_PLAYER_ID);
+}
+
+void NetworkHandler::SetGameStats(const std::string&, int) {}
 
 void NetworkHandler::WriteChar(char value)
 {

@@ -30,6 +30,8 @@ public:
     static constexpr const char* LAN_BROADCAST_ADDRESS = "255.255.255.255";
     static constexpr int ID_TIMESTAMP = platform::NetPeer::ID_TIMESTAMP;
     static constexpr int ID_PONG = platform::NetPeer::ID_PONG;
+    static constexpr int ID_DISCONNECTION_NOTIFICATION = platform::NetPeer::ID_DISCONNECTION_NOTIFICATION;
+    static constexpr int ID_CONNECTION_LOST = platform::NetPeer::ID_CONNECTION_LOST;
 
     // Makes a new, unstarted peer, a host's when server is true, and drops
     // the old one with anything it had received.
@@ -74,6 +76,9 @@ public:
     void SendServerReplyOrdered();
     void SendServerReplySequenced();
     void ClearOutgoingPacket();
+    // Sends what the frame has queued now; the game thread calls it once a
+    // frame at the end of its network step (see platform::NetPeer::Flush).
+    void Flush();
 
     // Takes the next received message, gives the previous one back, and
     // points incoming at the new one's first field after its identifier; a
@@ -87,8 +92,23 @@ public:
     PlayerID GetLastID() const;
     static std::string GetIP(PlayerID id);
 
+    // The message being decoded is the peer's notice that its sender's
+    // connection has ended (ID_DISCONNECTION_NOTIFICATION or
+    // ID_CONNECTION_LOST); false without a message.
+    bool ConnectionEnded() const;
+
     // A client: joined to its host.
     bool ClientConnected() const;
+    // What the peer's socket has carried; nothing without a peer.
+    platform::NetPeer::Traffic Carried() const;
+    // One-way milliseconds to the sender of the message being decoded on a
+    // host, to the host on a client: half the latest round trip; 0 when
+    // there is none.
+    int PlayerPing() const;
+    // On a host the client connected the longest, on a client this machine
+    // as its host sees it; UNASSIGNED_PLAYER_ID without one.
+    PlayerID GetID() const;
+    void SetGameStats(const std::string& unusedName, int unusedValue);
 
     // The bit codec: writes append to outgoing, reads take from incoming.
     void WriteChar(char value);

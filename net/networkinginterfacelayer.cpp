@@ -206,6 +206,7 @@ void NetworkingInterfaceLayer::SendPositionalUpdate(float x, float y, float head
     packet.vy = vy;
     packet.hitPoints = hitPoints;
     Pool().SendPlayerRawDataPacket(packet);
+    ++positionReportsSent;
 }
 
 void NetworkingInterfaceLayer::SendRespawn(float x, float y, float heading)

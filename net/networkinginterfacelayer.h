@@ -76,9 +76,13 @@ public:
     // Grows by one at every HostGame and JoinGame, so whoever applies the
     // received messages knows when a new peer has begun.
     int SessionNumber() const { return sessionNumber; }
+    // Grows by one at every position report this machine sends, so a host
+    // can tell how long its clients have gone without one.
+    uint32_t PositionReportsSent() const { return positionReportsSent; }
 
     std::array<std::vector<Gun>, WEAPON_KIND_COUNT> guns;
 
 private:
     int sessionNumber = 0;
+    uint32_t positionReportsSent = 0;
 };

@@ -87,10 +87,21 @@ void NetworkPool::UpdateMe()
         if (!id) {
             break;
         }
+        if (handler.ConnectionEnded()) {
+            TakeConnectionEnd(handler.GetLastID());
+            handler.ClearIncomingPacket();
+            continue;
+        }
         const uint32_t ageMs = platform::MillisecondClock() - handler.packetTime;
         TakeIn(*id, handler.incoming, handler.GetLastID(), ageMs);
         handler.ClearIncomingPacket();
     }
+}
+
+// Bounded by the messages one frame takes in.
+void NetworkPool::TakeConnectionEnd(const PlayerID& sender)
+{
+    endedConnections.push_back(sender);
 }
 
 bool NetworkPool::TakeIn(int id, BitStream& message, const PlayerID& sender, uint32_t ageMs)
@@ -148,6 +159,7 @@ void NetworkPool::DeleteIncomingPackets()
     messageUpdates.clear();
     playerKickPackets.clear();
     serverResetPackets.clear();
+    endedConnections.clear();
 }
 
 void NetworkPool::SendCreatePlayerPacket(CreatePlayerPacket packet)

@@ -168,6 +168,8 @@ public:
     // queue of its kind. A message that is not a game message, or does not
     // hold its whole layout with sane values, is dropped whole: false.
     bool TakeIn(int id, BitStream& message, const PlayerID& sender, uint32_t ageMs);
+    // Notes the peer's word that a machine's connection has ended.
+    void TakeConnectionEnd(const PlayerID& sender);
 
     std::vector<DamagePlayerPacket> ReceiveDamagePlayerUpdates() const { return damagePlayerUpdates; }
     std::vector<PlayerControlPacket> ReceiveControlUpdates() const { return controlUpdates; }
@@ -184,6 +186,9 @@ public:
     std::vector<SendStringPacket> ReceiveMessageUpdates() const { return messageUpdates; }
     std::vector<PlayerKickPacket> ReceivePlayerKickPackets() const { return playerKickPackets; }
     std::vector<ServerResetPacket> ReceiveServerResetPackets() const { return serverResetPackets; }
+    // The machines whose connection ended since the frame began; each came
+    // after everything that machine had sent.
+    std::vector<PlayerID> ReceiveEndedConnections() const { return endedConnections; }
     void DeleteIncomingPackets();
 
     // The encoders of messages about the local player send this machine's
@@ -237,4 +242,5 @@ private:
     std::vector<SendStringPacket> messageUpdates;
     std::vector<PlayerKickPacket> playerKickPackets;
     std::vector<ServerResetPacket> serverResetPackets;
+    std::vector<PlayerID> endedConnections;
 };

@@ -77,7 +77,14 @@ void NetworkProcessingLayer::ApplyCreations()
 {
     const bool host = Singleton<GlobalGameData>::Instance().isHost;
     for (const NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
-        if (Pool().GetPlayerByGUID(packet.guid) != -1 || mainGame == nullptr) {
+        const int known = Pool().GetPlayerByGUID(packet.guid);
+        if (host && known > 0 && Returning(packet.guid)) {
+            // A returning pilot takes up his old record under the name he gives now.
+            (*players)[known].name = packet.name;
+            Pool().UpdateCountDown(known);
+            continue;
+        }
+        if (known != -1 || mainGame == nullptr) {
             continue;
         }
         if (host) {
@@ -304,19 +311,24 @@ void NetworkProcessingLayer::ApplyRespawns()
 // The departed pilot's record stays, no longer alive.
 void NetworkProcessingLayer::ApplyQuits()
 {
-    const std::vector<std::string>& texts = Singleton<GlobalGameData>::Instance().quitMessages;
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
-        const int index = FindOrPost(packet.guid, "Odd, a quitting player doesn't exist on this computer?");
-        if (index == -1) {
-            continue;
-        }
-        std::string text;
-        if (!texts.empty()) {
-            const int count = static_cast<int>(texts.size());
-            const int pick = std::min(static_cast<int>(math.RangedRandom(0.0f, static_cast<float>(count))), count - 1);
-            text = texts[static_cast<size_t>(pick)];
-        }
-        PostRed((*players)[index].name + text);
-        Pool().ErasePlayer(index);
+        ApplyQuit(packet);
     }
+}
+
+void NetworkProcessingLayer::ApplyQuit(const NetworkPool::QuitPlayerPacket& packet)
+{
+    const std::vector<std::string>& texts = Singleton<GlobalGameData>::Instance().quitMessages;
+    const int index = FindOrPost(packet.guid, "Odd, a quitting player doesn't exist on this computer?");
+    if (index == -1) {
+        return;
+    }
+    std::string text;
+    if (!texts.empty()) {
+        const int count = static_cast<int>(texts.size());
+        const int pick = std::min(static_cast<int>(math.RangedRandom(0.0f, static_cast<float>(count))), count - 1);
+        text = texts[static_cast<size_t>(pick)];
+    }
+    PostRed((*players)[index].name + text);
+    Pool().ErasePlayer(index);
 }

@@ -3,12 +3,14 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkinginterfacelayer.h"
+#include "net/networkmessages.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 void NetworkProcessingLayer::InitMe(MainGame* game)
 {
@@ -37,7 +39,15 @@ void NetworkProcessingLayer::UpdateMe()
         SendServerReplies();
     }
     ApplyMessages();
+    if (data.isHost) {
+        EndConnections();
+    }
     pool.DeleteIncomingPackets();
+    if (data.isHost) {
+        KeepClientsListening();
+    }
+    // What the step queued for each peer leaves together.
+    Singleton<NetworkHandler>::Instance().Flush();
     CountSilence(HeardFrame());
 }
 
@@ -74,6 +84,8 @@ void NetworkProcessingLayer::TakeFrameMessages()
     messageUpdates = pool.ReceiveMessageUpdates();
     playerKickPackets = pool.ReceivePlayerKickPackets();
     serverResetPackets = pool.ReceiveServerResetPackets();
+    endedConnections = pool.ReceiveEndedConnections();
+    returningGuids.clear();
 }
 
 // Every hosting and joining starts with the start-up grace and, on a host,
@@ -84,6 +96,8 @@ void NetworkProcessingLayer::StartNewSession()
     silenceCounter = START_UP_SILENCE_FRAMES;
     announcedGuids.clear();
     bindings.Clear();
+    reportsSeen = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();
+    framesWithoutReport = 0;
 }
 
 // Kick, reset, power-plant and energy-store messages say nothing about
@@ -110,6 +124,55 @@ void NetworkProcessingLayer::CountSilence(bool heard)
     if (silenceCounter == 0) {
         TimeOut();
     }
+}
+
+// A connection that ends without its pilot's quit (a crash, a pulled cable,
+// a time-out) counts as that quit: the pilot's record is left as a departed
+// pilot's, everyone is told, and the GUID is free to come back.
+void NetworkProcessingLayer::EndConnections()
+{
+    for (const PlayerID& connection : endedConnections) {
+        const std::optional<double> guid = bindings.Release(connection);
+        if (!guid) {
+            continue;
+        }
+        const NetworkPool::QuitPlayerPacket quit{connection, *guid};
+        NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+        handler.ClearOutgoingPacket();
+        NetworkMessages::Encode(handler.outgoing, quit);
+        handler.SendNotTo(connection);
+        handler.ClearOutgoingPacket();
+        ApplyQuit(quit);
+    }
+}
+
+// Clients count silence in their own frames. The host's ship reports only
+// every 35 of the host's frames, every 60 while its pilot is dead and never
+// while the match is paused, so a host running slower than its clients
+// would seem gone: it fills such gaps with a report of its own.
+void NetworkProcessingLayer::KeepClientsListening()
+{
+    const uint32_t sent = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();
+    if (sent != reportsSeen) {
+        reportsSeen = sent;
+        framesWithoutReport = 0;
+        return;
+    }
+    if (++framesWithoutReport < KEEP_ALIVE_FRAMES || players == nullptr || players->empty() ||
+        !Singleton<NetworkHandler>::Instance().SetUp()) {
+        return;
+    }
+    // Alive: where the ship stands, the hull left as it is; dead: the
+    // dead pilot's own keep-alive.
+    const PlayerPool::PlayerData& me = (*players)[0];
+    NetworkingInterfaceLayer& network = Singleton<NetworkingInterfaceLayer>::Instance();
+    if (me.alive) {
+        network.SendPositionalUpdate(me.x, me.y, me.heading, me.vx, me.vy, NET_HP_NONE);
+    } else {
+        network.SendPositionalUpdate(POSITION_NONE, POSITION_NONE, 0.0f, 0.0f, 0.0f, 1);
+    }
+    reportsSeen = network.PositionReportsSent();
+    framesWithoutReport = 0;
 }
 
 void NetworkProcessingLayer::TimeOut()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/linereader.h"
 #include "engine/commonmath.h"
 #include "net/guidbindings.h"
 #include "net/networkpool.h"
+#include "ships/spaceshipcontrol.h"
 #include "world/playerpool.h"
 
 #include <cstddef>
@@ -19,11 +21,27 @@ class NetworkProcessingLayer {
 public:
     static constexpr int START_UP_SILENCE_FRAMES = 200;
     static constexpr int SILENCE_FRAMES = 100;
-    // Longer names and chat lines are cut to these lengths.
-    static constexpr size_t MAX_NAME_BYTES = 64;
-    static constexpr size_t MAX_CHAT_LINE_BYTES = 320;
-    // Remote pilots one match takes at most, those who left included.
-    static constexpr size_t MAX_ONLINE_PLAYERS = GuidBindings::MAX_BINDINGS;
+    // Longer names and chat lines are cut to these lengths: the longest name
+    // the settings file keeps (the name screen takes one less), and that
+    // name, "> " and the longest line the chat entry takes, so no name or
+    // line a player's machine can hold is ever cut.
+    static constexpr size_t MAX_NAME_BYTES = LineReader::MAX_FIELD_LENGTH;
+    static constexpr const char* CHAT_NAME_SEPARATOR = "> ";
+    static constexpr size_t MAX_CHAT_LINE_BYTES = MAX_NAME_BYTES + 2 + SpaceShipControl::MAX_CHAT_LENGTH;
+    // Remote pilots one match takes at most, those who left included; the
+    // pilots connected at once are far fewer (GuidBindings::MAX_BINDINGS).
+    static constexpr size_t MAX_ONLINE_PLAYERS = 1024;
+    // A host whose own reports have paused this many frames (its pilot dead,
+    // the match paused) sends one, so a client whose frames run twice as
+    // fast still hears it well inside its SILENCE_FRAMES.
+    static constexpr int KEEP_ALIVE_FRAMES = 40;
+    // A death report's bounty outside 0 to this no game produces: the kill
+    // counts, the bounty does not.
+    static constexpr int MAX_REPORTED_BOUNTY = 1000000000;
+    // How far outside the arena's 0 to 40000 a ship may stand, and the
+    // largest heading or shot angle taken, in degrees either way.
+    static constexpr float ARENA_MARGIN = 2000.0f;
+    static constexpr float MAX_ANGLE_DEGREES = 1440.0f;
     // Credits a joiner is raised to: JOINING_CREDITS_PER_KILL_SQUARED k² + JOINING_CREDITS_BASE.
     static constexpr int JOINING_CREDITS_BASE = 750;
     static constexpr int JOINING_CREDITS_PER_KILL_SQUARED = 5;
@@ -37,6 +55,8 @@ public:
 
     int SilenceCounter() const { return silenceCounter; }
     const std::vector<double>& AnnouncedGuids() const { return announcedGuids; }
+    // Client connections a host has bound to a pilot.
+    size_t BoundConnections() const { return bindings.Size(); }
 
     // What a joiner is raised to for a player with this many kills.
     static int JoiningCredits(int kills);
@@ -51,12 +71,19 @@ private:
     void ScreenAsClient();
     void ScreenRowsAndTexts();
     bool RoomForNewPilot(double guid, size_t admittedThisFrame) const;
+    bool AdmitAnnouncement(const NetworkPool::CreatePlayerPacket& packet, size_t& admitted);
+    void ScreenChatAsHost();
+    void ScreenRanges();
+    void EndConnections();
+    void KeepClientsListening();
     bool HeardFrame() const;
     void CountSilence(bool heard);
     void TimeOut();
 
     void RelayMessages();
     void AnswerJoiner(const NetworkPool::CreatePlayerPacket& packet);
+    void AnswerReturningPilot(const NetworkPool::CreatePlayerPacket& packet);
+    bool Returning(double guid) const;
 
     void ApplyMessages();
     void ApplyCreations();
@@ -72,6 +99,7 @@ private:
     void ApplyPositions();
     void ApplyRespawns();
     void ApplyQuits();
+    void ApplyQuit(const NetworkPool::QuitPlayerPacket& packet);
 
     int silenceCounter = START_UP_SILENCE_FRAMES;
     std::vector<double> announcedGuids;
@@ -93,10 +121,18 @@ private:
     std::vector<NetworkPool::SendStringPacket> messageUpdates;
     std::vector<NetworkPool::PlayerKickPacket> playerKickPackets;
     std::vector<NetworkPool::ServerResetPacket> serverResetPackets;
+    std::vector<PlayerID> endedConnections;
 
     CommonMath math;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
     // The interface layer's session this layer last started afresh for.
     int sessionNumber = 0;
+    // This frame's announcements of pilots who left and come back under
+    // their old GUID on a new connection: their records are taken up again.
+    std::vector<double> returningGuids;
+    // The host's own position reports: how many the interface had sent at
+    // the last look, and the frames since the count last grew.
+    uint32_t reportsSeen = 0;
+    int framesWithoutReport = 0;
 };

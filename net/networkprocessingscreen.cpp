@@ -5,9 +5,12 @@
 
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
+#include "ships/spaceship.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -47,6 +50,84 @@ bool ShotRowsInTables(const NetworkPool::FireBulletsPacket& packet)
            ShotRowsInTable(packet.mineWeaponNumbers, data.mineLayersInfo);
 }
 
+// Two GUIDs this close could be taken for one another by the game's
+// "within half a unit" look-up.
+bool TooClose(double a, double b)
+{
+    return std::fabs(a - b) < GuidBindings::PILOT_SPACING;
+}
+
+bool InArena(float coordinate)
+{
+    return coordinate >= SpaceShip::FIRST_SPAWN_MIN - NetworkProcessingLayer::ARENA_MARGIN &&
+           coordinate <= SpaceShip::FIRST_SPAWN_MAX + NetworkProcessingLayer::ARENA_MARGIN;
+}
+
+// Reports also use the places that mark a ship off the map: not yet placed,
+// parked, dead.
+bool OnTheMap(float coordinate)
+{
+    return InArena(coordinate) || coordinate == POSITION_NONE || coordinate == POSITION_PARKED ||
+           coordinate == POSITION_DEAD;
+}
+
+bool Angle(float degrees)
+{
+    return std::fabs(degrees) <= NetworkProcessingLayer::MAX_ANGLE_DEGREES;
+}
+
+bool AllAngles(const std::vector<float>& angles)
+{
+    return std::all_of(angles.begin(), angles.end(), Angle);
+}
+
+bool Speed(float v, float maxSpeed)
+{
+    return std::fabs(v) <= maxSpeed;
+}
+
+bool Damage(float amount, float maxDamage)
+{
+    return amount >= 0.0f && amount <= maxDamage;
+}
+
+// Bounces and hits may push a ship past its engine's top speed for a while,
+// so the bound is a few times the fastest engine's.
+constexpr float SPEED_MARGIN = 4.0f;
+constexpr float MIN_SPEED_BOUND = 100.0f;
+
+float MaxShipSpeed()
+{
+    float fastest = 0.0f;
+    for (const GlobalGameData::EngineInfo& engine : Data().engineInfo) {
+        fastest = std::max({fastest, engine.topSpeed, engine.starvedTopSpeed});
+    }
+    return std::max(fastest * SPEED_MARGIN, MIN_SPEED_BOUND);
+}
+
+// A hit draws each of its two amounts from a weapon's range; a drawn value
+// may land a rounding step above the range's end.
+constexpr float DAMAGE_ROUNDING = 1.001f;
+
+template <typename Table> float HardestHit(const Table& table, float hardest)
+{
+    for (const auto& row : table) {
+        hardest = std::max({hardest, row.hullDamageMin, row.hullDamageMax, row.energyDamageMin, row.energyDamageMax});
+    }
+    return hardest;
+}
+
+float MaxDamage()
+{
+    const GlobalGameData& data = Data();
+    float hardest = 0.0f;
+    hardest = HardestHit(data.forwardWeaponsInfo, hardest);
+    hardest = HardestHit(data.energyBombsInfo, hardest);
+    hardest = HardestHit(data.missleLaunchersInfo, hardest);
+    hardest = HardestHit(data.mineLayersInfo, hardest);
+    return hardest * DAMAGE_ROUNDING + 1.0f;
+}
+
 void Cut(std::string& text, size_t maxBytes)
 {
     if (text.size() > maxBytes) {
@@ -59,6 +140,7 @@ void Cut(std::string& text, size_t maxBytes)
 void NetworkProcessingLayer::ScreenMessages()
 {
     ScreenRowsAndTexts();
+    ScreenRanges();
     if (Data().isHost) {
         ScreenAsHost();
     } else {
@@ -75,17 +157,56 @@ void NetworkProcessingLayer::ScreenRowsAndTexts()
         return !InTable(packet.engineNumber, Data().engineInfo);
     });
     Drop(fireBulletsUpdates, [](const NetworkPool::FireBulletsPacket& packet) { return !ShotRowsInTables(packet); });
+    // Scores are counts: a negative one no game has.
     for (NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
         Cut(packet.name, MAX_NAME_BYTES);
+        packet.kills = std::max(packet.kills, 0);
+        packet.deaths = std::max(packet.deaths, 0);
     }
     for (NetworkPool::SendStringPacket& packet : messageUpdates) {
         Cut(packet.text, MAX_CHAT_LINE_BYTES);
     }
 }
 
+// Finite is not enough: a ship stands in the arena (or on one of the
+// places that mark a ship off it), turns through ordinary angles, flies no
+// faster than an engine can push it, and a hit does no more than the
+// catalogue's hardest weapon. A death report's bounty no game produces is
+// dropped, but the kill it reports still counts on every machine.
+void NetworkProcessingLayer::ScreenRanges()
+{
+    const float maxSpeed = MaxShipSpeed();
+    const float maxDamage = MaxDamage();
+    const auto shipState = [maxSpeed](float x, float y, float heading, float vx, float vy) {
+        return OnTheMap(x) && OnTheMap(y) && Angle(heading) && Speed(vx, maxSpeed) && Speed(vy, maxSpeed);
+    };
+    Drop(controlUpdates, [&](const NetworkPool::PlayerControlPacket& packet) {
+        return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy);
+    });
+    Drop(playerRawDataUpdates, [&](const NetworkPool::PlayerRawDataPacket& packet) {
+        return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy);
+    });
+    Drop(playerRespawnUpdates, [](const NetworkPool::PlayerRespawnPacket& packet) {
+        return !InArena(packet.x) || !InArena(packet.y) || !Angle(packet.heading);
+    });
+    Drop(fireBulletsUpdates, [&](const NetworkPool::FireBulletsPacket& packet) {
+        return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy) ||
+               !AllAngles(packet.gunAngles) || !AllAngles(packet.bombAngles) || !AllAngles(packet.missileAngles) ||
+               !AllAngles(packet.mineAngles);
+    });
+    Drop(damagePlayerUpdates, [maxDamage](const NetworkPool::DamagePlayerPacket& packet) {
+        return !Damage(packet.energyDamage, maxDamage) || !Damage(packet.hullDamage, maxDamage);
+    });
+    for (NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
+        if (packet.bounty < 0 || packet.bounty > MAX_REPORTED_BOUNTY) {
+            packet.bounty = 0;
+        }
+    }
+}
+
 // Every message a host receives comes from a client. Damage, team switches,
 // resets and kicks are the host's word alone, and a client speaks only for
-// the one player it announced first.
+// the one player it announced, by its exact GUID.
 void NetworkProcessingLayer::ScreenAsHost()
 {
     damagePlayerUpdates.clear();
@@ -94,20 +215,8 @@ void NetworkProcessingLayer::ScreenAsHost()
     playerKickPackets.clear();
 
     size_t admitted = 0;
-    Drop(createPlayerUpdates, [&](const NetworkPool::CreatePlayerPacket& packet) {
-        if (IsLocalGuid(packet.guid) || bindings.BoundElsewhere(packet.guid, packet.senderId)) {
-            return true;
-        }
-        const bool alreadyBound = bindings.GuidOf(packet.senderId).has_value();
-        if (!alreadyBound && !RoomForNewPilot(packet.guid, admitted)) {
-            return true;
-        }
-        if (!bindings.Bind(packet.senderId, packet.guid)) {
-            return true;
-        }
-        admitted += alreadyBound ? 0 : 1;
-        return false;
-    });
+    Drop(createPlayerUpdates,
+         [&](const NetworkPool::CreatePlayerPacket& packet) { return !AdmitAnnouncement(packet, admitted); });
 
     const auto foreign = [this](const auto& packet) { return !bindings.Speaks(packet.senderId, packet.guid); };
     Drop(weaponUpdates, foreign);
@@ -119,10 +228,81 @@ void NetworkProcessingLayer::ScreenAsHost()
     Drop(playerDiedUpdates, foreign);
     Drop(fireBulletsUpdates, foreign);
     Drop(quitPlayerUpdates, foreign);
+    ScreenChatAsHost();
     // Checked last, so the quit's own frame still passes its other messages.
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
         bindings.Release(packet.senderId);
     }
+}
+
+// A new connection may announce a pilot only when no pilot of the match
+// lies close enough to be taken for it; the one exception is a pilot who
+// left (his connection gone) coming back under his own GUID exactly, who
+// takes up his old record. A connection already bound may only repeat its
+// own announcement.
+bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPacket& packet, size_t& admitted)
+{
+    const std::optional<double> bound = bindings.GuidOf(packet.senderId);
+    if (bound) {
+        return *bound == packet.guid;
+    }
+    if (TooClose(packet.guid, Data().localGuid) || bindings.BoundElsewhere(packet.guid, packet.senderId)) {
+        return false;
+    }
+    bool returning = false;
+    for (size_t i = 1; i < players->size(); ++i) {
+        const PlayerPool::PlayerData& record = (*players)[i];
+        if (!TooClose(record.guid, packet.guid)) {
+            continue;
+        }
+        if (!record.isRemote || record.guid != packet.guid || bindings.Bound(packet.guid)) {
+            return false;
+        }
+        returning = true;
+    }
+    const bool nearAnnounced = std::any_of(announcedGuids.begin(), announcedGuids.end(), [&packet](double guid) {
+        return guid != packet.guid && TooClose(guid, packet.guid);
+    });
+    if (nearAnnounced || (!returning && !RoomForNewPilot(packet.guid, admitted))) {
+        return false;
+    }
+    if (!bindings.Bind(packet.senderId, packet.guid)) {
+        return false;
+    }
+    if (returning) {
+        returningGuids.push_back(packet.guid);
+    } else {
+        ++admitted;
+    }
+    return true;
+}
+
+// A chat line carries only its text, which begins with its sender's name:
+// it is passed on only from a connection with a pilot, under that pilot's
+// own name.
+void NetworkProcessingLayer::ScreenChatAsHost()
+{
+    Drop(messageUpdates, [this](const NetworkPool::SendStringPacket& packet) {
+        const std::optional<double> guid = bindings.GuidOf(packet.senderId);
+        if (!guid) {
+            return true;
+        }
+        std::optional<std::string> name;
+        for (const NetworkPool::CreatePlayerPacket& creation : createPlayerUpdates) {
+            if (creation.guid == *guid) {
+                name = creation.name;
+            }
+        }
+        const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(*guid);
+        if (!name && index > 0) {
+            name = (*players)[static_cast<size_t>(index)].name;
+        }
+        if (!name) {
+            return true;
+        }
+        const std::string prefix = *name + CHAT_NAME_SEPARATOR;
+        return packet.text.compare(0, prefix.size(), prefix) != 0;
+    });
 }
 
 // Only this machine reports what its own player does; messages about it

@@ -60,14 +60,64 @@ template <typename Packet> void SendToOthers(const Packet& packet, const PlayerI
     handler.ClearOutgoingPacket();
 }
 
+// Every record of the registry in registry order, but the one at left out.
+void SendRoster(const std::vector<PlayerPool::PlayerData>& records, size_t leftOut, const PlayerID& joiner)
+{
+    const double localGuid = Singleton<GlobalGameData>::Instance().localGuid;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i == leftOut) {
+            continue;
+        }
+        const PlayerPool::PlayerData& record = records[i];
+        SendToOne(NetworkPool::CreatePlayerPacket{{},
+                                                  i == 0 ? localGuid : record.guid,
+                                                  record.chassisType,
+                                                  record.team,
+                                                  record.kills,
+                                                  record.deaths,
+                                                  record.name},
+                  joiner);
+    }
+}
+
 }  // namespace
 
 void NetworkProcessingLayer::SendServerReplies()
 {
     RelayMessages();
+    std::vector<double> answered;
     for (const NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
-        AnswerJoiner(packet);
+        if (!Returning(packet.guid)) {
+            AnswerJoiner(packet);
+        } else if (std::find(answered.begin(), answered.end(), packet.guid) == answered.end()) {
+            answered.push_back(packet.guid);
+            AnswerReturningPilot(packet);
+        }
     }
+}
+
+bool NetworkProcessingLayer::Returning(double guid) const
+{
+    return std::find(returningGuids.begin(), returningGuids.end(), guid) != returningGuids.end();
+}
+
+// A pilot who left and comes back under his own GUID keeps his record and
+// team: he is answered as a joiner is, and the roster leaves him out.
+void NetworkProcessingLayer::AnswerReturningPilot(const NetworkPool::CreatePlayerPacket& packet)
+{
+    const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(packet.guid);
+    if (index <= 0) {
+        return;
+    }
+    if (std::find(announcedGuids.begin(), announcedGuids.end(), packet.guid) == announcedGuids.end() &&
+        announcedGuids.size() < MAX_ONLINE_PLAYERS) {
+        announcedGuids.push_back(packet.guid);
+    }
+    const int team = (*players)[static_cast<size_t>(index)].team;
+    SendToOthers(NetworkPool::CreatePlayerPacket{{}, packet.guid, packet.chassisType, team, 0, 0, packet.name},
+                 packet.senderId);
+    SendToOne(NetworkPool::SwitchTeamPacket{{}, packet.guid, team}, packet.senderId);
+    SendRoster(*players, static_cast<size_t>(index), packet.senderId);
 }
 
 // The messages that only the host sends (damage, kicks, resets) were never
@@ -112,16 +162,5 @@ void NetworkProcessingLayer::AnswerJoiner(const NetworkPool::CreatePlayerPacket&
                  packet.senderId);
     SendToOne(NetworkPool::SwitchTeamPacket{{}, packet.guid, team}, packet.senderId);
 
-    const double localGuid = Singleton<GlobalGameData>::Instance().localGuid;
-    for (size_t i = 0; i < players->size(); ++i) {
-        const PlayerPool::PlayerData& record = (*players)[i];
-        SendToOne(NetworkPool::CreatePlayerPacket{{},
-                                                  i == 0 ? localGuid : record.guid,
-                                                  record.chassisType,
-                                                  record.team,
-                                                  record.kills,
-                                                  record.deaths,
-                                                  record.name},
-                  packet.senderId);
-    }
+    SendRoster(*players, players->size(), packet.senderId);
 }

@@ -1,6 +1,6 @@
 #include "platform/netpeer.h"
 
-#include "platform/peerclock.h"
+#include "platform/peerintake.h"
 
 #include <enet/enet.h>
 
@@ -11,24 +11,38 @@
 #include <mutex>
 #include <thread>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
 
 // Game messages travel on one channel, the peers' own time exchange on another.
-constexpr enet_uint8 GAME_CHANNEL = 0;
-constexpr enet_uint8 CLOCK_CHANNEL = 1;
+constexpr enet_uint8 GAME_CHANNEL = PeerIntake::GAME_CHANNEL;
 constexpr size_t CHANNEL_COUNT = 2;
 
 constexpr uint32_t SERVICE_WAIT_MS = 5;
-// A peer that never completes the time exchange may not hold back without end.
-constexpr size_t MAX_HELD_BACK_MESSAGES = 1024;
-
-constexpr uint8_t CLOCK_REQUEST = 0;
-constexpr uint8_t CLOCK_REPLY = 1;
-constexpr size_t CLOCK_REQUEST_BYTES = 5;
-constexpr size_t CLOCK_REPLY_BYTES = 9;
-constexpr size_t TIME_STAMP_BYTES = 5;
+// While the game thread takes in and flushes once a frame, the network thread
+// leaves the socket to it, so each frame's acknowledgements and messages
+// leave together instead of a datagram per arrival. Longer than a slow
+// frame; shorter than it takes a busy host's arrivals to fill the socket's
+// buffer.
+constexpr uint32_t FRAME_DRIVEN_MS = 50;
+// A paced peer acknowledges once a frame, so an acknowledgement can come up
+// to a frame later than the last round trip from either side, more on a busy
+// machine: the library waits two frames longer than the round trip before
+// it sends a reliable message again (it adds four times the variance it
+// keeps), instead of sending it twice.
+constexpr enet_uint32 FRAME_MS = 30;
+constexpr enet_uint32 MIN_ROUND_TRIP_VARIANCE_MS = FRAME_MS / 2;
+// A flood of messages may not keep the lock from the game thread, nor the
+// time exchange from running.
+constexpr size_t MAX_EVENTS_PER_PASS = 512;
+// What a joining client may send before its connection is up.
+constexpr size_t MAX_UNSENT_MESSAGES = 256;
+constexpr size_t MAX_UNSENT_BYTES = 256 * 1024;
 
 // Long enough that no datagram of the library's own protocol looks the same.
 constexpr char LAN_PING[] = "Zarvoid Three! LAN ping";
@@ -39,19 +53,6 @@ std::once_flag libraryStarted;
 void StartLibrary()
 {
     std::call_once(libraryStarted, [] { enet_initialize(); });
-}
-
-uint32_t ReadLittleEndian32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void WriteLittleEndian32(uint32_t value, uint8_t* bytes)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
 }
 
 PeerAddress ToPeerAddress(const ENetAddress& address)
@@ -95,6 +96,16 @@ struct HostDeleter {
     void operator()(ENetHost* host) const { enet_host_destroy(host); }
 };
 
+PeerIntake::Link LinkOf(const ENetPeer* link)
+{
+    return reinterpret_cast<PeerIntake::Link>(link);
+}
+
+ENetPeer* PeerOf(PeerIntake::Link link)
+{
+    return reinterpret_cast<ENetPeer*>(link);
+}
+
 }  // namespace
 
 std::string DottedAddress(const PeerAddress& address)
@@ -103,19 +114,19 @@ std::string DottedAddress(const PeerAddress& address)
            std::to_string((address.host >> 8) & 0xFF) + "." + std::to_string(address.host & 0xFF);
 }
 
-NetPeer::Packet::Packet(const PeerAddress& sender, std::vector<uint8_t> bytes) : sender(sender), bytes(std::move(bytes))
+NetPeer::Packet::Packet(const PeerAddress& sender, std::vector<uint8_t> bytes, bool connectionEnded)
+    : sender(sender), bytes(std::move(bytes)), connectionEnded(connectionEnded)
 {
 }
 
 struct NetPeer::State {
-    // One connected peer, its clock, and its messages that wait for it.
-    struct Remote {
-        ENetPeer* link;
-        PeerClock clock;
-        std::vector<std::vector<uint8_t>> heldBack;
-    };
-
-    explicit State(Clock clock) : clock(clock) {}
+    explicit State(Clock clock) : clock(clock), wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~State()
+    {
+        if (wakeFd >= 0) {
+            close(wakeFd);
+        }
+    }
 
     static int Intercept(ENetHost* host, ENetEvent* event);
 
@@ -124,16 +135,22 @@ struct NetPeer::State {
     void StartService();
     void StopService();
     void ServiceLoop();
+    size_t ServicePass();
+    void AllowForPacedAcknowledgements();
+    bool FrameDriven(uint32_t now) const;
+    int ServiceWaitMs(uint32_t now) const;
+    void Wake();
     void HandleEvent(const ENetEvent& event);
-    void HandleClockMessage(Remote& remote, const uint8_t* data, size_t size);
-    void RequestClocks();
-    void Deliver(const Remote& remote, std::vector<uint8_t> bytes);
-    Remote* FindRemote(const ENetPeer* link);
-    Remote* FindRemote(const PeerAddress& address);
+    void CarryOutActions();
+    void SendWhatWaitedForTheConnection();
+    std::optional<PeerAddress> LinkAddress(const ENetPeer* link) const;
     bool HasFreeSlot() const;
-    std::vector<ENetPeer*> LinksBut(const std::optional<PeerAddress>& except) const;
+    const std::vector<ENetPeer*>& LinksBut(const std::optional<PeerAddress>& except);
     bool SendToLinks(const std::vector<ENetPeer*>& links, const uint8_t* bytes, size_t size, Delivery delivery);
-    void WaitForGoodbyes();
+    void Queued();
+    bool WaitForTheConnection(const uint8_t* bytes, size_t size, Delivery delivery);
+    void FinishJoining(uint32_t start);
+    void WaitForGoodbyes(uint32_t start);
 
     // The network thread is the one that services the host; the intercept
     // hook finds its peer through it.
@@ -146,11 +163,33 @@ struct NetPeer::State {
     bool hosting = false;
     // A client's link to its host, from the moment it starts joining.
     ENetPeer* hostLink = nullptr;
-    std::vector<Remote> remotes;
-    std::deque<Packet> waiting;
+    // What a joining client sends before its connection is up, in order.
+    struct Unsent {
+        std::vector<uint8_t> bytes;
+        Delivery delivery;
+    };
+    std::deque<Unsent> unsent;
+    size_t unsentBytes = 0;
+    PeerIntake intake;
+
+    // The game thread's pace, all in the real millisecond clock: when it
+    // last flushed, whether a flush or a take-in is due, and since when
+    // messages queued outside a flush have waited.
+    bool flushedOnce = false;
+    uint32_t lastFlush = 0;
+    bool flushRequested = false;
+    bool takeInDue = true;
+    // Between the frame's take-in and its flush: what is queued meanwhile
+    // leaves with the flush.
+    bool inFrameStep = false;
+    std::optional<uint32_t> queuedSince;
+    // Reused by every send, so relaying allocates nothing per message here.
+    std::vector<ENetPeer*> sendLinks;
 
     std::thread serviceThread;
     std::atomic<bool> stopping{false};
+    // Wakes the network thread for a flush, a first queued message or the end.
+    const int wakeFd;
 };
 
 thread_local NetPeer::State* NetPeer::State::servicing = nullptr;
@@ -163,6 +202,8 @@ int NetPeer::State::Intercept(ENetHost* host, ENetEvent*)
     if (self == nullptr) {
         return 0;
     }
+    const PeerAddress from = ToPeerAddress(host->receivedAddress);
+    self->intake.Heard(from, self->clock());
     if (IsText(data, size, LAN_PING)) {
         if (self->hosting && self->HasFreeSlot()) {
             SendText(host->socket, host->receivedAddress, LAN_PONG);
@@ -171,7 +212,7 @@ int NetPeer::State::Intercept(ENetHost* host, ENetEvent*)
     }
     if (IsText(data, size, LAN_PONG)) {
         if (!self->hosting) {
-            self->waiting.emplace_back(ToPeerAddress(host->receivedAddress), std::vector<uint8_t>{ID_PONG});
+            self->intake.Pong(from);
         }
         return 1;
     }
@@ -211,6 +252,7 @@ void NetPeer::State::StopService()
 {
     if (serviceThread.joinable()) {
         stopping = true;
+        Wake();
         serviceThread.join();
     }
 }
@@ -219,52 +261,130 @@ void NetPeer::State::ServiceLoop()
 {
     servicing = this;
     while (!stopping) {
+        size_t handled = 0;
+        bool frameDriven = false;
+        int waitMs = 0;
         {
             const std::lock_guard<std::mutex> lock(peerMutex);
-            ENetEvent event;
-            while (enet_host_service(host.get(), &event, 0) > 0) {
-                HandleEvent(event);
+            const uint32_t now = MillisecondClock();
+            frameDriven = FrameDriven(now);
+            if (!frameDriven || flushRequested || (queuedSince && now - *queuedSince >= SERVICE_WAIT_MS)) {
+                handled = ServicePass();
             }
-            RequestClocks();
-            enet_host_flush(host.get());
+            waitMs = ServiceWaitMs(MillisecondClock());
         }
-        // Waiting outside the lock lets the game thread send meanwhile.
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
-        enet_socket_wait(host->socket, &condition, SERVICE_WAIT_MS);
+        // Waiting outside the lock lets the game thread send and receive
+        // meanwhile; under a flood there is no waiting, only the pause.
+        if (handled >= MAX_EVENTS_PER_PASS) {
+            std::this_thread::yield();
+            continue;
+        }
+        pollfd waiting[2] = {{wakeFd, POLLIN, 0}, {host->socket, POLLIN, 0}};
+        // Paced by the game thread, arrivals wait for its next take-in.
+        if (poll(waiting, frameDriven ? 1 : 2, waitMs) > 0 && (waiting[0].revents & POLLIN) != 0) {
+            uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t drained = read(wakeFd, &wakes, sizeof wakes);
+        }
     }
     servicing = nullptr;
 }
 
+// Takes in what has arrived, keeps up the time exchange, and sends
+// everything queued, acknowledgements included. The caller holds the lock.
+size_t NetPeer::State::ServicePass()
+{
+    AllowForPacedAcknowledgements();
+    size_t handled = 0;
+    ENetEvent event;
+    while (handled < MAX_EVENTS_PER_PASS && enet_host_service(host.get(), &event, 0) > 0) {
+        HandleEvent(event);
+        CarryOutActions();
+        ++handled;
+    }
+    intake.Tick(clock());
+    CarryOutActions();
+    AllowForPacedAcknowledgements();
+    enet_host_flush(host.get());
+    flushRequested = false;
+    queuedSince.reset();
+    return handled;
+}
+
+void NetPeer::State::AllowForPacedAcknowledgements()
+{
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& link = host->peers[i];
+        link.roundTripTimeVariance = std::max(link.roundTripTimeVariance, MIN_ROUND_TRIP_VARIANCE_MS);
+    }
+}
+
+bool NetPeer::State::FrameDriven(uint32_t now) const
+{
+    return flushedOnce && now - lastFlush < FRAME_DRIVEN_MS;
+}
+
+// Until the next thing due: while the game thread paces the peer, messages
+// queued outside a flush leave within SERVICE_WAIT_MS, and without its flush
+// the peer runs on its own again; otherwise every SERVICE_WAIT_MS or arrival.
+int NetPeer::State::ServiceWaitMs(uint32_t now) const
+{
+    if (!FrameDriven(now)) {
+        return static_cast<int>(SERVICE_WAIT_MS);
+    }
+    if (flushRequested) {
+        return 0;
+    }
+    uint32_t wait = FRAME_DRIVEN_MS - (now - lastFlush);
+    if (queuedSince) {
+        const uint32_t waited = now - *queuedSince;
+        wait = std::min(wait, waited >= SERVICE_WAIT_MS ? 0 : SERVICE_WAIT_MS - waited);
+    }
+    return static_cast<int>(wait);
+}
+
+void NetPeer::State::Wake()
+{
+    const uint64_t one = 1;
+    // Fails only with the counter full, when a wake is pending anyway.
+    [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
+}
+
+// A message waits in the library until the next pass; the first one to wait
+// while the game thread paces the peer tells the network thread when that is.
+void NetPeer::State::Queued()
+{
+    if (queuedSince) {
+        return;
+    }
+    const uint32_t now = MillisecondClock();
+    queuedSince = now;
+    if (FrameDriven(now) && !flushRequested && !inFrameStep) {
+        Wake();
+    }
+}
+
 void NetPeer::State::HandleEvent(const ENetEvent& event)
 {
+    const uint32_t now = clock();
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
-        remotes.push_back(Remote{event.peer, PeerClock(clock()), {}});
+        intake.Connected(LinkOf(event.peer), ToPeerAddress(event.peer->address), now);
+        if (event.peer == hostLink) {
+            SendWhatWaitedForTheConnection();
+        }
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
-        remotes.erase(std::remove_if(remotes.begin(), remotes.end(),
-                                     [&event](const Remote& remote) { return remote.link == event.peer; }),
-                      remotes.end());
+        intake.Ended(LinkOf(event.peer), now);
         if (event.peer == hostLink) {
             hostLink = nullptr;
+            unsent.clear();
+            unsentBytes = 0;
         }
         break;
     case ENET_EVENT_TYPE_RECEIVE: {
-        Remote* remote = FindRemote(event.peer);
-        const uint8_t* data = event.packet->data;
-        const size_t size = event.packet->dataLength;
-        if (remote != nullptr && size > 0) {
-            if (event.channelID == CLOCK_CHANNEL) {
-                HandleClockMessage(*remote, data, size);
-            } else if (event.channelID == GAME_CHANNEL) {
-                std::vector<uint8_t> bytes(data, data + size);
-                if (remote->clock.Known()) {
-                    Deliver(*remote, std::move(bytes));
-                } else if (remote->heldBack.size() < MAX_HELD_BACK_MESSAGES) {
-                    remote->heldBack.push_back(std::move(bytes));
-                }
-            }
-        }
+        const bool reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
+        intake.Received(LinkOf(event.peer), event.channelID, event.packet->data, event.packet->dataLength, reliable,
+                        now);
         enet_packet_destroy(event.packet);
         break;
     }
@@ -273,71 +393,42 @@ void NetPeer::State::HandleEvent(const ENetEvent& event)
     }
 }
 
-void NetPeer::State::HandleClockMessage(Remote& remote, const uint8_t* data, size_t size)
+void NetPeer::State::CarryOutActions()
 {
-    const uint32_t now = clock();
-    if (data[0] == CLOCK_REQUEST && size == CLOCK_REQUEST_BYTES) {
-        uint8_t reply[CLOCK_REPLY_BYTES] = {CLOCK_REPLY};
-        std::memcpy(reply + 1, data + 1, 4);
-        WriteLittleEndian32(now, reply + 5);
-        SendRaw(remote.link, CLOCK_CHANNEL, reply, sizeof(reply), ENET_PACKET_FLAG_UNSEQUENCED);
-        return;
-    }
-    if (data[0] != CLOCK_REPLY || size != CLOCK_REPLY_BYTES) {
-        return;
-    }
-    remote.clock.AddReply(ReadLittleEndian32(data + 1), ReadLittleEndian32(data + 5), now);
-    if (remote.clock.Known()) {
-        for (std::vector<uint8_t>& bytes : remote.heldBack) {
-            Deliver(remote, std::move(bytes));
-        }
-        remote.heldBack.clear();
-    }
-}
-
-void NetPeer::State::RequestClocks()
-{
-    const uint32_t now = clock();
-    for (Remote& remote : remotes) {
-        if (remote.clock.RequestDue(now)) {
-            uint8_t request[CLOCK_REQUEST_BYTES] = {CLOCK_REQUEST};
-            WriteLittleEndian32(now, request + 1);
-            SendRaw(remote.link, CLOCK_CHANNEL, request, sizeof(request), ENET_PACKET_FLAG_UNSEQUENCED);
+    for (const PeerIntake::Action& action : intake.TakeActions()) {
+        ENetPeer* link = PeerOf(action.link);
+        switch (action.kind) {
+        case PeerIntake::Action::Kind::SEND_CLOCK_MESSAGE:
+            SendRaw(link, PeerIntake::CLOCK_CHANNEL, action.bytes.data(), action.bytes.size(),
+                    ENET_PACKET_FLAG_UNSEQUENCED);
+            break;
+        case PeerIntake::Action::Kind::DROP_CONNECTION:
+            enet_peer_disconnect_now(link, 0);
+            if (link == hostLink) {
+                hostLink = nullptr;
+                unsent.clear();
+                unsentBytes = 0;
+            }
+            break;
         }
     }
 }
 
-void NetPeer::State::Deliver(const Remote& remote, std::vector<uint8_t> bytes)
+void NetPeer::State::SendWhatWaitedForTheConnection()
 {
-    if (bytes[0] == ID_TIMESTAMP && bytes.size() >= TIME_STAMP_BYTES) {
-        uint8_t* stamp = bytes.data() + 1;
-        const uint32_t now = clock();
-        const uint32_t sent = remote.clock.ToLocal(ReadLittleEndian32(stamp));
-        // The learnt offset is good to a few milliseconds either way; a
-        // message sent "later than now" would have an age of nearly 2^32.
-        WriteLittleEndian32(static_cast<int32_t>(sent - now) > 0 ? now : sent, stamp);
+    for (const Unsent& message : unsent) {
+        SendToLinks({hostLink}, message.bytes.data(), message.bytes.size(), message.delivery);
     }
-    waiting.emplace_back(ToPeerAddress(remote.link->address), std::move(bytes));
+    unsent.clear();
+    unsentBytes = 0;
 }
 
-NetPeer::State::Remote* NetPeer::State::FindRemote(const ENetPeer* link)
+std::optional<PeerAddress> NetPeer::State::LinkAddress(const ENetPeer* link) const
 {
-    for (Remote& remote : remotes) {
-        if (remote.link == link) {
-            return &remote;
-        }
+    if (link == nullptr || !intake.Has(LinkOf(link))) {
+        return std::nullopt;
     }
-    return nullptr;
-}
-
-NetPeer::State::Remote* NetPeer::State::FindRemote(const PeerAddress& address)
-{
-    for (Remote& remote : remotes) {
-        if (ToPeerAddress(remote.link->address) == address) {
-            return &remote;
-        }
-    }
-    return nullptr;
+    return ToPeerAddress(link->address);
 }
 
 bool NetPeer::State::HasFreeSlot() const
@@ -351,15 +442,15 @@ bool NetPeer::State::HasFreeSlot() const
 }
 
 // The links to every connected peer, but the one at except when it is given.
-std::vector<ENetPeer*> NetPeer::State::LinksBut(const std::optional<PeerAddress>& except) const
+const std::vector<ENetPeer*>& NetPeer::State::LinksBut(const std::optional<PeerAddress>& except)
 {
-    std::vector<ENetPeer*> links;
-    for (const Remote& remote : remotes) {
-        if (!except || ToPeerAddress(remote.link->address) != *except) {
-            links.push_back(remote.link);
+    sendLinks.clear();
+    intake.ForEachLink([&](PeerIntake::Link link) {
+        if (!except || ToPeerAddress(PeerOf(link)->address) != *except) {
+            sendLinks.push_back(PeerOf(link));
         }
-    }
-    return links;
+    });
+    return sendLinks;
 }
 
 bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint8_t* bytes, size_t size,
@@ -380,14 +471,45 @@ bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint
     if (packet->referenceCount == 0) {
         enet_packet_destroy(packet);
     }
-    // The service thread flushes within a few milliseconds; flushing here on
-    // every send would cost a datagram per message and peer.
+    // Flushing here on every send would cost a datagram per message and
+    // peer; the next pass sends them all.
+    if (sent) {
+        Queued();
+    }
     return sent;
 }
 
-void NetPeer::State::WaitForGoodbyes()
+// A joining client's message keeps its place until the connection is up.
+bool NetPeer::State::WaitForTheConnection(const uint8_t* bytes, size_t size, Delivery delivery)
 {
-    const uint32_t start = MillisecondClock();
+    if (size == 0 || size > MAX_MESSAGE_BYTES || unsent.size() >= MAX_UNSENT_MESSAGES ||
+        unsentBytes + size > MAX_UNSENT_BYTES) {
+        return false;
+    }
+    unsent.push_back(Unsent{std::vector<uint8_t>(bytes, bytes + size), delivery});
+    unsentBytes += size;
+    return true;
+}
+
+// A client leaving while it joins gives its connection the rest of the
+// disconnect wait to come up, so what it sent meanwhile still goes out.
+void NetPeer::State::FinishJoining(uint32_t start)
+{
+    while (hostLink != nullptr && !unsent.empty() && !intake.Has(LinkOf(hostLink))) {
+        const uint32_t elapsed = MillisecondClock() - start;
+        if (elapsed >= DISCONNECT_WAIT_MS) {
+            return;
+        }
+        ENetEvent event;
+        if (enet_host_service(host.get(), &event, DISCONNECT_WAIT_MS - elapsed) > 0) {
+            HandleEvent(event);
+            CarryOutActions();
+        }
+    }
+}
+
+void NetPeer::State::WaitForGoodbyes(uint32_t start)
+{
     for (;;) {
         const bool anyLeft = std::any_of(host->peers, host->peers + host->peerCount, [](const ENetPeer& link) {
             return link.state != ENET_PEER_STATE_DISCONNECTED;
@@ -472,6 +594,9 @@ void NetPeer::Disconnect()
     if (!state->host) {
         return;
     }
+    const uint32_t start = MillisecondClock();
+    State::servicing = state.get();
+    state->FinishJoining(start);
     // The goodbye waits for what is still queued, such as a farewell message,
     // to be delivered first.
     for (size_t i = 0; i < state->host->peerCount; ++i) {
@@ -479,30 +604,40 @@ void NetPeer::Disconnect()
             enet_peer_disconnect_later(&state->host->peers[i], 0);
         }
     }
-    State::servicing = state.get();
-    state->WaitForGoodbyes();
+    state->WaitForGoodbyes(start);
     State::servicing = nullptr;
 
     state->host.reset();
+    state->flushedOnce = false;
+    state->flushRequested = false;
+    state->takeInDue = true;
+    state->inFrameStep = false;
+    state->queuedSince.reset();
     state->hosting = false;
     state->hostLink = nullptr;
-    state->remotes.clear();
+    state->unsent.clear();
+    state->unsentBytes = 0;
+    state->intake.Forget();
 }
 
 bool NetPeer::Send(const uint8_t* bytes, size_t size, Delivery delivery)
 {
     const std::lock_guard<std::mutex> lock(state->peerMutex);
+    if (!state->hosting && state->hostLink != nullptr && !state->intake.Has(LinkOf(state->hostLink))) {
+        return state->WaitForTheConnection(bytes, size, delivery);
+    }
     return state->SendToLinks(state->LinksBut(std::nullopt), bytes, size, delivery);
 }
 
 bool NetPeer::SendTo(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery)
 {
     const std::lock_guard<std::mutex> lock(state->peerMutex);
-    const State::Remote* remote = state->FindRemote(client);
-    if (!state->hosting || remote == nullptr) {
+    const std::optional<PeerIntake::Link> link = state->intake.Find(client);
+    if (!state->hosting || !link) {
         return false;
     }
-    return state->SendToLinks({remote->link}, bytes, size, delivery);
+    state->sendLinks.assign(1, PeerOf(*link));
+    return state->SendToLinks(state->sendLinks, bytes, size, delivery);
 }
 
 bool NetPeer::SendToAllBut(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery)
@@ -514,24 +649,43 @@ bool NetPeer::SendToAllBut(const PeerAddress& client, const uint8_t* bytes, size
     return state->SendToLinks(state->LinksBut(client), bytes, size, delivery);
 }
 
+void NetPeer::Flush()
+{
+    {
+        const std::lock_guard<std::mutex> lock(state->peerMutex);
+        if (!state->host) {
+            return;
+        }
+        state->flushedOnce = true;
+        state->lastFlush = MillisecondClock();
+        state->flushRequested = true;
+        state->takeInDue = true;
+        state->inFrameStep = false;
+    }
+    state->Wake();
+}
+
 std::optional<NetPeer::Packet> NetPeer::Receive()
 {
     const std::lock_guard<std::mutex> lock(state->peerMutex);
-    if (state->waiting.empty()) {
-        return std::nullopt;
+    // Paced by the game thread, the network thread leaves arrivals in the
+    // socket: the frame's first look takes them in.
+    if (state->takeInDue && state->host && state->FrameDriven(MillisecondClock())) {
+        state->takeInDue = false;
+        state->inFrameStep = true;
+        State* const previous = State::servicing;
+        State::servicing = state.get();
+        state->ServicePass();
+        State::servicing = previous;
     }
-    Packet packet = std::move(state->waiting.front());
-    state->waiting.pop_front();
-    return packet;
+    return state->intake.Take();
 }
 
 bool NetPeer::Connected() const
 {
     const std::lock_guard<std::mutex> lock(state->peerMutex);
     // The host answers the time exchange only of a client it has taken in.
-    return std::any_of(state->remotes.begin(), state->remotes.end(), [this](const State::Remote& remote) {
-        return remote.link == state->hostLink && remote.clock.Known();
-    });
+    return state->hostLink != nullptr && state->intake.ClockKnown(LinkOf(state->hostLink));
 }
 
 uint16_t NetPeer::LocalPort() const
@@ -542,6 +696,61 @@ uint16_t NetPeer::LocalPort() const
         return 0;
     }
     return address.port;
+}
+
+std::optional<uint32_t> NetPeer::LastRoundTripMs(const PeerAddress& remote) const
+{
+    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    return state->intake.LastTripMs(remote);
+}
+
+std::optional<PeerAddress> NetPeer::FirstRemote() const
+{
+    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    return state->intake.FirstAddress();
+}
+
+std::optional<PeerAddress> NetPeer::AddressSeenByHost() const
+{
+    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    ENetAddress local;
+    if (state->hosting || !state->LinkAddress(state->hostLink) ||
+        enet_socket_get_address(state->host->socket, &local) != 0) {
+        return std::nullopt;
+    }
+    // The address this machine sends from towards its host is the one the
+    // routing table picks; a datagram socket pointed at the host tells it.
+    const ENetSocket probe = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    if (probe == ENET_SOCKET_NULL) {
+        return std::nullopt;
+    }
+    ENetAddress route;
+    const bool known =
+        enet_socket_connect(probe, &state->hostLink->address) == 0 && enet_socket_get_address(probe, &route) == 0;
+    enet_socket_destroy(probe);
+    if (!known) {
+        return std::nullopt;
+    }
+    return PeerAddress{ENET_NET_TO_HOST_32(route.host), local.port};
+}
+
+NetPeer::Holdings NetPeer::Held() const
+{
+    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    return state->intake.Held();
+}
+
+NetPeer::Traffic NetPeer::Carried() const
+{
+    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    Traffic traffic;
+    if (state->host) {
+        traffic.sentBytes = state->host->totalSentData;
+        traffic.sentDatagrams = state->host->totalSentPackets;
+        traffic.receivedBytes = state->host->totalReceivedData;
+        traffic.receivedDatagrams = state->host->totalReceivedPackets;
+    }
+    return traffic;
 }
 
 }  // namespace platform

@@ -34,9 +34,16 @@ std::string DottedAddress(const PeerAddress& address);
 // machine's clock, from the clock offset the two peers keep learning from
 // their own time exchange; a time later than this machine's now arrives as
 // now. Until that offset is known, a peer's messages are held back, so none
-// arrives with a time from the wrong clock.
+// arrives with a time from the wrong clock; a peer that does not finish the
+// exchange within seconds, or holds back too much, is dropped. When a
+// connection ends, what it held back arrives all the same (stamped with its
+// arrival), followed by the notice of the end.
 class NetPeer {
 public:
+    // The one-byte messages that end a connection, as Packet::ConnectionEnded
+    // tells: a goodbye, or anything else (silence, a drop by this peer).
+    static constexpr uint8_t ID_DISCONNECTION_NOTIFICATION = 20;
+    static constexpr uint8_t ID_CONNECTION_LOST = 21;
     static constexpr uint8_t ID_TIMESTAMP = 26;
     static constexpr uint8_t ID_PONG = 27;
     static constexpr uint16_t DEFAULT_PORT = 60000;
@@ -57,15 +64,21 @@ public:
     // One received message and who sent it; the bytes live as long as the packet.
     class Packet {
     public:
-        Packet(const PeerAddress& sender, std::vector<uint8_t> bytes);
+        Packet(const PeerAddress& sender, std::vector<uint8_t> bytes, bool connectionEnded = false);
 
         const PeerAddress& Sender() const { return sender; }
         const uint8_t* Data() const { return bytes.data(); }
         size_t Size() const { return bytes.size(); }
+        // This peer's own notice that the sender's connection has ended: one
+        // byte, ID_DISCONNECTION_NOTIFICATION or ID_CONNECTION_LOST, after
+        // every message the sender had delivered. Bytes a remote sent itself
+        // never carry it, whatever they hold.
+        bool ConnectionEnded() const { return connectionEnded; }
 
     private:
         PeerAddress sender;
         std::vector<uint8_t> bytes;
+        bool connectionEnded;
     };
 
     // The clock is this machine's millisecond clock, the one time stamps are
@@ -82,25 +95,42 @@ public:
     bool StartHost(uint16_t port, size_t maxClients);
     // Begins joining the host at address (dotted IPv4 or a host name) and
     // port; true when the attempt has begun, not when it has succeeded.
+    // Messages sent meanwhile go out once the connection is up.
     bool Connect(const std::string& address, uint16_t port);
     // Asks every host at broadcastAddress and port whether it has a free
     // slot; each that has answers with a one-byte ID_PONG message from its
     // own address. True when the ping has left.
     bool PingLan(const std::string& broadcastAddress, uint16_t port);
     // Tells every connected peer goodbye and waits at most
-    // DISCONNECT_WAIT_MS for them to hear it; the peer is then idle again.
-    // Messages already received stay waiting.
+    // DISCONNECT_WAIT_MS for them to hear it; a client still joining with
+    // messages waiting for its connection first gives it that long to come
+    // up. The peer is then idle again. Messages already received stay
+    // waiting; no notice of an end is added for this machine's own leaving.
     void Disconnect();
 
     // A client sends to its host, a host to every client. False when nothing
-    // was sent: no connected recipient, or an empty message.
+    // was sent: no connected recipient, or an empty message. A joining
+    // client's message waits for the connection, up to 256 messages or
+    // 256 KiB, and counts as sent.
     bool Send(const uint8_t* bytes, size_t size, Delivery delivery);
+    // Sends everything queued now, in as few datagrams as the library can.
+    // A game thread that calls it once a frame, after the frame's messages
+    // are queued, paces the peer: arrivals then wait in the socket until its
+    // next Receive takes them in, so each frame's acknowledgements travel
+    // with its messages, and the network thread wakes only to send what is
+    // queued outside the flush (within a few milliseconds) or when the
+    // flushes stop for longer than a slow frame.
+    void Flush();
     // Host only: to the client at address alone, or to every client but it.
     bool SendTo(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery);
     bool SendToAllBut(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery);
 
-    // The oldest received message, or nothing when none waits. An empty
-    // message is never delivered.
+    // The next received message, or nothing when none waits. An empty
+    // message is never delivered. Each sender's messages come in the order
+    // they arrived; senders take turns, so one that floods delays only
+    // itself. No sender may keep more than its budget waiting: past it its
+    // unreliable messages are dropped, and too much reliable traffic ends
+    // its connection.
     std::optional<Packet> Receive();
 
     // A client: joined to its host, which has taken it in, and knowing the
@@ -108,6 +138,36 @@ public:
     bool Connected() const;
     // The UDP port this peer's socket is bound to; 0 before it has one.
     uint16_t LocalPort() const;
+
+    // The round trip of the latest time exchange with the connected peer at
+    // remote; nothing before the first or without such a peer.
+    std::optional<uint32_t> LastRoundTripMs(const PeerAddress& remote) const;
+    // The peer connected the longest; a client's is its host.
+    std::optional<PeerAddress> FirstRemote() const;
+    // A client joined to its host: its own address and port as the host
+    // sees them on a network without address translation.
+    std::optional<PeerAddress> AddressSeenByHost() const;
+
+    // What this peer holds for the game, held back or waiting to be received;
+    // bytes include what keeping each message costs.
+    struct Holdings {
+        size_t heldBackMessages = 0;
+        size_t heldBackBytes = 0;
+        size_t waitingMessages = 0;
+        size_t waitingBytes = 0;
+    };
+    Holdings Held() const;
+
+    // What this peer's socket has carried since the peer started: UDP
+    // payload bytes and datagrams, the library's own traffic included. The
+    // counts wrap around at 2^32; differences between two readings hold.
+    struct Traffic {
+        uint32_t sentBytes = 0;
+        uint32_t sentDatagrams = 0;
+        uint32_t receivedBytes = 0;
+        uint32_t receivedDatagrams = 0;
+    };
+    Traffic Carried() const;
 
 private:
     struct State;

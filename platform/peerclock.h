@@ -28,6 +28,8 @@ public:
     void AddReply(uint32_t requestTime, uint32_t remoteTime, uint32_t now);
 
     bool Known() const { return sampleCount > 0; }
+    // The round trip of the latest reply; 0 before the first.
+    uint32_t LastTripMs() const { return Known() ? samples[(sampleCount - 1) % SAMPLES].first : 0; }
     // A time of the other clock, in this machine's clock.
     uint32_t ToLocal(uint32_t remoteTime) const { return remoteTime - offset; }
 

@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/eventwait.h"
 #include "platform/virtualkeys.h"
 
 #include <SDL.h>
@@ -7,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <unistd.h>
@@ -17,6 +19,9 @@ namespace {
 
 // How long the message pump waits for the system before reporting "none".
 constexpr int PUMP_WAIT_MS = 2;
+
+// Set by WakeMessageWait, taken by the wait it ends.
+std::atomic<bool> wakeRequested{false};
 
 std::atomic<int> cursorX{0};
 std::atomic<int> cursorY{0};
@@ -29,6 +34,13 @@ std::atomic<bool> gameXWindowGone{false};
 XErrorHandler previousErrorHandler = nullptr;
 
 Uint32 CursorEventType()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
+// Only wakes the main thread; it means nothing itself.
+Uint32 WakeEventType()
 {
     static const Uint32 type = SDL_RegisterEvents(1);
     return type;
@@ -63,6 +75,24 @@ void SetWindowClass(::Display* display, ::Window window, const std::string& clas
     hint.res_class = name.data();
     XSetClassHint(display, window, &hint);
     XFlush(display);
+}
+
+// A round trip: the server answers only after any destruction it already
+// did, so a frame never starts on a window that is gone. The software
+// renderer sizes its buffers from the same query, and on a dead window it
+// gets no size back and allocates hundreds of megabytes for the frame.
+void AskWhetherDestroyed(::Display* display, ::Window window)
+{
+    ::Window root;
+    int x;
+    int y;
+    unsigned width;
+    unsigned height;
+    unsigned border;
+    unsigned depth;
+    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) == 0) {
+        gameXWindowGone = true;
+    }
 }
 
 void WatchForDestruction(::Window window)
@@ -188,6 +218,23 @@ void Translate(const SDL_Event& event, std::deque<Message>& out)
     }
 }
 
+// Translates what the system has queued, without waiting.
+void DrainEvents(std::deque<Message>& out)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        Translate(event, out);
+    }
+}
+
+// An event another thread queues for the main thread, which may be asleep
+// on the display connection rather than on SDL's queue.
+void PushToMainThread(SDL_Event& event)
+{
+    SDL_PushEvent(&event);
+    eventwait::SendWake();
+}
+
 // A lost display cannot be recovered; end at once rather than let the exit
 // handlers run under the game thread's feet.
 int DisplayLost(::Display*)
@@ -235,7 +282,16 @@ void PostQuitMessage()
 {
     SDL_Event event{};
     event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
+    PushToMainThread(event);
+}
+
+void WakeMessageWait()
+{
+    wakeRequested = true;
+    // Without an X display the main thread sleeps on SDL's queue instead.
+    SDL_Event event{};
+    event.type = WakeEventType();
+    PushToMainThread(event);
 }
 
 void ShowSystemCursor(bool shown)
@@ -244,7 +300,7 @@ void ShowSystemCursor(bool shown)
     SDL_Event event{};
     event.type = CursorEventType();
     event.user.code = shown ? 1 : 0;
-    SDL_PushEvent(&event);
+    PushToMainThread(event);
 }
 
 void CursorPosition(int& x, int& y)
@@ -259,6 +315,7 @@ struct Window::State {
     ::Display* xDisplay = nullptr;
     ::Window xWindow = 0;
     bool destructionReported = false;
+    bool waitsOnDisplay = false;
     std::deque<Message> pending;
 };
 
@@ -289,6 +346,8 @@ bool Window::Create(const std::string& className, const std::string& title, int 
         WatchForDestruction(info.info.x11.window);
         state->xDisplay = info.info.x11.display;
         state->xWindow = info.info.x11.window;
+        eventwait::Attach(state->xDisplay);
+        state->waitsOnDisplay = true;
     }
     state->destructionReported = false;
     SDL_ShowWindow(state->window);
@@ -301,6 +360,10 @@ void Window::Destroy()
     if (state->context != nullptr) {
         SDL_GL_DeleteContext(state->context);
         state->context = nullptr;
+    }
+    if (state->waitsOnDisplay) {
+        eventwait::Detach();
+        state->waitsOnDisplay = false;
     }
     if (state->window != nullptr) {
         SDL_DestroyWindow(state->window);
@@ -339,22 +402,12 @@ void Window::SwapBuffers()
 
 bool Window::DestroyedFromOutside()
 {
-    if (gameXWindowGone || state->xDisplay == nullptr) {
-        return gameXWindowGone;
+    if (state->xDisplay != nullptr && !gameXWindowGone) {
+        AskWhetherDestroyed(state->xDisplay, state->xWindow);
     }
-    // A round trip: the server answers only after any destruction it already
-    // did, so a frame never starts on a window that is gone. The software
-    // renderer sizes its buffers from the same query, and on a dead window it
-    // gets no size back and allocates hundreds of megabytes for the frame.
-    ::Window root;
-    int x;
-    int y;
-    unsigned width;
-    unsigned height;
-    unsigned border;
-    unsigned depth;
-    if (XGetGeometry(state->xDisplay, state->xWindow, &root, &x, &y, &width, &height, &border, &depth) == 0) {
-        gameXWindowGone = true;
+    if (gameXWindowGone) {
+        // The main thread reports the close; it may be asleep until told.
+        eventwait::SendWake();
     }
     return gameXWindowGone;
 }
@@ -365,10 +418,36 @@ bool Window::PeekMessage(Message& message)
     if (state->pending.empty() && SDL_WaitEventTimeout(&event, PUMP_WAIT_MS) == 1) {
         Translate(event, state->pending);
         // Drain what else is waiting without waiting again.
-        while (SDL_PollEvent(&event) == 1) {
-            Translate(event, state->pending);
+        DrainEvents(state->pending);
+    }
+    return PopMessage(message);
+}
+
+bool Window::WaitMessage(Message& message, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        if (state->pending.empty()) {
+            DrainEvents(state->pending);
+        }
+        if (PopMessage(message)) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (wakeRequested.exchange(false) || now >= deadline) {
+            return false;
+        }
+        if (state->waitsOnDisplay) {
+            eventwait::Wait(state->xDisplay, deadline);
+        } else {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()) + 1);
         }
     }
+}
+
+bool Window::PopMessage(Message& message)
+{
     // A window destroyed from outside closes the game, once.
     if (gameXWindowGone && !state->destructionReported && state->window != nullptr) {
         state->destructionReported = true;

@@ -50,6 +50,10 @@ DisplayModeResult SwitchDisplayMode(int width, int height);
 // Puts a quit message in the main thread's queue.
 void PostQuitMessage();
 
+// Any thread: ends the main thread's WaitMessage under way, or its next
+// one, without a message, so that it looks at the quit flag again.
+void WakeMessageWait();
+
 void ShowSystemCursor(bool shown);
 
 // The cursor in window pixels, as of the last event the main thread pumped.
@@ -80,8 +84,13 @@ public:
     // One waiting message, translated; false when none waits. Never blocks
     // for long: it waits at most a couple of milliseconds for the system.
     bool PeekMessage(Message& message);
+    // The next message, translated, with the thread asleep until one comes;
+    // false when none came within timeoutMs or WakeMessageWait was called.
+    bool WaitMessage(Message& message, int timeoutMs);
 
 private:
+    bool PopMessage(Message& message);
+
     struct State;
     std::unique_ptr<State> state;
 };

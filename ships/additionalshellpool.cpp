@@ -18,3 +18,8 @@ std::vector<GlobalGameData::PostDeathShell> AdditionalShellPool::GetShells(int o
     shells.clear();
     return collected;
 }
+
+void AdditionalShellPool::CleanShellPool()
+{
+    shells.clear();
+}

@@ -12,6 +12,7 @@ public:
     // The waiting records of this owner and kind, in the order they came;
     // every record, of any owner, leaves the pool.
     std::vector<GlobalGameData::PostDeathShell> GetShells(int owner, int kind);
+    void CleanShellPool();
 
 private:
     std::vector<GlobalGameData::PostDeathShell> shells;

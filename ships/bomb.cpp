@@ -44,7 +44,7 @@ void Bomb::UpdateMe()
         SetStep();
         CountBounce();
     }
-    HitsShip();
+    HitsShip(true);
     if (!alive && explosionAnimation >= 0) {
         Singleton<ExplosionManager>::Instance().AddExplosion(x, y, explosionSize, explosionFrames, explosionAnimation);
     }

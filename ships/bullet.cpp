@@ -48,7 +48,7 @@ void Bullet::UpdateMe()
         SetStep();
         CountBounce();
     }
-    HitsShip();
+    HitsShip(false);
     if (!alive && glow) {
         ThrowSparks();
     }

@@ -18,6 +18,20 @@
 // stores, plants and the four launcher kinds (slot number = vector index).
 class Chassis {
 public:
+    // The row fitted in every launcher slot, kind by kind in slot order.
+    struct WeaponInfo {
+        std::vector<int> forwardGuns;
+        std::vector<int> energyBombs;
+        std::vector<int> missleLaunchers;
+        std::vector<int> mineLayers;
+    };
+    // The engine's row and the rows of every store and plant in slot order.
+    struct ComponentInfo {
+        int engineNumber = -1;
+        std::vector<int> energyStores;
+        std::vector<int> powerPlants;
+    };
+
     // Hull damage is scaled by the energy left after a hit: the fuller the
     // pool, the less gets through.
     static constexpr float DAMAGE_FACTOR_LOW = 0.2f;
@@ -55,6 +69,10 @@ public:
     // Flight.
     void Fly(float& x, float& y, float& heading, float& vx, float& vy, bool& engineOn, bool turnLeft, bool turnRight,
              bool forwards, bool backwards);
+    // The flight step run backwards. The wrap tests stay those of Fly, so the
+    // heading may leave 0 to 360.
+    void InverseFly(float& x, float& y, float& heading, float& vx, float& vy, bool& engineOn, bool turnLeft,
+                    bool turnRight, bool forwards, bool backwards);
     bool InAnObject(float x, float y) const;
     float GetTopSpeedPercentage(float vx, float vy) const;
     float GetSizeFactor() const;
@@ -66,6 +84,10 @@ public:
     std::vector<int> GetItems(int kind) const;
     void MakeFlyable();
     void GiveRandomWeaponSet(int worth);
+    WeaponInfo GetWeaponInfo() const;
+    ComponentInfo GetComponentInfo() const;
+    // Fits every slot with rows the shop never offers.
+    void GiveMeGodPowers();
     void CreateFighter();
     void CreateBomber();
     void CreateScout();
@@ -82,12 +104,18 @@ public:
     float GetEnergy() const { return energy; }
     void SetEnergy(float value) { energy = value; }
     const Engine& GetEngine() const { return engine; }
+    // The launchers of each kind, slot by slot.
+    const std::vector<Weapon>& ForwardGuns() const { return forwardGuns; }
+    const std::vector<EnergyBomb>& EnergyBombs() const { return energyBombs; }
+    const std::vector<MissleLauncher>& MissleLaunchers() const { return missleLaunchers; }
+    const std::vector<MineLayer>& MineLayers() const { return mineLayers; }
     // The ship this machine's human pilot flies: its record is neither a bot's nor a remote pilot's.
     bool IsOwnShip() const;
 
 private:
     void BuildFrom(const GlobalGameData::ShipChassisInfo& row);
     void BuildFromMounts(GlobalGameData::ShipChassisInfo& row);
+    void BounceOffWall(float x, float y, float& vx, float& vy);
     float StoreCapacity() const;
     float PlantGeneration() const;
     void TakeDamage(int index);

@@ -31,6 +31,13 @@ template <typename Launcher> std::vector<int> LauncherRows(const std::vector<Lau
     return rows;
 }
 
+template <typename Launcher> void FitEvery(std::vector<Launcher>& launchers, int row)
+{
+    for (int slot = 0; slot < static_cast<int>(launchers.size()); ++slot) {
+        launchers[slot].InitMe(row, slot, false);
+    }
+}
+
 // A position of the list from the whole part of n / 2 up to n; a pilot
 // worth more than the list holds gets its last entry. -1: empty list.
 int DrawRow(CommonMath& math, const std::vector<int>& list, int worth, int divisor)
@@ -191,4 +198,42 @@ void Chassis::GiveRandomWeaponSet(int worth)
     if (engineRow >= 0) {
         engine.InitMe(engineRow);
     }
+}
+
+Chassis::WeaponInfo Chassis::GetWeaponInfo() const
+{
+    return {GetWeapons(WEAPON_FORWARD_GUN), GetWeapons(WEAPON_ENERGY_BOMB), GetWeapons(WEAPON_MISSLE_LAUNCHER),
+            GetWeapons(WEAPON_MINE_LAYER)};
+}
+
+Chassis::ComponentInfo Chassis::GetComponentInfo() const
+{
+    ComponentInfo info;
+    info.engineNumber = engine.GetEngineNumber();
+    info.energyStores = GetItems(ITEM_ENERGY_STORE);
+    info.powerPlants = GetItems(ITEM_POWER_PLANT);
+    return info;
+}
+
+// Rows the shop never offers. The engine is fitted directly: this is no
+// purchase, so nothing is announced to the other machines.
+void Chassis::GiveMeGodPowers()
+{
+    constexpr int GOD_STORE_ROW = 3;
+    constexpr int GOD_PLANT_ROW = 3;
+    constexpr int GOD_GUN_ROW = 2;
+    constexpr int GOD_LAUNCHER_ROW = 1;
+    constexpr int GOD_ENGINE_ROW = 3;
+
+    for (EnergyStore& store : energyStores) {
+        store.InitMe(GOD_STORE_ROW);
+    }
+    for (PowerPlant& plant : powerPlants) {
+        plant.InitMe(GOD_PLANT_ROW);
+    }
+    FitEvery(forwardGuns, GOD_GUN_ROW);
+    FitEvery(energyBombs, GOD_LAUNCHER_ROW);
+    FitEvery(missleLaunchers, GOD_LAUNCHER_ROW);
+    FitEvery(mineLayers, GOD_LAUNCHER_ROW);
+    engine.InitMe(GOD_ENGINE_ROW);
 }

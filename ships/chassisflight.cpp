@@ -68,13 +68,64 @@ void Chassis::Fly(float& x, float& y, float& heading, float& vx, float& vy, bool
     if (world.RectangleVSWorld(x, y, width, height)) {
         x -= vx;
         y -= vy;
-        float motion = 450.0f - math.FindAngleTo(0.0f, 0.0f, vx, vy);
-        world.RectangleCollision(x, y, width, height, motion);
-        const float speed = static_cast<float>(std::sqrt(static_cast<double>(vx) * vx + static_cast<double>(vy) * vy));
-        const double bounced = motion * DEGREES_TO_RADIANS;
-        vx = static_cast<float>(std::cos(bounced) * speed * WALL_BOUNCE);
-        vy = static_cast<float>(-std::sin(bounced) * speed * WALL_BOUNCE);
+        BounceOffWall(x, y, vx, vy);
     }
+}
+
+void Chassis::InverseFly(float& x, float& y, float& heading, float& vx, float& vy, bool& engineOn, bool turnLeft,
+                         bool turnRight, bool forwards, bool backwards)
+{
+    const double size = GetSizeFactor();
+    engineOn = forwards || backwards;
+
+    if (turnLeft) {
+        double turned = static_cast<double>(heading) - engine.GetTurningRate() / size;
+        if (turned > FULL_TURN) {
+            turned -= FULL_TURN;
+        }
+        heading = static_cast<float>(turned);
+    }
+    if (turnRight) {
+        double turned = static_cast<double>(heading) + engine.GetTurningRate() / size;
+        if (turned < 0.0) {
+            turned += FULL_TURN;
+        }
+        heading = static_cast<float>(turned);
+    }
+
+    const double radians = heading * DEGREES_TO_RADIANS;
+    const double acceleration = engine.GetAcceleration();
+    if (forwards) {
+        vx = static_cast<float>(vx - std::cos(radians) * acceleration / size);
+        vy = static_cast<float>(vy + std::sin(radians) * acceleration / size);
+    }
+    if (backwards) {
+        vx = static_cast<float>(vx + std::cos(radians) * acceleration * REVERSE_THRUST / size);
+        vy = static_cast<float>(vy - std::sin(radians) * acceleration * REVERSE_THRUST / size);
+    }
+
+    // No speed limit on the way back.
+    x -= vx;
+    y -= vy;
+
+    World& world = Singleton<World>::Instance();
+    if (world.RectangleVSWorld(x, y, width, height)) {
+        x += vx;
+        y += vy;
+        BounceOffWall(x, y, vx, vy);
+    }
+}
+
+// The motion reflects off the wall the last map query found and keeps six
+// tenths of its speed; the heading stays.
+void Chassis::BounceOffWall(float x, float y, float& vx, float& vy)
+{
+    float motion = 450.0f - math.FindAngleTo(0.0f, 0.0f, vx, vy);
+    Singleton<World>::Instance().RectangleCollision(x, y, width, height, motion);
+    const float speed = static_cast<float>(std::sqrt(static_cast<double>(vx) * vx + static_cast<double>(vy) * vy));
+    const double bounced = motion * DEGREES_TO_RADIANS;
+    vx = static_cast<float>(std::cos(bounced) * speed * WALL_BOUNCE);
+    vy = static_cast<float>(-std::sin(bounced) * speed * WALL_BOUNCE);
 }
 
 bool Chassis::InAnObject(float x, float y) const

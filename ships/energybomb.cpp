@@ -28,7 +28,7 @@ bool EnergyBomb::FireMe(float x, float y, float heading, float& energy, float vx
     }
     cooldown = static_cast<float>(static_cast<double>(cooldownPeriod) + extraDelay);
 
-    Bomb& bomb = LauncherRules::FreeEntry(bombs);
+    Bomb& bomb = LauncherRules::FreeEntry(bombs, firstFree);
     bomb.InitMe(lifetime, size, hullDamageMin, hullDamageMax, energyDamageMin, energyDamageMax, speed, texture, bounces,
                 shot.angle, shot.x, shot.y, Inherited(vx), Inherited(vy), explosionAnimation, explosionFrames,
                 explosionSize, glow, glowRed, glowGreen, glowBlue, glowAlpha, glowSize, team, shooter, fromCapitalShip);
@@ -41,7 +41,7 @@ bool EnergyBomb::FireMe(float x, float y, float heading, float& energy, float vx
 void EnergyBomb::UpdateMe()
 {
     CoolDown();
-    LauncherRules::UpdateAll(bombs);
+    LauncherRules::UpdateAll(bombs, firstFree);
 }
 
 void EnergyBomb::RenderBullets()

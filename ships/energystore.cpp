@@ -1,7 +1,9 @@
 #include "ships/energystore.h"
 
 #include "data/globalGamedata.h"
+#include "engine/commonmath.h"
 #include "engine/singleton.h"
+#include "ships/shiphitroll.h"
 
 bool EnergyStore::InitMe(int row)
 {
@@ -28,4 +30,21 @@ float EnergyStore::GetData() const
 void EnergyStore::RespawnMe()
 {
     destroyed = false;
+}
+
+void EnergyStore::Reset()
+{
+    created = false;
+    energyStoreNumber = -1;
+    capacity = 0.0f;
+}
+
+float EnergyStore::ShipHit(float factor)
+{
+    CommonMath math;
+    if (ShipHitKnocksOut(math, factor, shipHitRange, shipHitChance)) {
+        destroyed = true;
+        return shipHitDamage;
+    }
+    return 0.0f;
 }

@@ -10,6 +10,12 @@ public:
     // The capacity, or 0 while nothing is fitted or the store is knocked out.
     float GetData() const;
     void RespawnMe();
+    // Empties the slot.
+    void Reset();
+    // The equipment-damage roll of a hit of strength `factor` (0 to 1): knocks
+    // the component out and returns its damage when a draw from 0 to
+    // (1 - factor) x range falls below its chance, else returns 0.
+    float ShipHit(float factor);
     int GetEnergyStoreNumber() const { return energyStoreNumber; }
 
 private:

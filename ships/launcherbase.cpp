@@ -1,5 +1,7 @@
 #include "ships/launcherbase.h"
 
+#include "ships/shiphitroll.h"
+
 void LauncherBase::SetPosition(float dx, float dy)
 {
     LauncherRules::MountFromOffset(dx, dy, mountDistance, mountAngle);
@@ -37,4 +39,16 @@ void LauncherBase::GetRotatedPosition(float x, float y, float heading, float& ou
 void LauncherBase::FiringNetcode(int shooter, float angle) const
 {
     LauncherRules::RegisterShot(fromCapitalShip, shooter, angle, slot, weaponNumber, kind);
+}
+
+float LauncherBase::ShipHit(float factor)
+{
+    if (!created) {
+        return 0.0f;
+    }
+    if (ShipHitKnocksOut(math, factor, shipHitRange, shipHitChance)) {
+        destroyed = true;
+        return shipHitDamage;
+    }
+    return 0.0f;
 }

@@ -14,6 +14,11 @@ public:
     void UnCreateMe() { created = false; }
     int GetType() const { return weaponNumber; }
     int GetWeaponNumber() const { return weaponNumber; }
+    // The equipment-damage roll of a hit of strength `factor` (0 to 1): a
+    // fitted launcher is knocked out and returns its damage when a draw from
+    // 0 to (1 - factor) x range falls below its chance; otherwise 0.
+    float ShipHit(float factor);
+    bool GetDestroyed() const { return destroyed; }
 
 protected:
     // Where a shot leaves the mount and the way it flies.
@@ -38,13 +43,18 @@ protected:
 
     bool fromCapitalShip = false;
     bool created = false;
+    // Set by ShipHit; play never reads it.
+    bool destroyed = false;
     int weaponNumber = -1;
     float nextAngle = ANGLE_NONE;
     float extraDelay = 0.0f;
+    float shipHitDamage = 0.0f;
     float mountDistance = 0.0f;
     float mountAngle = 0.0f;
     float cooldownPeriod = 0.0f;
     float cooldown = 0.0f;
+    float shipHitChance = 0.0f;
+    float shipHitRange = 0.0f;
     int lifetime = 0;
     int slot = 0;
     float hullDamageMin = 0.0f;
@@ -65,6 +75,8 @@ protected:
     float glowAlpha = 0.0f;
     float glowSize = 0.0f;
     CommonMath math;
+    // Where the search for a free projectile starts; see LauncherRules::FreeEntry.
+    size_t firstFree = 0;
 
 private:
     int kind = 0;
@@ -86,7 +98,10 @@ void LauncherBase::Fit(const Row& row, int number, int slot, bool fromCapitalShi
     weaponNumber = number;
     created = true;
 
+    shipHitDamage = row.shipHitDamage;
     cooldownPeriod = row.cooldown;
+    shipHitChance = row.shipHitChance;
+    shipHitRange = row.shipHitRange;
     lifetime = row.lifetime;
     hullDamageMin = row.hullDamageMin;
     hullDamageMax = row.hullDamageMax;

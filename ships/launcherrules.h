@@ -2,6 +2,7 @@
 
 #include "engine/commonmath.h"
 
+#include <cstddef>
 #include <vector>
 
 // No angle given: the pending exact angle of a launcher, or the override of an ordinary shot.
@@ -32,14 +33,18 @@ public:
     static void RegisterShot(bool fromCapitalShip, int shooter, float angle, int slot, int weaponNumber, int kind);
 
     // The first dead projectile of the pool, or a new one at its end.
-    template <typename Projectile> static Projectile& FreeEntry(std::vector<Projectile>& pool)
+    // `firstFree` is the lowest index that may hold a dead projectile (none
+    // lies below it), so the shots of one frame share a single walk over the
+    // pool instead of each scanning it from the start.
+    template <typename Projectile> static Projectile& FreeEntry(std::vector<Projectile>& pool, size_t& firstFree)
     {
-        for (Projectile& projectile : pool) {
-            if (!projectile.GetAlive()) {
-                return projectile;
-            }
+        while (firstFree < pool.size() && pool[firstFree].GetAlive()) {
+            ++firstFree;
         }
-        return pool.emplace_back();
+        if (firstFree == pool.size()) {
+            pool.emplace_back();
+        }
+        return pool[firstFree];
     }
 
     template <typename Projectile> static void CatchUp(Projectile& projectile, int catchUpFrames)
@@ -49,11 +54,21 @@ public:
         }
     }
 
-    template <typename Projectile> static void UpdateAll(std::vector<Projectile>& pool)
+    // Projectiles die only in their own update, so the walk also finds the
+    // lowest dead entry for FreeEntry. Returns how many are still alive.
+    template <typename Projectile> static int UpdateAll(std::vector<Projectile>& pool, size_t& firstFree)
     {
-        for (Projectile& projectile : pool) {
-            projectile.UpdateMe();
+        firstFree = pool.size();
+        int alive = 0;
+        for (size_t index = 0; index < pool.size(); ++index) {
+            pool[index].UpdateMe();
+            if (pool[index].GetAlive()) {
+                ++alive;
+            } else if (firstFree == pool.size()) {
+                firstFree = index;
+            }
         }
+        return alive;
     }
 
     template <typename Projectile> static void RenderAll(std::vector<Projectile>& pool)

@@ -43,7 +43,7 @@ void Mine::UpdateMe()
     if (MoveAndRebound(std::cos(radians) * speed, std::sin(radians) * speed)) {
         CountBounce();
     }
-    HitsShip();
+    HitsShip(true);
     if (!alive && explosionAnimation >= 0) {
         Singleton<ExplosionManager>::Instance().AddExplosion(x, y, explosionSize, EXPLOSION_FRAMES,
                                                              ANIM_SPACE_EXPLOSION);

@@ -32,7 +32,7 @@ bool MineLayer::FireMe(float x, float y, float heading, float& energy, float vx,
     }
     cooldown = cooldownPeriod;
 
-    Mine& mine = LauncherRules::FreeEntry(mines);
+    Mine& mine = LauncherRules::FreeEntry(mines, firstFree);
     mine.InitMe(lifetime, size, hullDamageMin, hullDamageMax, energyDamageMin, energyDamageMax, speed, texture, bounces,
                 shot.angle, shot.x, shot.y, Inherited(vx), Inherited(vy), acceleration, accelerationFrames, turnRate,
                 explosionAnimation, explosionFrames, explosionSize, glow, glowRed, glowGreen, glowBlue, glowAlpha,
@@ -46,7 +46,7 @@ bool MineLayer::FireMe(float x, float y, float heading, float& energy, float vx,
 void MineLayer::UpdateMe()
 {
     CoolDown();
-    LauncherRules::UpdateAll(mines);
+    LauncherRules::UpdateAll(mines, firstFree);
 }
 
 void MineLayer::RenderBullets()

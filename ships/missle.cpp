@@ -71,7 +71,7 @@ void Missle::UpdateMe()
         }
     }
 
-    if (HitsShip()) {
+    if (HitsShip(true)) {
         postDeathShells.clear();
     }
     if (alive) {

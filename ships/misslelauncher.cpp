@@ -33,12 +33,13 @@ bool MissleLauncher::FireMe(float x, float y, float heading, float& energy, floa
     }
     cooldown = static_cast<float>(static_cast<double>(cooldownPeriod) + extraDelay);
 
-    Missle& missle = LauncherRules::FreeEntry(missles);
+    Missle& missle = LauncherRules::FreeEntry(missles, firstFree);
     missle.InitMe(lifetime, size, hullDamageMin, hullDamageMax, energyDamageMin, energyDamageMax, speed, texture,
                   bounces, shot.angle, shot.x, shot.y, Inherited(vx), Inherited(vy), acceleration, accelerationFrames,
                   explosionAnimation, explosionFrames, explosionSize, glow, glowRed, glowGreen, glowBlue, glowAlpha,
                   glowSize, team, shooter, turnRate, postDeathShells, fromCapitalShip);
     LauncherRules::CatchUp(missle, catchUpFrames);
+    missilesAlive += missle.GetAlive() ? 1 : 0;
 
     FiringNetcode(shooter, shot.angle);
     return true;
@@ -52,8 +53,11 @@ void MissleLauncher::FireAdditionalShells(int shooter, int team)
     const std::vector<GlobalGameData::MissleLauncherInfo>& table =
         Singleton<GlobalGameData>::Instance().missleLaunchersInfo;
     for (const GlobalGameData::PostDeathShell& shell : shells) {
+        if (missilesAlive >= MAX_MISSILES_ALIVE) {
+            break;
+        }
         const GlobalGameData::MissleLauncherInfo& row = table[shell.missileType];
-        Missle& missle = LauncherRules::FreeEntry(missles);
+        Missle& missle = LauncherRules::FreeEntry(missles, firstFree);
         missle.InitMe(row.lifetime, row.size, row.hullDamageMin, row.hullDamageMax, row.energyDamageMin,
                       row.energyDamageMax, row.speed, row.texture, row.bounces,
                       static_cast<float>(static_cast<double>(shell.parentAngle) + shell.angleOffset), shell.x, shell.y,
@@ -62,13 +66,14 @@ void MissleLauncher::FireAdditionalShells(int shooter, int team)
                       row.glowSize, team, shooter,
                       static_cast<float>(static_cast<double>(row.turnRate) + shell.extraTurnRate), row.postDeathShells,
                       fromCapitalShip);
+        ++missilesAlive;
     }
 }
 
 void MissleLauncher::UpdateMe()
 {
     CoolDown();
-    LauncherRules::UpdateAll(missles);
+    missilesAlive = LauncherRules::UpdateAll(missles, firstFree);
 }
 
 void MissleLauncher::RenderBullets()

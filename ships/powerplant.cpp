@@ -1,7 +1,9 @@
 #include "ships/powerplant.h"
 
 #include "data/globalGamedata.h"
+#include "engine/commonmath.h"
 #include "engine/singleton.h"
+#include "ships/shiphitroll.h"
 
 bool PowerPlant::InitMe(int row)
 {
@@ -27,4 +29,21 @@ float PowerPlant::GetData() const
 void PowerPlant::RespawnMe()
 {
     destroyed = false;
+}
+
+void PowerPlant::Reset()
+{
+    created = false;
+    powerPlantNumber = -1;
+    energyGeneration = 0.0f;
+}
+
+float PowerPlant::ShipHit(float factor)
+{
+    CommonMath math;
+    if (ShipHitKnocksOut(math, factor, shipHitRange, shipHitChance)) {
+        destroyed = true;
+        return shipHitDamage;
+    }
+    return 0.0f;
 }

@@ -76,17 +76,18 @@ void ProjectileBase::CountBounce()
     }
 }
 
-bool ProjectileBase::HitsShip()
+bool ProjectileBase::HitsShip(bool capitalShipsEvenWhenDead)
 {
-    if (!alive) {
-        return false;
-    }
-    if (ProjectileContact::HitShips(x, y, size, Warhead()) ||
-        ProjectileContact::HitCapitalShips(x, y, size, Warhead())) {
+    bool hit = false;
+    if (alive && ProjectileContact::HitShips(x, y, size, Warhead())) {
         alive = false;
-        return true;
+        hit = true;
     }
-    return false;
+    if ((alive || capitalShipsEvenWhenDead) && ProjectileContact::HitCapitalShips(x, y, size, Warhead())) {
+        alive = false;
+        hit = true;
+    }
+    return hit;
 }
 
 void ProjectileBase::DrawSprite()

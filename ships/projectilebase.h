@@ -28,9 +28,11 @@ protected:
     bool MoveAndRebound(double stepX, double stepY);
     // Uses up one bounce; the projectile dies when none is left.
     void CountBounce();
-    // True when the projectile, still alive, hits a ship or a capital ship;
-    // it dies then.
-    bool HitsShip();
+    // True when the projectile hits a ship or a capital ship; it dies then.
+    // Ships count only while it is alive, capital ships too unless
+    // `capitalShipsEvenWhenDead`: a bomb, missile or mine that died earlier
+    // in the step still meets every capital hull it overlaps.
+    bool HitsShip(bool capitalShipsEvenWhenDead);
     void DrawSprite();
     void AddGlow(float shownSize) const;
 

@@ -74,41 +74,28 @@ void ProjectileContact::Rebound(float x, float y, float size, float& angle, floa
 
 bool ProjectileContact::HitShips(float x, float y, float size, const Warhead& warhead)
 {
-    const World& world = Singleton<World>::Instance();
-    const World::PlayerGrid& grid = world.playerBuckets;
-    const std::vector<PlayerPool::PlayerData>& players = *Singleton<PlayerPool>::Instance().GetPlayersPointer();
-    const int playerCount = static_cast<int>(players.size());
-    int cellX = 0;
-    int cellY = 0;
-    world.FindClampedBucket(x, y, cellX, cellY);
+    PlayerPool& pool = Singleton<PlayerPool>::Instance();
+    const std::vector<PlayerPool::PlayerData>& players = *pool.GetPlayersPointer();
+    // Kept between calls so that the frame's many hit tests allocate nothing.
+    static std::vector<int> nearby;
+    nearby.clear();
+    pool.GatherNearbyPlayers(x, y, nearby);
+    // Most projectiles have no ship near them.
+    if (nearby.empty()) {
+        return false;
+    }
 
     const CommonMath math;
     const float half = size / 2;
-    for (int i = -1; i <= 1; ++i) {
-        const int column = cellX + i;
-        if (column < 0 || column >= static_cast<int>(grid.size())) {
+    for (const int p : nearby) {
+        const PlayerPool::PlayerData& ship = players[p];
+        if (ship.team == warhead.team || !ship.alive) {
             continue;
         }
-        for (int j = -1; j <= 1; ++j) {
-            const int row = cellY + j;
-            if (row < 0 || row >= static_cast<int>(grid[column].size())) {
-                continue;
-            }
-            for (const int p : grid[column][row]) {
-                // A registry cut back at a restart may leave stale entries in the grid.
-                if (p < 0 || p >= playerCount) {
-                    continue;
-                }
-                const PlayerPool::PlayerData& ship = players[p];
-                if (ship.team == warhead.team || !ship.alive) {
-                    continue;
-                }
-                if (math.RectRect(y - half, y + half, x - half, x + half, ship.y - ship.height / 2,
-                                  ship.y + ship.height / 2, ship.x - ship.width / 2, ship.x + ship.width / 2)) {
-                    DamageShip(p, warhead);
-                    return true;
-                }
-            }
+        if (math.RectRect(y - half, y + half, x - half, x + half, ship.y - ship.height / 2, ship.y + ship.height / 2,
+                          ship.x - ship.width / 2, ship.x + ship.width / 2)) {
+            DamageShip(p, warhead);
+            return true;
         }
     }
     return false;
@@ -118,7 +105,13 @@ bool ProjectileContact::HitCapitalShips(float x, float y, float size, const Warh
 {
     CapitalShipPool& pool = Singleton<CapitalShipPool>::Instance();
     const std::vector<CapitalShipPool::PlayerData>& ships = *pool.GetPlayersPointer();
+    // The matches the game sets up hold no capital ship: most calls end here.
+    if (ships.empty()) {
+        return false;
+    }
     CommonMath math;
+    bool hit = false;
+    // Every capital ship the square overlaps takes its own hit.
     for (size_t index = 0; index < ships.size(); ++index) {
         const CapitalShipPool::PlayerData& ship = ships[index];
         if (ship.team == warhead.team || !ship.alive) {
@@ -129,8 +122,8 @@ bool ProjectileContact::HitCapitalShips(float x, float y, float size, const Warh
             const DamagePair pair = DrawDamage(warhead);
             pool.DamagePlayer(static_cast<int>(index), pair.energy, pair.hull, warhead.shooter,
                               warhead.fromCapitalShip);
-            return true;
+            hit = true;
         }
     }
-    return false;
+    return hit;
 }

@@ -28,6 +28,7 @@ public:
     // The first living ship of another team listed around (x, y) whose
     // unrotated box meets the square takes the hit; true when one did.
     static bool HitShips(float x, float y, float size, const Warhead& warhead);
-    // The same against the capital ships' rotated hulls.
+    // Every living capital ship of another team whose rotated hull meets the
+    // square takes a hit; true when at least one did.
     static bool HitCapitalShips(float x, float y, float size, const Warhead& warhead);
 };

@@ -151,6 +151,12 @@ void SpaceShip::ResetData()
     bounty = RespawnBounty();
 }
 
+void SpaceShip::MoveToRecord(int index)
+{
+    playerIndex = index;
+    control.SetPlayerIndex(index);
+}
+
 void SpaceShip::DeleteData()
 {
     chassis.DeleteData();
@@ -299,32 +305,7 @@ void SpaceShip::AddArrivalRing(bool checked)
     }
 }
 
-// Fits rows the shop never offers, through the ordinary fitting of each slot.
 void SpaceShip::GiveMeGodPowers()
 {
-    constexpr int GOD_STORE_ROW = 3;
-    constexpr int GOD_PLANT_ROW = 3;
-    constexpr int GOD_ENGINE_ROW = 3;
-    constexpr int GOD_GUN_ROW = 2;
-    constexpr int GOD_LAUNCHER_ROW = 1;
-
-    const auto fitItems = [this](int kind, int row) {
-        const int slots = static_cast<int>(chassis.GetItems(kind).size());
-        for (int slot = 0; slot < slots; ++slot) {
-            chassis.SetItem(kind, row, slot);
-        }
-    };
-    const auto fitWeapons = [this](int kind, int row) {
-        const int slots = static_cast<int>(chassis.GetWeapons(kind).size());
-        for (int slot = 0; slot < slots; ++slot) {
-            chassis.SetWeapon(kind, row, slot);
-        }
-    };
-    fitItems(ITEM_ENERGY_STORE, GOD_STORE_ROW);
-    fitItems(ITEM_POWER_PLANT, GOD_PLANT_ROW);
-    fitWeapons(WEAPON_FORWARD_GUN, GOD_GUN_ROW);
-    fitWeapons(WEAPON_ENERGY_BOMB, GOD_LAUNCHER_ROW);
-    fitWeapons(WEAPON_MISSLE_LAUNCHER, GOD_LAUNCHER_ROW);
-    fitWeapons(WEAPON_MINE_LAYER, GOD_LAUNCHER_ROW);
-    chassis.SetItem(ITEM_ENGINE, GOD_ENGINE_ROW, 0);
+    chassis.GiveMeGodPowers();
 }

@@ -38,6 +38,10 @@ public:
     static constexpr int BOT_RESPAWN_DELAY = 200;
     // A forged message age must not stall the frame with catch-up flying.
     static constexpr int MAX_CATCH_UP_FRAMES = 100;
+    // Received shots replayed in one frame: two volleys of the largest hull,
+    // which has eight slots; later ones wait for the next frame.
+    static constexpr int MAX_SHOTS_REPLAYED_PER_FRAME = 16;
+    static constexpr int MAX_SHOTS_WAITING = 1024;
     static constexpr int ARRIVAL_RING_GLOWS = 360;
     static constexpr float ARRIVAL_RING_MIN_RADIUS = 500.0f;
     static constexpr float ARRIVAL_RING_MAX_RADIUS = 900.0f;
@@ -64,6 +68,8 @@ public:
     void RespawnMe();
     void KillMe();
     void ResetData();
+    // The registry closed up under this ship: its record is now at `index`.
+    void MoveToRecord(int index);
     void DeleteData();
     bool IsAlive() const;
     void SetScheme(int newScheme);
@@ -136,6 +142,7 @@ private:
     void EaseZoom();
     void FlyLivingHull();
     void ReplayShots();
+    void DropShotsBeyondWaitingLimit();
     void CountDeath();
     void CountDownBot();
     void RespawnBot();

@@ -42,10 +42,14 @@ public:
 
     void InitMe(int scheme, int playerIndex, int chassisType);
     void SetScheme(int newScheme) { scheme = newScheme; }
+    void SetPlayerIndex(int index) { playerIndex = index; }
     void UpdateMe(int index, int team, float x, float y, float heading);
     void GetKeys(bool& turnLeft, bool& turnRight, bool& forwards, bool& backwards, bool& fireGuns, bool& fireBombs,
                  bool& fireMissiles, bool& fireMines, float x, float y, float heading, float vx, float vy);
     void SeekMouse(bool& turnLeft, bool& turnRight);
+    // Remote pilots' keys reach the registry through the network layer, so
+    // there is nothing to fetch here.
+    void GetPackets() {}
 
     // The computer pilots.
     void SeekNearestEnemy(int index, int team, float x, float y, float heading);

@@ -5,6 +5,7 @@
 #include "net/networkinginterfacelayer.h"
 #include "world/endingconditions.h"
 #include "world/eventlog.h"
+#include "world/scoresums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,10 +30,11 @@ NetworkingInterfaceLayer& Network()
     return Singleton<NetworkingInterfaceLayer>::Instance();
 }
 
-// Single-precision factors, products in double, truncated toward zero.
+// Single-precision factors, products in double, truncated toward zero; a
+// result beyond an int holds at its limit.
 int Truncated(double value)
 {
-    return static_cast<int>(value);
+    return SaturatingTruncation(value);
 }
 
 double Wide(float value)
@@ -62,6 +64,7 @@ void SpaceShip::UpdateMe()
     } else {
         // Projectiles already in flight go on.
         chassis.UpdateMe(false, playerIndex);
+        DropShotsBeyondWaitingLimit();
         CountDeath();
     }
     CountDownBot();
@@ -218,7 +221,7 @@ void SpaceShip::CollectKills()
 {
     const std::vector<int> victims = Pool().GetKills(playerIndex);
     for (size_t victim = 0; victim < victims.size(); ++victim) {
-        ++kills;
+        kills = SaturatingAdd(kills, 1);
         const int collected = Pool().GetBounty(playerIndex);
         if (collected <= 0 || (isBot && !Data().localPlayerSpawned)) {
             continue;
@@ -233,8 +236,8 @@ void SpaceShip::CollectKills()
             reward = Truncated(fromCollected + fromOwnBounty);
             bounty = Truncated(bounty + Wide(OFFLINE_BOUNTY_GAIN) * collected);
         }
-        credits += reward;
-        worth += reward;
+        credits = SaturatingAdd(credits, reward);
+        worth = SaturatingAdd(worth, reward);
     }
 }
 
@@ -289,23 +292,47 @@ void SpaceShip::FlyLivingHull()
 }
 
 // A shot naming a slot or kind this hull does not have is skipped by the hull.
+// Replays fire without energy or cooldown, so however many shots arrive a
+// frame replays only so many; the rest wait a frame and are then flown one
+// frame further, so that they still fly where they would have.
 void SpaceShip::ReplayShots()
 {
     std::vector<PlayerPool::PlayerShot> shots;
     shots.swap(Record().shots);
-    for (const PlayerPool::PlayerShot& shot : shots) {
+    std::vector<PlayerPool::PlayerShot> waiting;
+    int replayed = 0;
+    for (PlayerPool::PlayerShot& shot : shots) {
         if (shot.weaponNumber == -1) {
+            continue;
+        }
+        if (replayed == MAX_SHOTS_REPLAYED_PER_FRAME) {
+            shot.catchUpFrames = LauncherRules::CatchUpSteps(shot.catchUpFrames) + 1;
+            waiting.push_back(shot);
             continue;
         }
         chassis.FireGunFree(shot.slot, shot.kind, shot.weaponNumber, shot.angle, shot.x, shot.y, shot.heading, shot.vx,
                             shot.vy, team, playerIndex, shot.catchUpFrames);
+        ++replayed;
+    }
+    std::vector<PlayerPool::PlayerShot>& record = Record().shots;
+    record.insert(record.begin(), waiting.begin(), waiting.end());
+    DropShotsBeyondWaitingLimit();
+}
+
+// Shots wait on the record while the hull is dead or the frame's replays are
+// used up; the newest beyond the limit are dropped.
+void SpaceShip::DropShotsBeyondWaitingLimit()
+{
+    std::vector<PlayerPool::PlayerShot>& shots = Record().shots;
+    if (shots.size() > static_cast<size_t>(MAX_SHOTS_WAITING)) {
+        shots.resize(static_cast<size_t>(MAX_SHOTS_WAITING));
     }
 }
 
 void SpaceShip::CountDeath()
 {
     if (respawnCountdown == 0) {
-        ++deaths;
+        deaths = SaturatingAdd(deaths, 1);
         respawnCountdown = BOT_RESPAWN_DELAY;
     }
 }

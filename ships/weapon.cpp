@@ -31,7 +31,7 @@ bool Weapon::FireMe(float x, float y, float heading, float& energy, int team, in
     // A gun's extra delay counts in whole frames.
     cooldown = static_cast<float>(static_cast<double>(cooldownPeriod) + std::trunc(extraDelay));
 
-    Bullet& bullet = LauncherRules::FreeEntry(bullets);
+    Bullet& bullet = LauncherRules::FreeEntry(bullets, firstFree);
     bullet.InitMe(lifetime, size, hullDamageMin, hullDamageMax, energyDamageMin, energyDamageMax, speed, texture,
                   bounces, shot.angle, shot.x, shot.y, glow, glowRed, glowGreen, glowBlue, glowAlpha, glowSize, team,
                   shooter, lengthScale, Inherited(vx), Inherited(vy), fromCapitalShip);
@@ -47,7 +47,7 @@ void Weapon::UpdateMe()
         return;
     }
     CoolDown();
-    LauncherRules::UpdateAll(bullets);
+    LauncherRules::UpdateAll(bullets, firstFree);
 }
 
 void Weapon::RenderBullets()

@@ -4,6 +4,7 @@
 #include "engine/orvanegraphics.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
+#include "ui/flyingscheme.h"
 
 namespace {
 
@@ -120,8 +121,7 @@ void OptionsMenu::UpdateMe()
         data.gameState = GS_NAME_CHANGE_SCREEN_INIT;
         break;
     case RowAction::FLYING_STYLE:
-        // A style from a damaged settings file becomes keyboard flying.
-        data.flyingScheme = data.flyingScheme == FLY_KEYBOARD ? FLY_MOUSE : FLY_KEYBOARD;
+        data.flyingScheme = NextFlyingScheme(data.flyingScheme);
         break;
     case RowAction::KEYS:
         data.SaveOutData();

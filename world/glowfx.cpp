@@ -16,6 +16,12 @@ bool Finished(const GlowFX::Glow& glow)
     return glow.frame >= glow.frames;
 }
 
+// Advanced and drawn; a glow with no frames left (or no number of frames) never is again.
+bool Running(const GlowFX::Glow& glow)
+{
+    return glow.frames > glow.frame;
+}
+
 }  // namespace
 
 void GlowFX::AddGlow(float startX, float startY, float startSize, float startAlpha, float startRed, float startGreen,
@@ -49,6 +55,7 @@ void GlowFX::Store(const Glow& glow)
         const auto slot = std::find_if(glows.begin(), glows.end(), Finished);
         if (slot != glows.end()) {
             *slot = glow;
+            runningEnd = std::max(runningEnd, static_cast<size_t>(slot - glows.begin()) + 1);
             return;
         }
     }
@@ -57,23 +64,33 @@ void GlowFX::Store(const Glow& glow)
     }
     appendedSinceDraw = true;
     glows.push_back(glow);
+    runningEnd = glows.size();
 }
 
+// A match left in the shop grows the list to thousands of records, nearly
+// all finished; the walk covers only the stretch that still holds running ones.
 void GlowFX::UpdateFrames()
 {
-    for (Glow& glow : glows) {
-        if (glow.frames > glow.frame) {
+    size_t lastRunning = 0;
+    for (size_t i = 0; i < runningEnd; ++i) {
+        Glow& glow = glows[i];
+        if (Running(glow)) {
             glow.frame += 1.0f;
+            if (Running(glow)) {
+                lastRunning = i + 1;
+            }
         }
     }
+    runningEnd = lastRunning;
 }
 
 void GlowFX::UpdateMe()
 {
     appendedSinceDraw = false;
     GlowManager& manager = Singleton<GlowManager>::Instance();
-    for (const Glow& glow : glows) {
-        if (!(glow.frames > glow.frame)) {
+    for (size_t i = 0; i < runningEnd; ++i) {
+        const Glow& glow = glows[i];
+        if (!Running(glow)) {
             continue;
         }
         const float t = glow.frame / glow.frames;

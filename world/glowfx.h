@@ -49,5 +49,8 @@ private:
 
     bool appendedSinceDraw = false;
     std::vector<Glow> glows;
+    // Every glow from here on has run its course: a finished glow never runs
+    // again, so the frame's walks stop here.
+    size_t runningEnd = 0;
     CommonMath math;
 };

@@ -63,6 +63,8 @@ void LightningFX::RenderMe()
     graphics.TransparencyOff();
 }
 
+void LightningFX::ClearMe() {}
+
 const std::vector<LightningFX::LightningObject>& LightningFX::Bolts() const
 {
     return bolts;

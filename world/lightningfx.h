@@ -20,6 +20,8 @@ public:
     void AddLightning(float x, float y, float angle, int segments, int life);
     void UpdateMe();
     void RenderMe();
+    // Bolts end by their own life; this keeps them.
+    void ClearMe();
 
     const std::vector<LightningObject>& Bolts() const;
 

@@ -228,8 +228,8 @@ void MainGame::CleanUp()
     starfield.CleanUp();
 }
 
-// Only the local ship and bots are registered whenever bots exist: a host
-// restarts at its first join, before the joiner's ship is added.
+// The bots go; remote pilots stay, and their ships follow their records to
+// the places the registry closes them up to.
 void MainGame::ResetAll()
 {
     if (!running) {
@@ -242,7 +242,10 @@ void MainGame::ResetAll()
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
     if (!bots.empty()) {
         bots.clear();
-        pool.RemoveAllBots();
+        const std::vector<int> newIndex = pool.RemoveAllBots();
+        for (SpaceShip& ship : onlinePlayers) {
+            ship.MoveToRecord(newIndex[static_cast<size_t>(ship.GetPlayerIndex())]);
+        }
     }
     for (SpaceShip& ship : onlinePlayers) {
         ship.ResetData();

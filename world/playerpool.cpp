@@ -4,10 +4,10 @@
 #include "engine/singleton.h"
 #include "world/eventlog.h"
 #include "world/fragmentpick.h"
+#include "world/scoresums.h"
 #include "world/world.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -16,15 +16,14 @@ constexpr float GREEN[] = {0.0f, 1.0f, 0.0f};
 constexpr float YELLOW[] = {1.0f, 1.0f, 0.0f};
 constexpr float ORANGE[] = {1.0f, 0.5f, 0.0f};
 
-// A bounty arrives as a float from the network; only a finite value whose
-// whole part, added to what is already earned, stays an int is paid.
-bool BountyFits(int earned, double bounty)
+// A bounty reported by the network: its whole part, or nothing when no
+// honest game can have reported it (not a number, infinite or below zero).
+int ReportedBounty(float bounty)
 {
-    if (!std::isfinite(bounty)) {
-        return false;
+    if (!std::isfinite(bounty) || bounty < 0.0f) {
+        return 0;
     }
-    const double total = static_cast<double>(earned) + std::trunc(bounty);
-    return total >= static_cast<double>(INT_MIN) && total <= static_cast<double>(INT_MAX);
+    return SaturatingTruncation(bounty);
 }
 
 // Damage is never negative; a value that is not a finite amount, or that
@@ -169,15 +168,7 @@ int PlayerPool::GetNextTeam() const
 
 void PlayerPool::ScrollBuckets()
 {
-    World& world = Singleton<World>::Instance();
-    World::PlayerGrid& current = world.playerBuckets;
-    World::PlayerGrid& next = world.nextPlayerBuckets;
-    for (size_t column = 0; column < current.size() && column < next.size(); ++column) {
-        for (size_t row = 0; row < current[column].size() && row < next[column].size(); ++row) {
-            current[column][row].swap(next[column][row]);
-            next[column][row].clear();
-        }
-    }
+    Singleton<World>::Instance().ScrollPlayerBuckets();
 }
 
 void PlayerPool::RegisterBucket(int index)
@@ -192,18 +183,19 @@ void PlayerPool::GatherNearbyPlayers(float x, float y, std::vector<int>& found) 
     int column = 0;
     int row = 0;
     world.FindClampedBucket(x, y, column, row);
-    for (int i = -1; i <= 1; ++i) {
-        const int c = column + i;
-        if (c < 0 || c >= static_cast<int>(grid.size())) {
-            continue;
-        }
-        for (int j = -1; j <= 1; ++j) {
-            const int r = row + j;
-            if (r < 0 || r >= static_cast<int>(grid[c].size())) {
-                continue;
-            }
-            for (const int index : grid[c][r]) {
-                if (ValidIndex(index)) {
+    if (!world.PlayersListedAround(column, row)) {
+        return;
+    }
+    // Every projectile asks this every frame: the grid's edges are settled
+    // once per column rather than per bucket.
+    const int playerCount = static_cast<int>(players.size());
+    const int lastColumn = std::min(column + 1, static_cast<int>(grid.size()) - 1);
+    for (int c = std::max(column - 1, 0); c <= lastColumn; ++c) {
+        const std::vector<std::vector<int>>& rows = grid[c];
+        const int lastRow = std::min(row + 1, static_cast<int>(rows.size()) - 1);
+        for (int r = std::max(row - 1, 0); r <= lastRow; ++r) {
+            for (const int index : rows[r]) {
+                if (index >= 0 && index < playerCount) {
                     found.push_back(index);
                 }
             }
@@ -229,21 +221,47 @@ void PlayerPool::ResetAll()
     }
 }
 
-// The grids still name the removed entries, and entry 0's last attacker may
-// be one of them: both go with the cut.
-void PlayerPool::RemoveAllBots()
+// Only bots go: the local player's entry and every remote pilot's stay, in
+// their order, and the indices that still name a kept entry (last attackers,
+// victims) follow it to its new place. The grids are cleared, since they
+// name the old indices.
+std::vector<int> PlayerPool::RemoveAllBots()
 {
+    std::vector<int> newIndex(players.size(), -1);
     {
         std::lock_guard<std::mutex> lock(recordListMutex);
-        if (players.size() > 1) {
-            players.erase(players.begin() + 1, players.end());
-            privateData.erase(privateData.begin() + 1, privateData.end());
+        size_t kept = 0;
+        for (size_t index = 0; index < players.size(); ++index) {
+            if (index != 0 && players[index].isBot) {
+                continue;
+            }
+            newIndex[index] = static_cast<int>(kept);
+            if (kept != index) {
+                players[kept] = std::move(players[index]);
+                privateData[kept] = std::move(privateData[index]);
+            }
+            ++kept;
         }
+        players.resize(kept);
+        privateData.resize(kept);
     }
-    if (!privateData.empty() && privateData[0].lastHitBy > 0 && !privateData[0].hitByCapitalShip) {
-        privateData[0].lastHitBy = -1;
+    const auto moved = [&newIndex](int index) {
+        return index >= 0 && index < static_cast<int>(newIndex.size()) ? newIndex[index] : -1;
+    };
+    for (PrivatePlayerData& record : privateData) {
+        if (!record.hitByCapitalShip) {
+            record.lastHitBy = moved(record.lastHitBy);
+        }
+        std::vector<int> victims;
+        for (const int victim : record.victims) {
+            if (moved(victim) != -1) {
+                victims.push_back(moved(victim));
+            }
+        }
+        record.victims.swap(victims);
     }
     Singleton<World>::Instance().ClearPlayerBuckets();
+    return newIndex;
 }
 
 void PlayerPool::ResetPool()
@@ -310,7 +328,7 @@ void PlayerPool::RegisterKill(int victim)
 {
     PlayerData& dead = players[victim];
     const PrivatePlayerData& deadPrivate = privateData[victim];
-    dead.deaths += 1;
+    dead.deaths = SaturatingAdd(dead.deaths, 1);
     const int killer = deadPrivate.lastHitBy;
 
     if (deadPrivate.hitByCapitalShip) {
@@ -335,32 +353,31 @@ void PlayerPool::RegisterKill(int victim)
     if (!ValidIndex(killer)) {
         return;
     }
-    players[killer].kills += 1;
+    players[killer].kills = SaturatingAdd(players[killer].kills, 1);
     if (!(players[killer].isBot && dead.isBot)) {
         const float* colour = killer == 0 ? GREEN : YELLOW;
         PostShipKillLine(killer, victim, colour[0], colour[1], colour[2]);
     }
     PrivatePlayerData& killerPrivate = privateData[killer];
-    if (BountyFits(killerPrivate.bountyEarned, dead.bounty)) {
-        killerPrivate.bountyEarned += dead.bounty;
-    }
+    killerPrivate.bountyEarned = SaturatingAdd(killerPrivate.bountyEarned, dead.bounty);
     killerPrivate.victims.push_back(victim);
 }
 
 // A death learned from the network. The reported bounty comes from another
-// machine: a kill whose bounty is not a payable amount is refused whole.
+// machine: one that no honest game can report is dropped, but the kill
+// still counts, so every scoreboard agrees about a kill that happened.
 void PlayerPool::RegisterNetKill(int victim, int killer, float bounty)
 {
-    if (!ValidIndex(victim) || !ValidIndex(killer) || !BountyFits(privateData[killer].bountyEarned, bounty)) {
+    if (!ValidIndex(victim) || !ValidIndex(killer)) {
         return;
     }
-    players[killer].kills += 1;
-    players[victim].deaths += 1;
+    players[killer].kills = SaturatingAdd(players[killer].kills, 1);
+    players[victim].deaths = SaturatingAdd(players[victim].deaths, 1);
     if (!(players[killer].isBot && players[victim].isBot)) {
         const float* colour = killer == 0 ? GREEN : (victim == 0 ? YELLOW : ORANGE);
         PostShipKillLine(killer, victim, colour[0], colour[1], colour[2]);
     }
-    privateData[killer].bountyEarned += static_cast<int>(std::trunc(bounty));
+    privateData[killer].bountyEarned = SaturatingAdd(privateData[killer].bountyEarned, ReportedBounty(bounty));
     privateData[killer].victims.push_back(victim);
 }
 

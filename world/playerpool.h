@@ -19,7 +19,7 @@ constexpr int CONNECTION_COUNTDOWN = 400;
 // The registry of every ship in the match: one public and one private record
 // per ship, addressed by the player index that AddPlayer returns (0 is the
 // local player). Entries are only appended while a match runs; RemoveAllBots
-// cuts back to entry 0 and ResetPool empties the registry.
+// takes the bots out and ResetPool empties the registry.
 class PlayerPool {
 public:
     // Two GUIDs closer than this name the same pilot.
@@ -127,7 +127,9 @@ public:
     void UpdateMe();
     bool NewPool() const;
     void ResetAll();
-    void RemoveAllBots();
+    // Removes every bot's entry; the others close up in their order. Gives
+    // each old index its new one, -1 for a removed bot.
+    std::vector<int> RemoveAllBots();
     void ResetPool();
     void DeleteShots();
 

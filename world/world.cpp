@@ -138,8 +138,12 @@ void World::CalculateBuckets(float left, float top, float w, float h, int count)
 
     const size_t side = static_cast<size_t>(bucketCount);
     buckets.assign(side, std::vector<Bucket>(side));
+    bucketsWithObjects.assign((side * side + BITS_PER_WORD - 1) / BITS_PER_WORD, 0);
+    bucketsNearPlayers.assign(bucketsWithObjects.size(), 0);
     playerBuckets.assign(side, std::vector<std::vector<int>>(side));
     nextPlayerBuckets.assign(side, std::vector<std::vector<int>>(side));
+    filledCells.clear();
+    nextFilledCells.clear();
     KeepObjectsWithinBudget();
 
     std::vector<const WorldObject*> inColumn;
@@ -159,6 +163,10 @@ void World::CalculateBuckets(float left, float top, float w, float h, int count)
                 if (reaches(object)) {
                     list.push_back(*object);
                 }
+            }
+            if (!list.empty()) {
+                const size_t bucket = static_cast<size_t>(i) * side + static_cast<size_t>(j);
+                bucketsWithObjects[bucket / BITS_PER_WORD] |= uint64_t{1} << (bucket % BITS_PER_WORD);
             }
         }
     }
@@ -281,6 +289,9 @@ bool World::RectangleVSWorld(float x, float y, float w, float h)
     if (!InGrid(column, row)) {
         return false;
     }
+    if (!HoldsObjects(column, row)) {
+        return false;
+    }
     const float top = y - h / 2;
     const float bottom = y + h / 2;
     const float left = x - w / 2;
@@ -335,6 +346,8 @@ bool World::PointVSWorld(float x, float y)
     return false;
 }
 
+void World::PointCollision(float, float, float&) {}
+
 void World::FindBucket(float x, float y, int& column, int& row) const
 {
     column = BucketIndex(x - originX, bucketWidth);
@@ -356,8 +369,39 @@ void World::AddPlayerToBucket(float x, float y, int playerIndex)
     int row = 0;
     FindBucket(x, y, column, row);
     if (InGrid(column, row)) {
-        nextPlayerBuckets[column][row].push_back(playerIndex);
+        std::vector<int>& bucket = nextPlayerBuckets[column][row];
+        if (bucket.empty()) {
+            nextFilledCells.push_back({column, row});
+        }
+        bucket.push_back(playerIndex);
     }
+}
+
+// A frame fills a few dozen of the grid's buckets: only those noted as filled
+// are emptied and exchanged, and the two grids end exactly as if every bucket
+// had been exchanged and the filling one emptied.
+void World::ScrollPlayerBuckets()
+{
+    const auto held = [](const PlayerGrid& grid, const Cell& cell) {
+        return static_cast<size_t>(cell.column) < grid.size() &&
+               static_cast<size_t>(cell.row) < grid[static_cast<size_t>(cell.column)].size();
+    };
+    for (const Cell& cell : filledCells) {
+        if (held(playerBuckets, cell)) {
+            playerBuckets[cell.column][cell.row].clear();
+        }
+        MarkNearPlayers(cell, false);
+    }
+    for (const Cell& cell : nextFilledCells) {
+        if (held(playerBuckets, cell) && held(nextPlayerBuckets, cell)) {
+            std::vector<int>& next = nextPlayerBuckets[cell.column][cell.row];
+            playerBuckets[cell.column][cell.row].swap(next);
+            next.clear();
+        }
+        MarkNearPlayers(cell, true);
+    }
+    filledCells.swap(nextFilledCells);
+    nextFilledCells.clear();
 }
 
 void World::ClearPlayerBuckets()
@@ -366,6 +410,36 @@ void World::ClearPlayerBuckets()
         for (std::vector<std::vector<int>>& column : *grid) {
             for (std::vector<int>& bucket : column) {
                 bucket.clear();
+            }
+        }
+    }
+    filledCells.clear();
+    nextFilledCells.clear();
+    std::fill(bucketsNearPlayers.begin(), bucketsNearPlayers.end(), 0);
+}
+
+// Most projectiles fly where no ship is: one bit spares them the walk
+// through nine bucket lists.
+bool World::PlayersListedAround(int column, int row) const
+{
+    if (!InGrid(column, row)) {
+        return true;
+    }
+    const size_t bucket = static_cast<size_t>(column) * static_cast<size_t>(bucketCount) + static_cast<size_t>(row);
+    return (bucketsNearPlayers[bucket / BITS_PER_WORD] >> (bucket % BITS_PER_WORD)) & 1u;
+}
+
+void World::MarkNearPlayers(const Cell& cell, bool near)
+{
+    for (int column = std::max(cell.column - 1, 0); column <= std::min(cell.column + 1, bucketCount - 1); ++column) {
+        for (int row = std::max(cell.row - 1, 0); row <= std::min(cell.row + 1, bucketCount - 1); ++row) {
+            const size_t bucket =
+                static_cast<size_t>(column) * static_cast<size_t>(bucketCount) + static_cast<size_t>(row);
+            const uint64_t bit = uint64_t{1} << (bucket % BITS_PER_WORD);
+            if (near) {
+                bucketsNearPlayers[bucket / BITS_PER_WORD] |= bit;
+            } else {
+                bucketsNearPlayers[bucket / BITS_PER_WORD] &= ~bit;
             }
         }
     }
@@ -434,4 +508,12 @@ void World::GetHit(int& column, int& row, int& object) const
 bool World::InGrid(int column, int row) const
 {
     return column >= 0 && row >= 0 && column < bucketCount && row < bucketCount;
+}
+
+// Most of the arena is open space: one bit per bucket answers for an empty
+// bucket without reaching into its list, which a cold cache makes slow.
+bool World::HoldsObjects(int column, int row) const
+{
+    const size_t bucket = static_cast<size_t>(column) * static_cast<size_t>(bucketCount) + static_cast<size_t>(row);
+    return (bucketsWithObjects[bucket / BITS_PER_WORD] >> (bucket % BITS_PER_WORD)) & 1u;
 }

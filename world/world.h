@@ -3,6 +3,7 @@
 #include "engine/commonmath.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,10 +57,18 @@ public:
     bool RectangleVSWorld(float x, float y, float w, float h);
     void RectangleCollision(float x, float y, float w, float h, float& heading);
     bool PointVSWorld(float x, float y);
+    // Leaves the heading as it is: a point has no face to bounce off.
+    void PointCollision(float x, float y, float& heading);
 
     void FindBucket(float x, float y, int& column, int& row) const;
     void FindClampedBucket(float x, float y, int& column, int& row) const;
     void AddPlayerToBucket(float x, float y, int playerIndex);
+    // The frame's turn of the player grids: the grid filled since the last
+    // turn becomes the one read, and the filling grid is empty again.
+    void ScrollPlayerBuckets();
+    // False when no bucket of the 3 x 3 block around this bucket of the grid
+    // projectiles read lists a player; true when one may, or off the grid.
+    bool PlayersListedAround(int column, int row) const;
     // Empties every bucket of both player grids, keeping their shape.
     void ClearPlayerBuckets();
 
@@ -75,17 +84,32 @@ public:
     // Column, row and list position of the last recorded hit; -1 for none.
     void GetHit(int& column, int& row, int& object) const;
 
+    // Read freely; filled only through AddPlayerToBucket, which keeps note
+    // of the buckets it fills so that a turn touches those buckets alone.
     PlayerGrid playerBuckets;
     PlayerGrid nextPlayerBuckets;
 
 private:
+    struct Cell {
+        int column = 0;
+        int row = 0;
+    };
+
     bool InGrid(int column, int row) const;
+    // Whether the bucket's object list holds anything; the bucket lies in the grid.
+    bool HoldsObjects(int column, int row) const;
+    // Sets or clears the bits of the 3 x 3 block around a bucket.
+    void MarkNearPlayers(const Cell& cell, bool near);
     void KeepObjectsWithinBudget();
     bool ReachesColumn(const WorldObject& object, int i) const;
     bool ReachesRow(const WorldObject& object, int j) const;
     void AddGlowRay(float centreX, float centreY);
 
+    static constexpr size_t BITS_PER_WORD = 64;
+
     std::vector<std::vector<Bucket>> buckets;
+    // One bit per bucket, column by column: set when its object list is not empty.
+    std::vector<uint64_t> bucketsWithObjects;
     int hitObject = -1;
     int bucketCount = 0;
     int hitBucketX = -1;
@@ -100,4 +124,11 @@ private:
     float height = 0.0f;
     std::vector<WorldObject> objects;
     CommonMath math;
+    // The buckets that hold players in playerBuckets and in nextPlayerBuckets;
+    // every other bucket of the two grids is empty.
+    std::vector<Cell> filledCells;
+    std::vector<Cell> nextFilledCells;
+    // One bit per bucket, as for the objects: set when a bucket of its 3 x 3
+    // block in playerBuckets lists a player.
+    std::vector<uint64_t> bucketsNearPlayers;
 };

@@ -3,7 +3,9 @@
 
 #include "renderertest.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -217,6 +219,39 @@ TEST_F(GraphicsTest, RawDrawDrawsEveryQuadAndSwitchesTheArraysOff)
     EXPECT_EQ(Pixel(220, 120), BLACK);
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+}
+
+// A long array, with quads over the window's edges that the GL must clip,
+// is drawn whole, however it is split into draws.
+TEST_F(GraphicsTest, RawDrawOfALongArrayDrawsEveryQuad)
+{
+    constexpr int COLUMNS = 25;
+    constexpr int QUADS = 101;
+    constexpr float SPACING = 40.0f;
+    constexpr float HALF = 8.0f;
+    std::vector<float> vertices;
+    std::vector<float> texCoords;
+    for (int quad = 0; quad < QUADS; ++quad) {
+        // The first and last column straddle the left and right edges.
+        const float x = SPACING * static_cast<float>(quad % COLUMNS) + (quad % COLUMNS == COLUMNS - 1 ? 64.0f : 0.0f);
+        const float y = 20.0f + SPACING * static_cast<float>(quad / COLUMNS);
+        const float corners[] = {x - HALF, y - HALF, 0, x - HALF, y + HALF, 0,
+                                 x + HALF, y + HALF, 0, x + HALF, y - HALF, 0};
+        const float images[] = {0, 1, 0, 0, 1, 0, 1, 1};
+        vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
+        texCoords.insert(texCoords.end(), std::begin(images), std::end(images));
+    }
+    graphics.BindTexture(WHITE_SLOT);
+    graphics.RawDraw(vertices.data(), texCoords.data(), QUADS);
+
+    for (int quad = 0; quad < QUADS; ++quad) {
+        const int x = static_cast<int>(SPACING) * (quad % COLUMNS) + (quad % COLUMNS == COLUMNS - 1 ? 64 : 0);
+        const int y = 20 + static_cast<int>(SPACING) * (quad / COLUMNS);
+        const int seenX = std::min(std::max(x, 2), 1021);
+        EXPECT_EQ(Pixel(seenX, y), WHITE) << "quad " << quad;
+    }
+    EXPECT_EQ(Pixel(80, 180), BLACK) << "no quad beyond the count";
+    EXPECT_EQ(Pixel(20, 20), BLACK) << "between quads";
 }
 
 TEST_F(GraphicsTest, MirroredQuadFacesAwayAndIsNotDrawn)

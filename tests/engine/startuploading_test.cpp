@@ -224,12 +224,41 @@ TEST_F(StartUpLoadingTest, MissingImageShowsOneErrorAndKeepsItsSlot)
     EXPECT_EQ(graphics.Textures().TextureCount(), firstSlot + TEXTURE_SLOT_COUNT);
 }
 
+// The images decoded on other threads ahead of their loads: the same slots,
+// the same error for the missing file at its place.
+TEST_F(StartUpLoadingTest, ImagesDecodedAheadTakeTheSameSlots)
+{
+    std::filesystem::remove(folder.Path("Textures/Main Game/Bullets/shell.png"));
+    engine.DecodeImagesAhead();
+    LoadAllImages();
+    // The explosion's frames close the list; here they are missing and fail silently.
+    engine.LoadAnimations();
+
+    ASSERT_EQ(graphics.Textures().TextureCount(), firstSlot + TEXTURE_SLOT_COUNT);
+    for (const SlotFile& file : SLOT_FILES) {
+        if (file.slot != TEX_SHELL) {
+            EXPECT_EQ(SlotColour(firstSlot + file.slot), Loaded(file, colours[file.path]))
+                << "slot " << file.slot << " " << file.path;
+        }
+    }
+    EXPECT_EQ(graphics.Textures().TextureName(firstSlot + TEX_SHELL), 0u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Textures/Main Game/Bullets/shell.png"), std::string::npos) << boxes[0].text;
+}
+
 TEST_F(StartUpLoadingTest, LoadingScreenFillsTheViewTheRightWayUp)
 {
     rendertest::WriteImage("Textures/Loading Screen/loadingstretch.png", 4, 4,
                            [](int, int y) { return y < 2 ? Rgba{0, 255, 0} : Rgba{255, 0, 0}; });
     engine.LoadOpeningGraphic();
+    // At start-up the loading screen is the first image and takes slot 0;
+    // earlier tests in this process filled that slot from GL contexts of
+    // their own, so the one just loaded stands in for it here.
+    TextureLibrary& textures = graphics.Textures();
+    const GLuint earlier = textures.TextureName(TEX_LOADING_SCREEN);
+    textures.ReplaceTexture(textures.TextureName(textures.TextureCount() - 1), TEX_LOADING_SCREEN);
     engine.ShowLoadingScreen();
+    textures.ReplaceTexture(earlier, TEX_LOADING_SCREEN);
 
     // Probed at texel centres: the image is stretched 256 times.
     EXPECT_TRUE(rendertest::NearColour(surface.PixelAt(128, 96), {0, 255, 0}));

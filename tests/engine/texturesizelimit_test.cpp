@@ -2,6 +2,8 @@
 // before a pixel is decoded.
 #include "engine/texturelibrary.h"
 
+#include "platform/messagebox.h"
+#include "renderertest.h"
 #include "rendertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +172,64 @@ INSTANTIATE_TEST_SUITE_P(Formats, HugeImageTest,
                          ::testing::Values(HeaderCase{"huge.png", Png}, HeaderCase{"huge.bmp", Bmp},
                                            HeaderCase{"huge.tga", Tga}, HeaderCase{"huge.pcx", Pcx},
                                            HeaderCase{"huge.dds", Dds}));
+
+// The game's pictures are at most 1024 on a side; anything past 2048 is refused
+// before decoding, whatever the driver takes, and said so as any refused image is.
+class GameImageLimitTest : public rendertest::RendererTest {
+protected:
+    std::vector<std::string> RefusalsOf(const std::string& path)
+    {
+        std::vector<std::string> boxes;
+        platform::SetMessageBoxRecorder(
+            [&boxes](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });
+        const int slot = graphics.LoadTexture(path);
+        platform::SetMessageBoxRecorder(nullptr);
+        EXPECT_EQ(graphics.Textures().TextureName(slot) == 0, !boxes.empty()) << path;
+        return boxes;
+    }
+};
+
+TEST_F(GameImageLimitTest, SidesUpTo2048LoadAndOneMoreIsRefusedByEveryLoader)
+{
+    struct Case {
+        int width, height;
+        bool loads;
+    };
+    const Case cases[] = {{2048, 4, true}, {4, 2048, true}, {2049, 4, false}, {4, 2049, false}, {2049, 2049, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string path = folder.Path(std::to_string(c.width) + "x" + std::to_string(c.height) + ".png");
+        rendertest::WriteSolidImage(path, c.width, c.height, {200, 100, 50});
+        TextureLibrary library;
+        const std::function<bool(GLuint&)> loaders[] = {
+            [&](GLuint& name) { return library.LoadTexture(path, name); },
+            [&](GLuint& name) { return library.LoadBlendOutTexture(path, name); },
+            [&](GLuint& name) { return library.LoadGlowTexture(path, name); },
+        };
+        for (const auto& load : loaders) {
+            GLuint name = 0;
+            EXPECT_EQ(load(name), c.loads);
+        }
+        EXPECT_EQ(RefusalsOf(path).empty(), c.loads);
+    }
+}
+
+// A header of a few dozen bytes claiming 8964 x 9091 pixels, in place of a picture
+// of the game: refused at once with the message of any image that cannot be loaded.
+TEST_F(GameImageLimitTest, AForgedHeaderIsRefusedWithTheImageMessage)
+{
+    const std::string forged = folder.Path("Menu.png");
+    WriteBytes(forged, Png(8964, 9091));
+    const long peakBefore = PeakResidentKib();
+    const std::vector<std::string> boxes = RefusalsOf(forged);
+    EXPECT_LT(PeakResidentKib() - peakBefore, 64 * 1024);
+
+    const std::vector<std::string> missing = RefusalsOf(folder.Path("missing.png"));
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error: Could not load the image: " + forged);
+    EXPECT_EQ(missing[0], "Error: Could not load the image: " + folder.Path("missing.png"));
+}
 
 class HeaderFitsTest : public ::testing::TestWithParam<HeaderCase> {};
 

@@ -13,10 +13,12 @@ TEST(GuidBindings, ConnectionSpeaksOnlyForTheFirstGuidItWasBoundTo)
     EXPECT_FALSE(bindings.Speaks(FIRST, 10.0)) << "unbound";
     ASSERT_TRUE(bindings.Bind(FIRST, 10.0));
 
-    EXPECT_TRUE(bindings.Bind(FIRST, 10.25)) << "the same pilot again";
+    EXPECT_TRUE(bindings.Bind(FIRST, 10.0)) << "the same pilot again";
+    EXPECT_FALSE(bindings.Bind(FIRST, 10.25)) << "a neighbour is another pilot";
     EXPECT_FALSE(bindings.Bind(FIRST, 11.0));
-    EXPECT_TRUE(bindings.Speaks(FIRST, 10.4));
-    EXPECT_FALSE(bindings.Speaks(FIRST, 10.5));
+    EXPECT_TRUE(bindings.Speaks(FIRST, 10.0));
+    EXPECT_FALSE(bindings.Speaks(FIRST, 10.3)) << "only the exact GUID";
+    EXPECT_FALSE(bindings.Speaks(FIRST, 9.9));
     EXPECT_EQ(bindings.GuidOf(FIRST), 10.0);
 }
 
@@ -26,11 +28,17 @@ TEST(GuidBindings, GuidIsSpokenForByOneConnectionUntilItLeaves)
     ASSERT_TRUE(bindings.Bind(FIRST, 10.0));
     EXPECT_TRUE(bindings.BoundElsewhere(10.3, SECOND));
     EXPECT_FALSE(bindings.BoundElsewhere(10.3, FIRST));
-    EXPECT_FALSE(bindings.Bind(SECOND, 9.75));
+    // Half-unit neighbourhoods that overlap: 10.6 and 9.1 lie within 1.0.
+    EXPECT_FALSE(bindings.Bind(SECOND, 10.6));
+    EXPECT_FALSE(bindings.Bind(SECOND, 9.1));
+    EXPECT_TRUE(bindings.Bound(10.0));
+    EXPECT_FALSE(bindings.Bound(10.3));
 
-    bindings.Release(FIRST);
+    EXPECT_EQ(bindings.Release(FIRST), 10.0);
+    EXPECT_EQ(bindings.Release(FIRST), std::nullopt);
     EXPECT_FALSE(bindings.Speaks(FIRST, 10.0));
     EXPECT_TRUE(bindings.Bind(SECOND, 10.0));
+    EXPECT_TRUE(bindings.Bind(FIRST, 11.0)) << "a whole unit apart";
 }
 
 TEST(GuidBindings, FullTableBindsNoMore)

@@ -23,9 +23,9 @@ namespace {
 
 const char* const LOBBY_SERVER_FILE = "Data/Loading Data/LobbyServer.zvs";
 const char* const LOBBY_REPLY = "HTTP/1.0 200 OK\r\n\r\n";
-constexpr uint32_t PERIOD_MS = OrvaneEngine::HEARTBEAT_INTERVAL_MS;
+constexpr uint32_t PERIOD_MS = 50000;
 // The period is noticed at the first poll after it is over.
-constexpr uint32_t LATEST_MS = PERIOD_MS + OrvaneEngine::HEARTBEAT_POLL_MS + 1;
+constexpr uint32_t LATEST_MS = PERIOD_MS + 200 + 1;
 
 ::testing::AssertionResult OnePeriodApart(uint32_t earlier, uint32_t later)
 {
@@ -121,7 +121,7 @@ TEST_F(HeartbeatLoopTest, AnnouncesEvery50SecondsAcrossTheWrapPollingEvery200Mil
     EXPECT_TRUE(OnePeriodApart(sent[1], sent[2]));
     ASSERT_FALSE(clock.Sleeps().empty());
     for (const uint32_t sleep : clock.Sleeps()) {
-        EXPECT_EQ(sleep, OrvaneEngine::HEARTBEAT_POLL_MS);
+        EXPECT_EQ(sleep, 200u);
     }
 }
 

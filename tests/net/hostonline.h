@@ -82,11 +82,29 @@ protected:
         return client;
     }
 
+    // The next message at a client other than the host's keep-alive reports
+    // (which a host sends whenever its own have paused), or nothing.
+    std::optional<int> ReceiveGameMessage(NetworkHandler& client)
+    {
+        for (;;) {
+            const std::optional<int> id = client.ReceivePacket();
+            if (id != MSG_PLAYER_RAW_DATA) {
+                return id;
+            }
+            NetworkPool::PlayerRawDataPacket report;
+            BitStream copy = client.incoming;
+            if (!DecodeAny(copy, report) || report.guid != Data().localGuid) {
+                return id;
+            }
+            ++keepAlives;
+        }
+    }
+
     // The next message at a client, which must be of kind id, while the host runs.
     template <typename Packet> std::optional<Packet> Next(NetworkHandler& client, int id)
     {
         std::optional<int> received;
-        Pump([&] { return (received = client.ReceivePacket()).has_value(); });
+        Pump([&] { return (received = ReceiveGameMessage(client)).has_value(); });
         EXPECT_EQ(received, id);
         Packet packet;
         const bool decoded = received == id && DecodeAny(client.incoming, packet);
@@ -101,13 +119,14 @@ protected:
     std::optional<int> Stray(NetworkHandler& client)
     {
         PumpQuietly();
-        const std::optional<int> stray = client.ReceivePacket();
+        const std::optional<int> stray = ReceiveGameMessage(client);
         client.ClearIncomingPacket();
         return stray;
     }
 
     uint16_t port = 0;
     std::vector<std::unique_ptr<NetworkHandler>> clients;
+    int keepAlives = 0;
 };
 
 }  // namespace onlinematch

@@ -76,30 +76,48 @@ TEST(MasterServerQuery, ListReplyGivesEveryServerElementInOrder)
     EXPECT_EQ(servers[1].maxPlayers, 0);
 }
 
-TEST(MasterServerQuery, MissingAttributesDefaultAndBadNumbersDropTheEntry)
+TEST(MasterServerQuery, MissingAttributesDefaultAndBadNumbersReadAsZero)
 {
     const std::string longName(256, 'n');
     LoopbackHttpServer server(HttpReply(
         "<list>"
         "<server ip=\"127.0.0.7\" name=\"no numbers\"/>"
         "<server port=\"1\" name=\"no ip\" maxplayers=\"4\"/>"
-        "<server ip=\"127.0.0.8\" port=\"70000\" name=\"port too big\"/>"
-        "<server ip=\"127.0.0.8\" maxplayers=\"-1\" name=\"negative\"/>"
-        "<server ip=\"127.0.0.8\" port=\"12ab\" name=\"not a number\"/>"
-        "<server ip=\"127.0.0.8\" maxplayers=\"\" name=\"empty number\"/>"
+        "<server ip=\"127.0.0.8\" port=\"70000\" maxplayers=\"5\" name=\"port too big\"/>"
+        "<server ip=\"127.0.0.8\" port=\"7\" maxplayers=\"-1\" name=\"negative\"/>"
+        "<server ip=\"127.0.0.8\" port=\"12ab\" maxplayers=\"6\" name=\"not a number\"/>"
+        "<server ip=\"127.0.0.8\" port=\"\" maxplayers=\"\" name=\"empty numbers\"/>"
+        "<server ip=\"127.0.0.8\" port=\" 8\" maxplayers=\"+9\" name=\"signs and spaces\"/>"
         "<server ip=\"127.0.0.8\" name=\"" + longName + "\"/>"
+        "<server ip=\"127.0.0.9\" port=\"65535\" maxplayers=\"32\" name=\"last\"/>"
         "</list>"));
 
     const std::vector<Item> servers = ServersFrom(server.HostSetting());
 
-    ASSERT_EQ(servers.size(), 2u);
-    EXPECT_EQ(servers[0].name, "no numbers");
-    EXPECT_EQ(servers[0].port, 0);
-    EXPECT_EQ(servers[0].maxPlayers, 0);
-    EXPECT_EQ(servers[0].game, "");
-    EXPECT_EQ(servers[1].name, "no ip");
-    EXPECT_EQ(servers[1].ip, "");
-    EXPECT_EQ(servers[1].maxPlayers, 4);
+    const struct {
+        const char* name;
+        const char* ip;
+        uint16_t port;
+        uint16_t maxPlayers;
+    } expected[] = {
+        {"no numbers", "127.0.0.7", 0, 0},
+        {"no ip", "", 1, 4},
+        {"port too big", "127.0.0.8", 0, 5},
+        {"negative", "127.0.0.8", 7, 0},
+        {"not a number", "127.0.0.8", 0, 6},
+        {"empty numbers", "127.0.0.8", 0, 0},
+        {"signs and spaces", "127.0.0.8", 0, 0},
+        {"last", "127.0.0.9", 65535, 32},
+    };
+    ASSERT_EQ(servers.size(), std::size(expected)) << "only the entry with an absurdly long name is refused";
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(servers[i].name, expected[i].name);
+        EXPECT_EQ(servers[i].ip, expected[i].ip);
+        EXPECT_EQ(servers[i].port, expected[i].port);
+        EXPECT_EQ(servers[i].maxPlayers, expected[i].maxPlayers);
+        EXPECT_EQ(servers[i].game, "");
+    }
 }
 
 TEST(MasterServerQuery, UnusableListReplyGivesEmptyListAndErrorLines)

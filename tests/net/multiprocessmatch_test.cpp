@@ -38,7 +38,8 @@ constexpr int THRUST_FRAMES = 40;
 constexpr int PAUSE_FRAMES = 15;
 constexpr float MOVED_DISTANCE = 40.0f;
 constexpr float CHIP_HULL_DAMAGE = 10.0f;
-constexpr float FATAL_DAMAGE = 1000000.0f;
+// The hardest hit the catalogue has (energy bomb row 2); more is refused as no hit at all.
+constexpr float FATAL_DAMAGE = 100000.0f;
 const std::string CHAT_LINE = "Client one> hello from the first client";
 const std::string RESET_LINE = "Server is resetting...";
 const std::string TIMEOUT_LINE = "Connection Timed Out.";

@@ -6,6 +6,7 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkmessageid.h"
+#include "platform/rawpeer.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
@@ -352,4 +353,83 @@ TEST(NetworkHandler, EachRoleStartsOnlyItsOwnWay)
     NetworkHandler host;
     host.InitMe(true);
     EXPECT_FALSE(host.ConnectMe("127.0.0.1", 0));
+}
+
+TEST_F(NetworkHandlerMatch, EndOfAConnectionIsTheLastMessageOfItsSender)
+{
+    // A client's own message of the notice's identifier is no end.
+    SendNumbered(clients[0], NetworkHandler::ID_DISCONNECTION_NOTIFICATION, 1, [this] { clients[0].Send(); });
+    SendNumbered(clients[0], MSG_QUIT_PLAYER, 2, [this] { clients[0].Send(); });
+    clients[0].QuitClient();
+
+    const int expected[] = {20, MSG_QUIT_PLAYER, 20};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(ReceiveWithin(host), expected[i]);
+        EXPECT_EQ(host.GetLastID(), clientIds[0]);
+        EXPECT_EQ(host.ConnectionEnded(), i == 2);
+    }
+    host.ClearIncomingPacket();
+    EXPECT_FALSE(host.ConnectionEnded()) << "no message, no end";
+    ExpectNothingWaits();
+}
+
+TEST_F(NetworkHandlerMatch, ClientHearsTheEndOfItsHost)
+{
+    const PlayerID hostId = MachineId(0);
+    host.QuitClient();
+
+    for (NetworkHandler& client : clients) {
+        ASSERT_EQ(ReceiveWithin(client), 20);
+        EXPECT_TRUE(client.ConnectionEnded());
+        EXPECT_EQ(client.GetLastID(), hostId);
+    }
+}
+
+TEST_F(NetworkHandlerMatch, PingIsHalfTheLatestRoundTripToTheOtherSide)
+{
+    NetworkHandler idle;
+    EXPECT_EQ(idle.PlayerPing(), 0);
+    EXPECT_EQ(host.PlayerPing(), 0) << "no message being decoded, no sender";
+
+    SendNumbered(clients[1], MSG_PLAYER_CONTROL, 3, [this] { clients[1].Send(); });
+    ASSERT_EQ(ReceiveWithin(host), MSG_PLAYER_CONTROL);
+    EXPECT_GE(host.PlayerPing(), 0);
+    EXPECT_LT(host.PlayerPing(), 500) << "half a loopback round trip";
+    EXPECT_GE(clients[0].PlayerPing(), 0);
+    EXPECT_LT(clients[0].PlayerPing(), 500);
+}
+
+TEST_F(NetworkHandlerMatch, IdIsTheFirstClientOnAHostAndThisMachineOnAClient)
+{
+    NetworkHandler idle;
+    EXPECT_EQ(idle.GetID(), UNASSIGNED_PLAYER_ID);
+    EXPECT_EQ(host.GetID(), clientIds[0]);
+    EXPECT_EQ(clients[0].GetID(), clientIds[0]);
+    EXPECT_EQ(clients[1].GetID(), clientIds[1]);
+    clients[1].SetGameStats("anything", 7);
+
+    clients[0].QuitClient();
+    EXPECT_TRUE(WaitFor([this] { return host.GetID() == clientIds[1]; }));
+    EXPECT_EQ(clients[0].GetID(), UNASSIGNED_PLAYER_ID);
+}
+
+TEST(NetworkHandler, PingOfASlowHostIsHalfItsRoundTrip)
+{
+    RawPeer slowHost(true);
+    slowHost.DelayClockReplies(1000);
+    NetworkHandler client;
+    client.SetGamePort(slowHost.Port());
+    client.InitMe(false);
+    ASSERT_TRUE(client.ConnectMe("127.0.0.1", 0));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            slowHost.ServiceOnce(1);
+            return client.ClientConnected();
+        },
+        10000));
+
+    // Every round trip takes the host's second at least.
+    EXPECT_GE(client.PlayerPing(), 500);
+    EXPECT_LT(client.PlayerPing(), 1000);
 }

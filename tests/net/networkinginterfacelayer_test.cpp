@@ -221,6 +221,33 @@ TEST_F(InterfaceJoined, LeavingSendsTheQuitAndDropsThePeer)
     EXPECT_EQ(quit->guid, LOCAL_GUID);
     EXPECT_FALSE(Singleton<NetworkHandler>::Instance().SetUp());
     EXPECT_TRUE(Data().lanGame);
+    // The quit comes before the end of the connection, never after or instead.
+    EXPECT_EQ(ReceiveWithin(host), NetworkHandler::ID_DISCONNECTION_NOTIFICATION);
+    EXPECT_TRUE(host.ConnectionEnded());
+}
+
+// Leaving at once, before either side knows the other's clock: the quit
+// waits for the connection and the host delivers it all the same.
+TEST(NetworkingInterfaceLayer, QuitRightAfterJoiningStillReachesTheHost)
+{
+    NetworkHandler host;
+    ASSERT_TRUE(StartHosting(host));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ResetSingletonHandler(host.LocalPort());
+        Data().localGuid = LOCAL_GUID + attempt;
+        Data().joinAddress = ADDRESS;
+        ASSERT_TRUE(Interface().JoinGame());
+        Interface().QuitMe();
+
+        const auto quit = ReceiveAs<NetworkPool::QuitPlayerPacket>(host, MSG_QUIT_PLAYER);
+        ASSERT_TRUE(quit);
+        EXPECT_EQ(quit->guid, LOCAL_GUID + attempt);
+        EXPECT_EQ(ReceiveWithin(host), NetworkHandler::ID_DISCONNECTION_NOTIFICATION);
+        EXPECT_TRUE(host.ConnectionEnded());
+        host.ClearIncomingPacket();
+    }
+    ResetSingletonHandler();
 }
 
 TEST(NetworkingInterfaceLayer, LeavingWithoutAPeerDoesNothing)

@@ -82,7 +82,7 @@ TEST_F(ClientMatch, OnlyAFreshPlayerGetsJoiningCredits)
         [] { Records()[0].deaths = 1; },
         [this] {
             game.BuyPlayerItem(ITEM_ENGINE, 0, 0, 100);
-            ASSERT_LT(game.GetCredits(), NetworkProcessingLayer::JOINING_CREDITS_BASE);
+            ASSERT_LT(game.GetCredits(), 750);
         },
     };
     for (size_t i = 0; i < std::size(notFresh); ++i) {
@@ -230,9 +230,9 @@ TEST_F(ClientMatch, ControlOfALivingPilotSetsKeysAndPendingPosition)
               std::make_tuple(false, true, true, false));
     EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
               std::make_tuple(1.0f, 2.0f, 3.0f, 4.0f, 5.0f));
-    EXPECT_EQ(record.netHitPoints, NET_HP_NONE);
+    EXPECT_EQ(record.netHitPoints, -100);
     EXPECT_EQ(record.catchUpFrames, 3);
-    EXPECT_EQ(record.connectionCountdown, CONNECTION_COUNTDOWN);
+    EXPECT_EQ(record.connectionCountdown, 400);
 }
 
 TEST_F(ClientMatch, ControlOfADeadPilotOnlyRestartsItsCountdown)
@@ -249,7 +249,7 @@ TEST_F(ClientMatch, ControlOfADeadPilotOnlyRestartsItsCountdown)
     layer.UpdateMe();
     EXPECT_FALSE(record.forwards);
     EXPECT_EQ(record.netX, netX);
-    EXPECT_EQ(record.connectionCountdown, CONNECTION_COUNTDOWN);
+    EXPECT_EQ(record.connectionCountdown, 400);
 }
 
 TEST_F(ClientMatch, EverySlotOfAFireMessageBecomesAShotRecord)
@@ -288,8 +288,8 @@ TEST_F(ClientMatch, DeathReportExplodesThePilotAndCreditsTheKiller)
     const PlayerPool::PlayerData& record = Records()[dead];
     EXPECT_FALSE(record.alive);
     EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netVx, record.netVy, record.netHeading),
-              std::make_tuple(POSITION_DEAD, POSITION_DEAD, 0.0f, 0.0f, 0.0f));
-    EXPECT_EQ(record.netHitPoints, NET_HP_KILL);
+              std::make_tuple(-8000.0f, -8000.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(record.netHitPoints, -101);
     ASSERT_EQ(Records()[killer].netKills.size(), 1u);
     EXPECT_EQ(Records()[killer].netKills[0].victimGuid, REMOTE_GUID);
     EXPECT_EQ(Records()[killer].netKills[0].bounty, 250.0f);
@@ -306,7 +306,7 @@ TEST_F(ClientMatch, DeathByOwnHandOnlyMarksThePilotDead)
 
     EXPECT_FALSE(Records()[dead].alive);
     EXPECT_TRUE(Records()[dead].netKills.empty());
-    EXPECT_EQ(Records()[dead].netHitPoints, NET_HP_NONE);
+    EXPECT_EQ(Records()[dead].netHitPoints, -100);
     EXPECT_EQ(FeedLines().back(), "A player died due to his own computer with FF off!  What the?!");
     EXPECT_EQ(Singleton<ExplosionManager>::Instance().Explosions().size(), explosions);
 }
@@ -330,8 +330,8 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
         bool aliveAfter;
         bool respawnNotice;
     } cases[] = {
-        {true, 50.0f, 120, true, false}, {true, POSITION_DEAD, 0, false, false}, {false, 50.0f, 120, false, true},
-        {true, 50.0f, -1, false, false}, {false, POSITION_NONE, 1, false, true},
+        {true, 50.0f, 120, true, false}, {true, -8000.0f, 0, false, false}, {false, 50.0f, 120, false, true},
+        {true, 50.0f, -1, false, false}, {false, -100000.0f, 1, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -347,7 +347,7 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
                   std::make_tuple(c.x, 60.0f, 70.0f, 0.5f, -0.5f));
         EXPECT_EQ(record.netHitPoints, c.hitPoints);
         EXPECT_EQ(record.catchUpFrames, 3);
-        EXPECT_EQ(record.connectionCountdown, CONNECTION_COUNTDOWN);
+        EXPECT_EQ(record.connectionCountdown, 400);
     }
 }
 

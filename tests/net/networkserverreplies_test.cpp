@@ -98,7 +98,7 @@ TEST_F(HostOnline, ClientMessagesReachTheOtherClientsOnly)
 
 TEST_F(HostOnline, HostNeverTimesOut)
 {
-    for (int frame = 0; frame < 3 * NetworkProcessingLayer::START_UP_SILENCE_FRAMES; ++frame) {
+    for (int frame = 0; frame < 600; ++frame) {
         layer.UpdateMe();
     }
     EXPECT_TRUE(Singleton<NetworkHandler>::Instance().SetUp());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace onlinematch {
 namespace {
 
@@ -44,7 +46,7 @@ protected:
     bool TimedOut() const
     {
         return Data().gameState == GS_ROOT_MENU && !Singleton<NetworkHandler>::Instance().SetUp() &&
-               !game.IsRunning() && CountLines(NetworkProcessingLayer::TIMED_OUT_TEXT) == 1;
+               !game.IsRunning() && CountLines("Connection Timed Out.") == 1;
     }
 
     NetworkHandler host;
@@ -52,12 +54,12 @@ protected:
 
 TEST_F(SilentHost, ClientThatHearsNothingLeavesOnTheTwoHundredthFrame)
 {
-    ASSERT_TRUE(StillInAfter(NetworkProcessingLayer::START_UP_SILENCE_FRAMES - 1));
-    EXPECT_EQ(CountLines(NetworkProcessingLayer::TIMED_OUT_TEXT), 0);
+    ASSERT_TRUE(StillInAfter(199));
+    EXPECT_EQ(CountLines("Connection Timed Out."), 0);
     EXPECT_FALSE(StillInAfter(1));
     EXPECT_EQ(LastColour().green, 0.0f);
     layer.UpdateMe();
-    EXPECT_EQ(CountLines(NetworkProcessingLayer::TIMED_OUT_TEXT), 1) << "times out once";
+    EXPECT_EQ(CountLines("Connection Timed Out."), 1) << "times out once";
 }
 
 TEST_F(SilentHost, HeardFrameGivesTheHostAHundredFramesMore)
@@ -65,15 +67,15 @@ TEST_F(SilentHost, HeardFrameGivesTheHostAHundredFramesMore)
     ASSERT_TRUE(StillInAfter(150));
     Arrive(NetworkPool::SendStringPacket{{}, "Host> still here"}, HOST_ID);
     layer.UpdateMe();
-    EXPECT_EQ(layer.SilenceCounter(), NetworkProcessingLayer::SILENCE_FRAMES);
+    EXPECT_EQ(layer.SilenceCounter(), 100);
 
-    ASSERT_TRUE(StillInAfter(NetworkProcessingLayer::SILENCE_FRAMES - 1));
+    ASSERT_TRUE(StillInAfter(99));
     EXPECT_FALSE(StillInAfter(1));
 }
 
 TEST_F(SilentHost, KicksAndResetsAloneDoNotKeepTheClientIn)
 {
-    for (int frame = 0; frame < NetworkProcessingLayer::START_UP_SILENCE_FRAMES - 1; ++frame) {
+    for (int frame = 0; frame < 199; ++frame) {
         Arrive(NetworkPool::PlayerKickPacket{{}, 12345.0}, HOST_ID);
         Arrive(NetworkPool::UpdatePlayerPowerPlantPacket{{}, 12345.0, 1, 1}, HOST_ID);
         if (frame % 50 == 0) {
@@ -84,14 +86,105 @@ TEST_F(SilentHost, KicksAndResetsAloneDoNotKeepTheClientIn)
     EXPECT_FALSE(StillInAfter(1));
 }
 
+// Eleven kinds make a frame heard, known GUID or not; kicks, resets and the two
+// purchase kinds that nobody sends do not.
+TEST_F(SilentHost, EachKindThatCountsAsTrafficGivesTheHostAHundredFramesMore)
+{
+    constexpr double STRANGER = 12345.0;
+    NetworkPool::FireBulletsPacket fire = SampleFire();
+    fire.guid = STRANGER;
+    const struct {
+        int id;
+        std::function<void()> arrive;
+        bool heard;
+    } cases[] = {
+        {82, [&] { Arrive(Creation(STRANGER, "Stranger"), HOST_ID); }, true},
+        {83,
+         [] {
+             Arrive(NetworkPool::DamagePlayerPacket{{}, STRANGER, 777.0, 1.0f, 1.0f}, HOST_ID);
+         },
+         true},
+        {84,
+         [] {
+             Arrive(NetworkPool::UpdatePlayerPowerPlantPacket{{}, STRANGER, 1, 1}, HOST_ID);
+         },
+         false},
+        {85,
+         [] {
+             Arrive(NetworkPool::UpdatePlayerWeaponPacket{{}, STRANGER, 1, 1, 1}, HOST_ID);
+         },
+         true},
+        {86,
+         [] {
+             Arrive(NetworkPool::UpdatePlayerEnergyStoragePacket{{}, STRANGER, 1, 1}, HOST_ID);
+         },
+         false},
+        {87,
+         [] {
+             Arrive(
+                 NetworkPool::PlayerControlPacket{
+                     {}, 777.0, true, false, false, false, false, false, false, false, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0},
+                 HOST_ID);
+         },
+         true},
+        {88,
+         [] {
+             Arrive(NetworkPool::PlayerRawDataPacket{{}, 777.0, 1.0f, 2.0f, 0.0f, 0.0f, 0.0f, 0, 10}, HOST_ID);
+         },
+         true},
+        {89,
+         [] {
+             Arrive(NetworkPool::QuitPlayerPacket{{}, 778.0}, HOST_ID);
+         },
+         true},
+        {90,
+         [] {
+             Arrive(NetworkPool::PlayerRespawnPacket{{}, 777.0, 1.0f, 2.0f, 3.0f}, HOST_ID);
+         },
+         true},
+        {91,
+         [] {
+             Arrive(NetworkPool::PlayerDiedPacket{{}, 777.0, 776.0, 5}, HOST_ID);
+         },
+         true},
+        {92, [&] { Arrive(fire, HOST_ID); }, true},
+        {93,
+         [] {
+             Arrive(NetworkPool::SwitchTeamPacket{{}, 779.0, 3}, HOST_ID);
+         },
+         true},
+        {94,
+         [] {
+             Arrive(NetworkPool::SendStringPacket{{}, "Host> hello"}, HOST_ID);
+         },
+         true},
+        {95, [] { Arrive(NetworkPool::ServerResetPacket{}, HOST_ID); }, false},
+        {96,
+         [] {
+             Arrive(NetworkPool::PlayerKickPacket{{}, 780.0}, HOST_ID);
+         },
+         false},
+    };
+    ASSERT_TRUE(StillInAfter(150));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_TRUE(StillInAfter(3));
+        const int before = layer.SilenceCounter();
+        ASSERT_LT(before, 100);
+        c.arrive();
+        layer.UpdateMe();
+        EXPECT_EQ(layer.SilenceCounter(), c.heard ? 100 : before - 1);
+    }
+}
+
 TEST_F(SilentHost, EveryJoinStartsWithTheFullStartUpGrace)
 {
-    ASSERT_FALSE(StillInAfter(NetworkProcessingLayer::START_UP_SILENCE_FRAMES));
+    ASSERT_FALSE(StillInAfter(200));
     Data().gameState = GS_MAIN_GAME;
     Rejoin();
 
     layer.UpdateMe();
-    EXPECT_EQ(layer.SilenceCounter(), NetworkProcessingLayer::START_UP_SILENCE_FRAMES - 1);
+    EXPECT_EQ(layer.SilenceCounter(), 199);
 }
 
 // The host does not know this machine: each report of a pilot this machine
@@ -120,7 +213,7 @@ TEST_F(SilentHost, SinglePlayerFramesLeaveTheCounterAlone)
     ASSERT_TRUE(StillInAfter(10));
     const int counter = layer.SilenceCounter();
     Data().networkGame = false;
-    ASSERT_TRUE(StillInAfter(NetworkProcessingLayer::START_UP_SILENCE_FRAMES));
+    ASSERT_TRUE(StillInAfter(200));
     EXPECT_EQ(layer.SilenceCounter(), counter);
 }
 

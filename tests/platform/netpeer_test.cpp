@@ -2,6 +2,7 @@
 // host takes a free port of its own, so suites running at once never meet.
 #include "platform/netpeer.h"
 
+#include "rawpeer.h"
 #include "support/waitfor.h"
 
 #include <enet/enet.h>
@@ -63,79 +64,6 @@ uint32_t FarAheadClock()
 {
     return platform::MillisecondClock() + 0xF0000000u;
 }
-
-// A bare peer of the library, standing in for a machine that misbehaves or
-// falls silent.
-class RawPeer {
-public:
-    explicit RawPeer(bool listens)
-    {
-        ENetAddress address{ENET_HOST_ANY, 0};
-        host = enet_host_create(listens ? &address : nullptr, 1, 2, 0, 0);
-    }
-    ~RawPeer() { enet_host_destroy(host); }
-    RawPeer(const RawPeer&) = delete;
-    RawPeer& operator=(const RawPeer&) = delete;
-
-    uint16_t Port() const
-    {
-        ENetAddress address{};
-        enet_socket_get_address(host->socket, &address);
-        return address.port;
-    }
-
-    bool Connect(uint16_t port)
-    {
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = port;
-        return enet_host_connect(host, &address, 2, 0) != nullptr && WaitFor([this] {
-                   Service(1);
-                   return link != nullptr;
-               });
-    }
-
-    // Runs the library for a while, answering the other side's time exchange.
-    void Service(int milliseconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        ENetEvent event;
-        do {
-            while (enet_host_service(host, &event, 1) > 0) {
-                if (event.type == ENET_EVENT_TYPE_CONNECT) {
-                    link = event.peer;
-                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                    AnswerClockRequest(event);
-                    enet_packet_destroy(event.packet);
-                }
-            }
-        } while (std::chrono::steady_clock::now() < end);
-    }
-
-    void Send(uint8_t channel, const Bytes& bytes)
-    {
-        ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-        if (enet_peer_send(link, channel, packet) != 0) {
-            enet_packet_destroy(packet);
-        }
-        enet_host_flush(host);
-    }
-
-private:
-    void AnswerClockRequest(const ENetEvent& event)
-    {
-        const ENetPacket& packet = *event.packet;
-        if (event.channelID == 1 && packet.dataLength == 5 && packet.data[0] == 0) {
-            Bytes reply{1};
-            reply.insert(reply.end(), packet.data + 1, packet.data + 5);
-            reply.insert(reply.end(), packet.data + 1, packet.data + 5);
-            Send(1, reply);
-        }
-    }
-
-    ENetHost* host = nullptr;
-    ENetPeer* link = nullptr;
-};
 
 // A host and two clients joined to it on loopback.
 class NetPeerMatch : public ::testing::Test {
@@ -479,4 +407,181 @@ TEST(NetPeerThreads, MessagesSentBothWaysAtOnceArriveWholeAndInOrder)
 
     EXPECT_EQ(hostGot, MESSAGES);
     EXPECT_EQ(clientGot, MESSAGES);
+}
+
+namespace {
+
+// Takes every message that arrives at peer until the notice that sender's
+// connection has ended, which must come; the messages before it in order.
+std::vector<Bytes> MessagesUntilTheEnd(NetPeer& peer, const PeerAddress& sender, uint8_t& notice,
+                                       int timeoutMs = ARRIVAL_WAIT_MS)
+{
+    std::vector<Bytes> messages;
+    notice = 0;
+    WaitFor(
+        [&] {
+            while (const auto packet = peer.Receive()) {
+                EXPECT_EQ(packet->Sender(), sender);
+                if (packet->ConnectionEnded()) {
+                    EXPECT_EQ(packet->Size(), 1u);
+                    notice = packet->Data()[0];
+                    return true;
+                }
+                messages.push_back(BytesOf(*packet));
+            }
+            return false;
+        },
+        timeoutMs);
+    return messages;
+}
+
+}  // namespace
+
+TEST_F(NetPeerMatch, ClientThatSaysGoodbyeEndsAfterEverythingItSent)
+{
+    // A message of the connection notices' own bytes is still only a message.
+    const Bytes messages[] = {{82, 1}, {20}, {21}, {89, 7, 7}};
+    for (const Bytes& message : messages) {
+        ASSERT_TRUE(clients[0].Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
+    }
+    const PeerAddress leaver = ClientAddress(0);
+    clients[0].Disconnect();
+
+    uint8_t notice = 0;
+    const std::vector<Bytes> received = MessagesUntilTheEnd(host, leaver, notice);
+    EXPECT_EQ(received, std::vector<Bytes>(std::begin(messages), std::end(messages)));
+    EXPECT_EQ(notice, 20);
+    EXPECT_FALSE(host.SendTo(leaver, messages[0].data(), 2, NetPeer::Delivery::RELIABLE));
+    EXPECT_TRUE(host.SendTo(ClientAddress(1), messages[0].data(), 2, NetPeer::Delivery::RELIABLE));
+}
+
+TEST_F(NetPeerMatch, ClientSeesTheHostsGoodbye)
+{
+    const Bytes farewell{89, 1};
+    ASSERT_TRUE(host.Send(farewell.data(), farewell.size(), NetPeer::Delivery::RELIABLE));
+    const PeerAddress hostAddress = HostAddress();
+    host.Disconnect();
+
+    for (NetPeer& client : clients) {
+        uint8_t notice = 0;
+        EXPECT_EQ(MessagesUntilTheEnd(client, hostAddress, notice), std::vector<Bytes>{farewell});
+        EXPECT_EQ(notice, 20);
+        EXPECT_FALSE(client.Connected());
+    }
+}
+
+TEST(NetPeer, MessagesSentWhileConnectingGoOutOnceTheConnectionIsUp)
+{
+    NetPeer host;
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(client.Connect("127.0.0.1", host.LocalPort()));
+    const Bytes first{82, 1, 2, 3};
+    const Bytes second = StampedMessage(platform::MillisecondClock(), 87);
+    ASSERT_FALSE(client.Connected());
+    ASSERT_TRUE(client.Send(first.data(), first.size(), NetPeer::Delivery::RELIABLE));
+    ASSERT_TRUE(client.Send(second.data(), second.size(), NetPeer::Delivery::UNRELIABLE));
+
+    const auto packet = ReceiveWithin(host);
+    ASSERT_TRUE(packet.has_value());
+    EXPECT_EQ(BytesOf(*packet), first);
+    const auto stamped = ReceiveWithin(host);
+    ASSERT_TRUE(stamped.has_value());
+    EXPECT_EQ(Bytes(stamped->Data() + 5, stamped->Data() + stamped->Size()), Bytes(second.begin() + 5, second.end()));
+    EXPECT_LT(platform::MillisecondClock() - ReadStamp(BytesOf(*stamped)), 1000u);
+}
+
+TEST(NetPeer, WhatWaitsForAConnectionIsBounded)
+{
+    NetPeer client;
+    RawPeer deafHost(true);  // never serviced, so the connection never comes up
+    ASSERT_TRUE(client.Connect("127.0.0.1", deafHost.Port()));
+
+    const Bytes message(1000, 82);
+    int kept = 0;
+    while (kept < 10000 && client.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE)) {
+        ++kept;
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_LE(kept, 256) << "at most 256 messages or 256 KiB wait for the connection";
+}
+
+// A peer that joins and leaves before its clock is known: what it sent is
+// delivered all the same, counted as sent on arrival, then the end.
+TEST(NetPeer, WhatALeaverHeldBackArrivesBeforeItsEnd)
+{
+    NetPeer host(FarAheadClock);
+    ASSERT_TRUE(host.StartHost(0, 32));
+    RawPeer leaver(false, false);
+    ASSERT_TRUE(leaver.Connect(host.LocalPort()));
+
+    const Bytes quit{89, 4, 2};
+    const Bytes stamped = StampedMessage(12345, 88);
+    leaver.Send(RawPeer::GAME_CHANNEL, stamped);
+    leaver.Send(RawPeer::GAME_CHANNEL, quit);
+    leaver.Service(QUIET_WAIT_MS);
+    EXPECT_FALSE(host.Receive().has_value()) << "held back while the clock is unknown";
+    leaver.Leave();
+
+    uint8_t notice = 0;
+    const std::vector<Bytes> received = MessagesUntilTheEnd(host, PeerAddress{LOOPBACK, leaver.Port()}, notice);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_LT(FarAheadClock() - ReadStamp(received[0]), 1000u);
+    EXPECT_EQ(Bytes(received[0].begin() + 5, received[0].end()), Bytes(stamped.begin() + 5, stamped.end()));
+    EXPECT_EQ(received[1], quit);
+    EXPECT_EQ(notice, 20);
+}
+
+TEST(NetPeer, PeerThatNeverFinishesTheClockExchangeIsDroppedWithinSeconds)
+{
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    RawPeer mute(false, false);
+    ASSERT_TRUE(mute.Connect(host.LocalPort()));
+    const Bytes message{85, 9};
+    mute.Send(RawPeer::GAME_CHANNEL, message);
+    const auto start = std::chrono::steady_clock::now();
+
+    uint8_t notice = 0;
+    std::vector<Bytes> received;
+    WaitFor(
+        [&] {
+            mute.ServiceOnce();
+            const auto packet = host.Receive();
+            if (packet && packet->ConnectionEnded()) {
+                notice = packet->Data()[0];
+            } else if (packet) {
+                received.push_back(BytesOf(*packet));
+            }
+            return notice != 0 && !mute.Linked();
+        },
+        20000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(received, std::vector<Bytes>{message});
+    EXPECT_EQ(notice, 21);
+    EXPECT_FALSE(mute.Linked()) << "the host drops the connection";
+    // Five seconds after it connected; a busy machine may be late.
+    EXPECT_GE(waited, std::chrono::milliseconds(4000));
+    EXPECT_LT(waited, std::chrono::milliseconds(15000));
+}
+
+TEST_F(NetPeerMatch, PeersKnowTheirLatestRoundTripsAndWhoIsWho)
+{
+    EXPECT_TRUE(WaitFor([&] { return host.LastRoundTripMs(ClientAddress(1)).has_value(); }));
+    const std::optional<uint32_t> toHost = clients[0].LastRoundTripMs(HostAddress());
+    ASSERT_TRUE(toHost.has_value());
+    EXPECT_LT(*toHost, 1000u);
+    EXPECT_FALSE(host.LastRoundTripMs(PeerAddress{LOOPBACK, 1}).has_value());
+
+    EXPECT_EQ(host.FirstRemote(), ClientAddress(0));
+    EXPECT_EQ(clients[1].FirstRemote(), HostAddress());
+    EXPECT_EQ(clients[1].AddressSeenByHost(), ClientAddress(1));
+    EXPECT_FALSE(host.AddressSeenByHost().has_value());
+
+    const PeerAddress second = ClientAddress(1);
+    clients[0].Disconnect();
+    EXPECT_TRUE(WaitFor([&] { return host.FirstRemote() == second; }));
+    EXPECT_FALSE(clients[0].FirstRemote().has_value());
+    EXPECT_FALSE(clients[0].AddressSeenByHost().has_value());
 }

@@ -46,6 +46,38 @@ protected:
         return messages;
     }
 
+    // Every message pumped until the close has come, or a long while has passed on
+    // a busy machine: other messages may come first, in batches of their own.
+    std::vector<platform::Message> PumpUntilClose()
+    {
+        std::vector<platform::Message> messages;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Closes(messages) == 0 && std::chrono::steady_clock::now() < deadline) {
+            const std::vector<platform::Message> batch = Drain();
+            messages.insert(messages.end(), batch.begin(), batch.end());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return messages;
+    }
+
+    // Every message pumped over a stretch of time.
+    std::vector<platform::Message> PumpFor(std::chrono::milliseconds stretch)
+    {
+        std::vector<platform::Message> messages;
+        const auto end = std::chrono::steady_clock::now() + stretch;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::vector<platform::Message> batch = Drain();
+            messages.insert(messages.end(), batch.begin(), batch.end());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return messages;
+    }
+
+    static long Closes(const std::vector<platform::Message>& messages)
+    {
+        return std::count(messages.begin(), messages.end(), platform::Message{platform::WM_CLOSE, 0});
+    }
+
     static void PushKey(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
     {
         SDL_Event event{};
@@ -65,7 +97,16 @@ protected:
         SDL_PushEvent(&event);
     }
 
-    platform::VideoSystem video;
+    // One video system for the whole run, as the game has one: started anew for
+    // each test, a busy machine was seen to lose every other test's new window
+    // (not on the display at all right after it was made).
+    static platform::VideoSystem& Video()
+    {
+        static platform::VideoSystem shared;
+        return shared;
+    }
+
+    platform::VideoSystem& video = Video();
     platform::Window window;
 };
 
@@ -124,14 +165,9 @@ TEST_F(MessagePumpTest, WindowDestroyedByAnotherClientClosesOnceWithoutAnXError)
     gameprocess::DestroyFromOutside(other, ours);
     XCloseDisplay(other);
 
-    std::vector<platform::Message> messages;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (messages.empty() && std::chrono::steady_clock::now() < deadline) {
-        messages = Drain();
-    }
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), platform::Message{platform::WM_CLOSE, 0}), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(Drain().empty()) << "the close comes once";
+    const std::vector<platform::Message> messages = PumpUntilClose();
+    EXPECT_EQ(Closes(messages), 1);
+    EXPECT_EQ(Closes(PumpFor(std::chrono::milliseconds(500))), 0) << "the close comes once";
     window.Destroy();
 }
 
@@ -150,14 +186,10 @@ TEST_F(MessagePumpTest, WindowDestroyedByAnotherClientIsSeenBeforeAnyEventIsPump
     EXPECT_TRUE(window.DestroyedFromOutside());
     EXPECT_TRUE(window.DestroyedFromOutside()) << "it stays gone";
     window.SwapBuffers();
-    std::vector<platform::Message> messages;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (messages.empty() && std::chrono::steady_clock::now() < deadline) {
-        messages = Drain();
-    }
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), platform::Message{platform::WM_CLOSE, 0}), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(Drain().empty()) << "the close comes once, though the window stays gone";
+    const std::vector<platform::Message> messages = PumpUntilClose();
+    EXPECT_EQ(Closes(messages), 1);
+    EXPECT_EQ(Closes(PumpFor(std::chrono::milliseconds(500))), 0)
+        << "the close comes once, though the window stays gone";
     window.Destroy();
 }
 

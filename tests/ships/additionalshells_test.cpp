@@ -181,6 +181,21 @@ TEST_F(AdditionalShellsTest, CollectionDropsOtherOwnersAndKinds)
     EXPECT_TRUE(shells.GetShells(TARGET, WEAPON_MISSLE_LAUNCHER).empty());
 }
 
+TEST_F(AdditionalShellsTest, CleanedPoolLeavesNothingToCollect)
+{
+    MissleLauncher launcher;
+    ASSERT_TRUE(launcher.InitMe(MIRV, 0, false));
+    ASSERT_TRUE(launcher.FireMe(SHOOTER_X, SHOOTER_Y, PARENT_HEADING, energy, 0.0f, 0.0f, 0, SHOOTER, ANGLE_NONE, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        launcher.UpdateMe();
+    }
+    ASSERT_FALSE(launcher.Missles()[0].GetAlive());
+
+    Singleton<AdditionalShellPool>::Instance().CleanShellPool();
+    launcher.FireAdditionalShells(SHOOTER, 0);
+    EXPECT_EQ(launcher.Missles().size(), 1u);
+}
+
 TEST_F(AdditionalShellsTest, MissilesDyingInOneFrameReleaseInTheOrderTheyUpdated)
 {
     MissleLauncher launcher;

@@ -1,5 +1,9 @@
 #include "chassis_fixture.h"
 
+#include "soundboard.h"
+
+#include <vector>
+
 namespace hulltest {
 namespace {
 
@@ -16,6 +20,179 @@ protected:
         return hull;
     }
 };
+
+// Rows fitted in the tests below, by kind: the first entries of the
+// purchase lists.
+const int ROWS[] = {GUN_ROW, 3, 9, 3};
+
+void FirePass(Chassis& hull, int kind)
+{
+    switch (kind) {
+    case WEAPON_FORWARD_GUN:
+        hull.FireForwardGuns(OPEN_X, OPEN_Y, 0.0f, 1, BOT, 0.0f, 0.0f);
+        break;
+    case WEAPON_ENERGY_BOMB:
+        hull.FireEnergyBombs(OPEN_X, OPEN_Y, 0.0f, 0.0f, 0.0f, 1, BOT);
+        break;
+    case WEAPON_MISSLE_LAUNCHER:
+        hull.FireMissleLaunchers(OPEN_X, OPEN_Y, 0.0f, 0.0f, 0.0f, 1, BOT);
+        break;
+    default:
+        hull.FireMineLayers(OPEN_X, OPEN_Y, 0.0f, 0.0f, 0.0f, 1, BOT);
+        break;
+    }
+}
+
+template <typename Projectile> int Flying(const std::vector<Projectile>& pool)
+{
+    int flying = 0;
+    for (const Projectile& projectile : pool) {
+        flying += projectile.GetAlive() ? 1 : 0;
+    }
+    return flying;
+}
+
+// The projectiles in flight in every slot of the kind.
+std::vector<int> FlyingPerSlot(const Chassis& hull, int kind)
+{
+    std::vector<int> counts;
+    switch (kind) {
+    case WEAPON_FORWARD_GUN:
+        for (const Weapon& gun : hull.ForwardGuns()) {
+            counts.push_back(Flying(gun.Bullets()));
+        }
+        break;
+    case WEAPON_ENERGY_BOMB:
+        for (const EnergyBomb& launcher : hull.EnergyBombs()) {
+            counts.push_back(Flying(launcher.Bombs()));
+        }
+        break;
+    case WEAPON_MISSLE_LAUNCHER:
+        for (const MissleLauncher& launcher : hull.MissleLaunchers()) {
+            counts.push_back(Flying(launcher.Missles()));
+        }
+        break;
+    default:
+        for (const MineLayer& layer : hull.MineLayers()) {
+            counts.push_back(Flying(layer.Mines()));
+        }
+        break;
+    }
+    return counts;
+}
+
+// The angle of the last projectile of the slot's pool.
+float LastAngle(const Chassis& hull, int kind, int slot)
+{
+    switch (kind) {
+    case WEAPON_FORWARD_GUN:
+        return hull.ForwardGuns()[slot].Bullets().back().GetAngle();
+    case WEAPON_ENERGY_BOMB:
+        return hull.EnergyBombs()[slot].Bombs().back().GetAngle();
+    case WEAPON_MISSLE_LAUNCHER:
+        return hull.MissleLaunchers()[slot].Missles().back().GetAngle();
+    default:
+        return hull.MineLayers()[slot].Mines().back().GetAngle();
+    }
+}
+
+// A bomber: two slots of every kind, all fitted, with plenty of energy.
+Chassis ArmedBomber()
+{
+    Chassis hull;
+    hull.InitMe(SHIP_BOMBER, false);
+    hull.MakeFlyable();
+    for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+        for (int slot = 0; slot < 2; ++slot) {
+            hull.SetWeapon(kind, ROWS[kind], slot);
+        }
+    }
+    hull.SetToRespawnValues();
+    hull.SetEnergy(1000000.0f);
+    return hull;
+}
+
+TEST_F(FiringTest, EverySlotOfEveryKindFiresInOnePass)
+{
+    Chassis hull = ArmedBomber();
+    for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+        FirePass(hull, kind);
+        EXPECT_EQ(FlyingPerSlot(hull, kind), (std::vector<int>{1, 1})) << "kind " << kind;
+    }
+    // Every launcher is cooling down now: the next pass in the frame fires nothing.
+    for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+        FirePass(hull, kind);
+        EXPECT_EQ(FlyingPerSlot(hull, kind), (std::vector<int>{1, 1})) << "kind " << kind;
+    }
+}
+
+// The replay restarts the slot's cooldown, so a shot received in the frame
+// after the copy's own shot still leaves, at exactly the sender's angle.
+TEST_F(FiringTest, ReplayedShotResetsItsLaunchersCooldown)
+{
+    for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+        Chassis hull = ArmedBomber();
+        FirePass(hull, kind);
+        ASSERT_EQ(FlyingPerSlot(hull, kind), (std::vector<int>{1, 1})) << "kind " << kind;
+        const float energy = hull.GetEnergy();
+
+        hull.FireGunFree(1, kind, ROWS[kind], 77.0f, OPEN_X, OPEN_Y, 0.0f, 0.0f, 0.0f, 1, BOT, 0);
+
+        EXPECT_EQ(FlyingPerSlot(hull, kind), (std::vector<int>{1, 2})) << "kind " << kind;
+        EXPECT_EQ(LastAngle(hull, kind, 1), 77.0f) << "kind " << kind;
+        EXPECT_EQ(hull.GetEnergy(), energy) << "kind " << kind;
+    }
+}
+
+// Each kind plays its own sound once per pass however many slots fired; a
+// gun plays the plain or the other gun sound as its row says, and a pass
+// with both kinds of gun plays both. A replay plays its slot's sound.
+TEST_F(FiringTest, EachKindPlaysItsOwnSound)
+{
+    shipsound::Listening listening(folder);
+    if (!listening.Heard()) {
+        GTEST_SKIP() << "no sound device";
+    }
+    // The listener: shots at the camera centre are heard at their full volume.
+    Singleton<OrvaneGraphics>::Instance().SetCamera(OPEN_X, OPEN_Y, 20000.0f, 20000.0f);
+    constexpr int PLAIN = GUN_ROW;
+    constexpr int ALT = GUN_ROW + 1;
+    Data().forwardWeaponsInfo[PLAIN].altSound = false;
+    Data().forwardWeaponsInfo[ALT].altSound = true;
+    struct Case {
+        const char* what;
+        int kind;
+        int gunRows[2];
+        std::vector<int> sounds;
+    };
+    const Case cases[] = {
+        {"plain guns", WEAPON_FORWARD_GUN, {PLAIN, PLAIN}, {0}},   {"other guns", WEAPON_FORWARD_GUN, {ALT, ALT}, {4}},
+        {"both guns", WEAPON_FORWARD_GUN, {PLAIN, ALT}, {0, 4}},   {"bombs", WEAPON_ENERGY_BOMB, {PLAIN, PLAIN}, {1}},
+        {"missiles", WEAPON_MISSLE_LAUNCHER, {PLAIN, PLAIN}, {2}}, {"mines", WEAPON_MINE_LAYER, {PLAIN, PLAIN}, {3}},
+    };
+    for (const Case& c : cases) {
+        Chassis hull = ArmedBomber();
+        hull.SetWeapon(WEAPON_FORWARD_GUN, c.gunRows[0], 0);
+        hull.SetWeapon(WEAPON_FORWARD_GUN, c.gunRows[1], 1);
+        listening.Mark();
+        FirePass(hull, c.kind);
+        EXPECT_EQ(listening.Started(), c.sounds) << c.what;
+
+        // Replayed into the last slot, named by the row it holds.
+        const int row = c.kind == WEAPON_FORWARD_GUN ? c.gunRows[1] : ROWS[c.kind];
+        listening.Mark();
+        hull.FireGunFree(1, c.kind, row, 0.0f, OPEN_X, OPEN_Y, 0.0f, 0.0f, 0.0f, 1, BOT, 0);
+        EXPECT_EQ(listening.Started(), std::vector<int>{c.sounds.back()}) << c.what << " replayed";
+    }
+
+    listening.Mark();
+    Chassis empty = ArmedBomber();
+    empty.SetEnergy(0.0f);
+    for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+        FirePass(empty, kind);
+    }
+    EXPECT_TRUE(listening.Started().empty());
+}
 
 TEST_F(FiringTest, EnergyForSomeShotsFiresTheFirstSlots)
 {

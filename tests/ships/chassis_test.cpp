@@ -55,6 +55,10 @@ TEST_F(EnergyModel, PlantsFeedEngineDrawsAndStoresCap)
         {600.0f, 603.0f, 7.0f, 0.0f, true, 603.0f},
         // An engine that cannot be paid in full takes everything.
         {8.0f, 1000.0f, 0.0f, 10.0f, true, 0.0f},
+        // Gain, then draw, then cap: the cap comes after the engine's draw...
+        {600.0f, 603.0f, 7.0f, 5.0f, true, 602.0f},
+        // ...and the engine is offered this frame's generation.
+        {8.0f, 1000.0f, 7.0f, 10.0f, true, 5.0f},
     };
     for (const Case& c : cases) {
         Chassis hull = Fitted(c.capacity, c.generation, c.draw);
@@ -137,6 +141,73 @@ TEST(Engine, ComponentRowsOutsideTheirTablesAreRefused)
     EXPECT_FLOAT_EQ(engine.GetTurningRate(), 0.0f);
 }
 
+// The equipment-damage roll draws from 0 to (1 - factor) x range and knocks
+// the component out below its chance. Store row 1 "Powered Spheres": damage
+// 30, chance 0.25, range 10, capacity 800; plant row 3 "Miniturized Black
+// Hole": damage 500, chance 0.1, range 5, generation 20.
+TEST_F(HullTest, ComponentShipHitKnocksOutBelowItsChance)
+{
+    struct Case {
+        bool plant;
+        float factor;
+        int draw;
+        float damage;
+    };
+    const Case cases[] = {
+        // (1 - 0.5) x 10 = 5: 1638 draws 0.2499..., 1639 draws 0.2500...
+        {false, 0.5f, 1638, 30.0f},
+        {false, 0.5f, 1639, 0.0f},
+        {false, 0.0f, 0, 30.0f},
+        {false, 0.0f, RANDOM_MAX, 0.0f},
+        // 5 x 655 / 32767 = 0.09994..., 5 x 656 / 32767 = 0.1001...
+        {true, 0.0f, 655, 500.0f},
+        {true, 0.0f, 656, 0.0f},
+        // (1 - 0.99) x 5 = 0.05: every draw is below 0.1.
+        {true, 0.99f, RANDOM_MAX, 500.0f},
+    };
+    for (const Case& c : cases) {
+        EnergyStore store;
+        PowerPlant plant;
+        ASSERT_TRUE(store.InitMe(1));
+        ASSERT_TRUE(plant.InitMe(3));
+        RandomSource::Script({c.draw});
+        const float damage = c.plant ? plant.ShipHit(c.factor) : store.ShipHit(c.factor);
+        EXPECT_FLOAT_EQ(damage, c.damage) << "plant " << c.plant << " draw " << c.draw;
+        const bool knockedOut = c.damage > 0.0f;
+        EXPECT_FLOAT_EQ(store.GetData(), knockedOut && !c.plant ? 0.0f : 800.0f) << c.draw;
+        EXPECT_FLOAT_EQ(plant.GetData(), knockedOut && c.plant ? 0.0f : 20.0f) << c.draw;
+        store.RespawnMe();
+        plant.RespawnMe();
+        EXPECT_FLOAT_EQ(store.GetData(), 800.0f);
+        EXPECT_FLOAT_EQ(plant.GetData(), 20.0f);
+    }
+}
+
+// Reset empties the slot; the roll does not look at whether a row is fitted.
+TEST_F(HullTest, ComponentResetEmptiesTheSlotButKeepsItsRoll)
+{
+    EnergyStore store;
+    PowerPlant plant;
+    ASSERT_TRUE(store.InitMe(1));
+    ASSERT_TRUE(plant.InitMe(3));
+    store.Reset();
+    plant.Reset();
+    EXPECT_EQ(store.GetEnergyStoreNumber(), -1);
+    EXPECT_EQ(plant.GetPowerPlantNumber(), -1);
+    EXPECT_FLOAT_EQ(store.GetData(), 0.0f);
+    EXPECT_FLOAT_EQ(plant.GetData(), 0.0f);
+
+    RandomSource::Script({0, 0});
+    EXPECT_FLOAT_EQ(store.ShipHit(0.0f), 30.0f);
+    EXPECT_FLOAT_EQ(plant.ShipHit(0.0f), 500.0f);
+
+    // Refitted, the knock-out still holds until the next respawn.
+    ASSERT_TRUE(store.InitMe(1));
+    EXPECT_FLOAT_EQ(store.GetData(), 0.0f);
+    store.RespawnMe();
+    EXPECT_FLOAT_EQ(store.GetData(), 800.0f);
+}
+
 // Energy is taken first; the energy left picks the share of hull damage
 // that gets through, formed in double from single-precision factors.
 TEST_F(EnergyModel, HullDamageShrinksWithTheEnergyLeft)
@@ -208,7 +279,7 @@ TEST_F(HullTest, SilentRemotePilotFailsExactlyWhenTheCountdownReachesZero)
     hull.UpdateMe(false, REMOTE);
     EXPECT_EQ(Record(REMOTE).connectionCountdown, 0);
     EXPECT_FALSE(hull.GetAlive());
-    EXPECT_EQ(hull.GetHP(), Chassis::CONNECTION_FAILED_HIT_POINTS);
+    EXPECT_EQ(hull.GetHP(), -100);
     const EventLog& log = Singleton<EventLog>::Instance();
     ASSERT_EQ(log.GetLines().size(), 1u);
     EXPECT_EQ(log.GetLines()[0], "Faraway's connection has failed!");

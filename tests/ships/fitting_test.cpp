@@ -27,6 +27,37 @@ TEST_F(FittingTest, NewHullFliesOnTheFirstComponentsAndCarriesNoWeapons)
     }
 }
 
+// A bomber: four stores, three plants, two slots of every weapon kind.
+TEST_F(FittingTest, InfoListsEverySlotAndGodPowersFitTheRowsTheShopNeverOffers)
+{
+    Chassis hull = MakeHull(SHIP_BOMBER, BOT);
+    hull.SetWeapon(WEAPON_FORWARD_GUN, 9, 1);
+    hull.SetWeapon(WEAPON_MINE_LAYER, 3, 0);
+    Chassis::WeaponInfo weapons = hull.GetWeaponInfo();
+    EXPECT_EQ(weapons.forwardGuns, (std::vector<int>{-1, 9}));
+    EXPECT_EQ(weapons.energyBombs, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(weapons.missleLaunchers, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(weapons.mineLayers, (std::vector<int>{3, -1}));
+    Chassis::ComponentInfo components = hull.GetComponentInfo();
+    EXPECT_EQ(components.engineNumber, 4);
+    EXPECT_EQ(components.energyStores, (std::vector<int>{4, 4, 4, 4}));
+    EXPECT_EQ(components.powerPlants, (std::vector<int>{4, 4, 4}));
+
+    hull.GiveMeGodPowers();
+    weapons = hull.GetWeaponInfo();
+    EXPECT_EQ(weapons.forwardGuns, (std::vector<int>{2, 2}));
+    EXPECT_EQ(weapons.energyBombs, (std::vector<int>{1, 1}));
+    EXPECT_EQ(weapons.missleLaunchers, (std::vector<int>{1, 1}));
+    EXPECT_EQ(weapons.mineLayers, (std::vector<int>{1, 1}));
+    components = hull.GetComponentInfo();
+    EXPECT_EQ(components.engineNumber, 3);
+    EXPECT_EQ(components.energyStores, (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_EQ(components.powerPlants, (std::vector<int>{3, 3, 3}));
+    // Four "Sealed Space" stores of 3500 each.
+    hull.SetToRespawnValues();
+    EXPECT_FLOAT_EQ(hull.GetEnergy(), 14000.0f);
+}
+
 TEST_F(FittingTest, EngineTakesAnySlotAndOutOfRangeFittingsChangeNothing)
 {
     Chassis hull = MakeHull(SHIP_FIGHTER, BOT);

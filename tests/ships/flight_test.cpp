@@ -122,6 +122,74 @@ TEST_F(FlightTest, WallPutsTheShipBackAndBouncesSixTenthsOfItsSpeed)
     EXPECT_FALSE(hull.InAnObject(WALL_LEFT - 70.0f, OPEN_Y));
 }
 
+// The step run backwards turns the other way, but keeps the wrap tests of
+// the forward step: a left turn wraps only above 360, a right turn only
+// below 0, so the heading may leave 0 to 360. Fighter, turn rate 3.
+TEST_F(FlightTest, InverseStepTurnsBackWithTheForwardWrapTests)
+{
+    struct Case {
+        float heading;
+        bool left;
+        bool right;
+        float expected;
+    };
+    const Case cases[] = {{359.0f, true, false, 356.0f}, {1.0f, true, false, -2.0f},    {365.0f, true, false, 2.0f},
+                          {1.0f, false, true, 4.0f},     {359.0f, false, true, 362.0f}, {-5.0f, false, true, 358.0f},
+                          {90.0f, true, true, 90.0f}};
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    for (const Case& c : cases) {
+        State s;
+        s.heading = c.heading;
+        hull.InverseFly(s.x, s.y, s.heading, s.vx, s.vy, s.engineOn, c.left, c.right, false, false);
+        EXPECT_NEAR(s.heading, c.expected, 1e-4) << c.heading << (c.left ? " left" : "") << (c.right ? " right" : "");
+        EXPECT_FALSE(s.engineOn);
+    }
+}
+
+// Thrust pushes backwards, the move subtracts the velocity and nothing
+// limits the speed. Fighter at heading 0: acceleration 0.75, top speed 30.
+TEST_F(FlightTest, InverseStepPushesAndMovesBackwardsWithoutALimit)
+{
+    struct Case {
+        float vx;
+        bool forwards;
+        bool backwards;
+        float vxAfter;
+        float xAfter;
+    };
+    const Case cases[] = {
+        {10.0f, true, false, 9.25f, OPEN_X - 9.25f},
+        {0.0f, false, true, 0.75f * 0.6666f, OPEN_X - 0.75f * 0.6666f},
+        {100.0f, false, false, 100.0f, OPEN_X - 100.0f},
+    };
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    for (const Case& c : cases) {
+        State s;
+        s.vx = c.vx;
+        hull.InverseFly(s.x, s.y, s.heading, s.vx, s.vy, s.engineOn, false, false, c.forwards, c.backwards);
+        EXPECT_NEAR(s.vx, c.vxAfter, 1e-4) << c.vx;
+        EXPECT_NEAR(s.vy, 0.0, 1e-4) << c.vx;
+        EXPECT_NEAR(s.x, c.xAfter, 1e-3) << c.vx;
+        EXPECT_FLOAT_EQ(s.y, OPEN_Y);
+        EXPECT_EQ(s.engineOn, c.forwards || c.backwards);
+    }
+}
+
+TEST_F(FlightTest, InverseStepIntoAWallStaysAndBouncesSixTenthsOfItsSpeed)
+{
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    State s;
+    s.x = WALL_RIGHT + 70.0f;
+    s.heading = 30.0f;
+    s.vx = 10.0f;
+    hull.InverseFly(s.x, s.y, s.heading, s.vx, s.vy, s.engineOn, false, false, false, false);
+    EXPECT_FLOAT_EQ(s.x, WALL_RIGHT + 70.0f);
+    EXPECT_FLOAT_EQ(s.y, OPEN_Y);
+    EXPECT_NEAR(s.vx, -6.0, 1e-3);
+    EXPECT_NEAR(s.vy, 0.0, 1e-3);
+    EXPECT_FLOAT_EQ(s.heading, 30.0f);
+}
+
 TEST_F(FlightTest, WithoutEngineMotionBleedsAway)
 {
     Chassis hull;

@@ -283,6 +283,42 @@ TYPED_TEST(LauncherTest, ProjectileDeadAfterItsCatchUpLeavesItsEntryFree)
 }
 
 // A received shot names its row in 16 bits from the wire.
+// The equipment-damage roll with forward-gun row 2's values: damage 10,
+// chance 0.1, range 10; r is drawn from 0 to (1 - factor) x range.
+TYPED_TEST(LauncherTest, ShipHitKnocksOutAFittedLauncherBelowItsChance)
+{
+    for (auto& row : Kind<TypeParam>::Rows()) {
+        row.shipHitDamage = 10.0f;
+        row.shipHitChance = 0.1f;
+        row.shipHitRange = 10.0f;
+    }
+    struct Case {
+        float factor;
+        int draw;
+        float damage;
+    };
+    // 10 x 327 / 32767 = 0.0998, 10 x 328 / 32767 = 0.1001; halved range: 655 and 656.
+    const Case cases[] = {{0.0f, 327, 10.0f}, {0.0f, 328, 0.0f}, {0.5f, 655, 10.0f}, {0.5f, 656, 0.0f}};
+    for (const Case& c : cases) {
+        TypeParam launcher = this->Fitted();
+        RandomSource::Script({c.draw});
+        EXPECT_FLOAT_EQ(launcher.ShipHit(c.factor), c.damage) << c.factor << " " << c.draw;
+        EXPECT_EQ(launcher.GetDestroyed(), c.damage > 0.0f) << c.factor << " " << c.draw;
+    }
+
+    // Unfitted, even the lowest draw knocks nothing out.
+    TypeParam unfitted;
+    RandomSource::Script({0});
+    EXPECT_FLOAT_EQ(unfitted.ShipHit(0.0f), 0.0f);
+    EXPECT_FALSE(unfitted.GetDestroyed());
+    TypeParam removed = this->Fitted();
+    removed.UnCreateMe();
+    RandomSource::Script({0});
+    EXPECT_FLOAT_EQ(removed.ShipHit(0.0f), 0.0f);
+    EXPECT_FALSE(removed.GetDestroyed());
+    RandomSource::ClearScript();
+}
+
 TYPED_TEST(LauncherTest, RowOutsideTheCatalogueIsRefusedAndTheSlotKept)
 {
     TypeParam launcher = this->Fitted();

@@ -153,6 +153,28 @@ TEST_F(PilotTest, TypingPilotCoastsWhileOtherShipsKeepTheirKeys)
     EXPECT_TRUE(Read(remote) == expected);
 }
 
+// A remote pilot's keys come only from its registry record; GetPackets
+// fetches nothing and changes nothing.
+TEST_F(PilotTest, GetPacketsLeavesThePilotAndItsRecordAsTheyWere)
+{
+    Data().networkGame = true;
+    Record(REMOTE).turnLeft = true;
+    SpaceShipControl remote;
+    remote.InitMe(CS_NETWORK_REMOTE, REMOTE, SHIP_SCOUT);
+    const Keys before = Read(remote);
+
+    remote.GetPackets();
+
+    EXPECT_TRUE(Read(remote) == before);
+    EXPECT_TRUE(before.flags[KEY_TURN_LEFT]);
+    EXPECT_TRUE(Record(REMOTE).turnLeft);
+    EXPECT_FALSE(Record(REMOTE).forwards);
+    EXPECT_EQ(Record(REMOTE).netX, POSITION_NONE);
+    EXPECT_TRUE(Record(REMOTE).shots.empty());
+    EXPECT_FLOAT_EQ(remote.GetEngagementRange(), 1200.0f);
+    EXPECT_EQ(remote.GetScheme(), CS_NETWORK_REMOTE);
+}
+
 // In a networked match only a change of the movement keys of a living ship is reported.
 TEST_F(PilotTest, MovementChangeAloneRecordsTheSentKeys)
 {

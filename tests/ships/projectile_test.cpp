@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <type_traits>
 
 namespace {
 
@@ -162,6 +163,196 @@ TYPED_TEST(ProjectileKindTest, RegistryCutBackLeavesNoStaleHit)
         projectile.UpdateMe();
     }
     EXPECT_TRUE(projectile.GetAlive());
+}
+
+// The hit test looks at the ships listed in all nine buckets around the
+// projectile's own: a large enemy whose centre lies in any one of them and
+// whose box covers the projectile is hit.
+TYPED_TEST(ProjectileKindTest, LooksAtAllNineBucketsAroundIt)
+{
+    World& world = Singleton<World>::Instance();
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    world.GetExtents(left, top, width, height);
+    float bucketWidth = 0.0f;
+    float bucketHeight = 0.0f;
+    world.GetBucketSize(bucketWidth, bucketHeight);
+    // Well inside the grid and the open arena.
+    const float probeX = left + width / 2;
+    const float probeY = top + height / 2;
+    int column = 0;
+    int row = 0;
+    world.FindBucket(probeX, probeY, column, row);
+
+    std::vector<int> targets;
+    for (int i = -1; i <= 1; ++i) {
+        for (int j = -1; j <= 1; ++j) {
+            const float x = probeX + static_cast<float>(i) * bucketWidth;
+            const float y = probeY + static_cast<float>(j) * bucketHeight;
+            int c = 0;
+            int r = 0;
+            world.FindBucket(x, y, c, r);
+            ASSERT_EQ(c, column + i);
+            ASSERT_EQ(r, row + j);
+            this->ships.push_back({x, y, 1, true, false});
+            targets.push_back(
+                this->Pool().AddPlayer(2.5f * bucketWidth, 2.5f * bucketHeight, 1, "wide", true, false, 0));
+        }
+    }
+
+    for (size_t k = 0; k < targets.size(); ++k) {
+        for (size_t other = 0; other < targets.size(); ++other) {
+            this->ships[targets[other]].alive = other == k;
+        }
+        this->Publish();
+        TypeParam projectile;
+        Flight f;
+        f.x = probeX - f.speed;
+        f.y = probeY;
+        Launch(projectile, f);
+
+        projectile.UpdateMe();
+
+        EXPECT_FALSE(projectile.GetAlive()) << "bucket " << k;
+        for (size_t other = 0; other < targets.size(); ++other) {
+            EXPECT_EQ(this->TakeDamage(targets[other]).second > 0.0f, other == k)
+                << "bucket " << k << " ship " << other;
+        }
+    }
+}
+
+// Capital ships centred on the point the projectile reaches in its first
+// step; their hulls cover that point at any heading.
+class CapitalShipHits : public WeaponsTest {
+protected:
+    static constexpr float AT_X = 8000.0f;
+    static constexpr float AT_Y = 3000.0f;
+
+    void SetUp() override
+    {
+        WeaponsTest::SetUp();
+        Capitals().ResetPool();
+    }
+    void TearDown() override
+    {
+        Capitals().ResetPool();
+        WeaponsTest::TearDown();
+    }
+
+    static CapitalShipPool& Capitals() { return Singleton<CapitalShipPool>::Instance(); }
+
+    static int AddCapital(int team, bool alive, float x = AT_X, float y = AT_Y)
+    {
+        const int index = Capitals().AddPlayer(2000.0f, 2000.0f, x, y, team, "capital", true);
+        Capitals().UpdatePlayer(index, alive, 30.0f);
+        return index;
+    }
+
+    static float CapitalHullDamage(int index)
+    {
+        float energy = 0.0f;
+        float hull = 0.0f;
+        Capitals().GetDamage(index, energy, hull);
+        return hull;
+    }
+
+    static Flight ToTheCapitals()
+    {
+        Flight f;
+        f.x = AT_X - f.speed;
+        f.y = AT_Y;
+        return f;
+    }
+};
+
+template <typename Projectile> class CapitalShipKindTest : public CapitalShipHits {
+};
+TYPED_TEST_SUITE(CapitalShipKindTest, ProjectileKinds);
+
+// The loop goes on after the first hit, on every machine, and skips its own
+// team and dead hulls.
+TYPED_TEST(CapitalShipKindTest, EveryOverlappedCapitalShipOfAnotherTeamIsHit)
+{
+    for (const Routing& r : {Routing{"single player", false, false, true}, Routing{"host", true, true, true},
+                             Routing{"client", true, false, true}}) {
+        this->Data().networkGame = r.networkGame;
+        this->Data().isHost = r.isHost;
+        this->Capitals().ResetPool();
+        const int first = this->AddCapital(1, true);
+        const int ownTeam = this->AddCapital(0, true);
+        const int dead = this->AddCapital(3, false);
+        const int last = this->AddCapital(2, true);
+        TypeParam projectile;
+        Launch(projectile, this->ToTheCapitals());
+
+        projectile.UpdateMe();
+
+        EXPECT_FALSE(projectile.GetAlive()) << r.what;
+        EXPECT_GE(this->CapitalHullDamage(first), HULL_MIN) << r.what;
+        EXPECT_GE(this->CapitalHullDamage(last), HULL_MIN) << r.what;
+        EXPECT_EQ(this->CapitalHullDamage(ownTeam), 0.0f) << r.what;
+        EXPECT_EQ(this->CapitalHullDamage(dead), 0.0f) << r.what;
+        EXPECT_EQ(this->Capitals().GetKiller(first), SHOOTER) << r.what;
+    }
+}
+
+// A bullet meets capital ships only while it still flies; a bomb, missile or
+// mine that died earlier in the same step, by age or on an enemy ship,
+// still meets them.
+TYPED_TEST(CapitalShipKindTest, OnlyABulletDeadEarlierInTheStepMissesThem)
+{
+    const bool evenWhenDead = !std::is_same_v<TypeParam, Bullet>;
+    struct Case {
+        const char* what;
+        bool expired;
+        bool overAShip;
+    };
+    for (const Case& c :
+         {Case{"alive", false, false}, Case{"died of age", true, false}, Case{"hit a ship first", false, true}}) {
+        this->Capitals().ResetPool();
+        const int capital = this->AddCapital(1, true);
+        this->ships[TARGET].x = c.overAShip ? CapitalShipHits::AT_X : TARGET_X;
+        this->ships[TARGET].y = c.overAShip ? CapitalShipHits::AT_Y : TARGET_Y;
+        this->Publish();
+        TypeParam projectile;
+        Flight f = this->ToTheCapitals();
+        f.lifetime = c.expired ? 1 : 50;
+        Launch(projectile, f);
+
+        projectile.UpdateMe();
+
+        EXPECT_FALSE(projectile.GetAlive()) << c.what;
+        const bool deadBefore = c.expired || c.overAShip;
+        EXPECT_EQ(this->CapitalHullDamage(capital) > 0.0f, !deadBefore || evenWhenDead) << c.what;
+        EXPECT_EQ(this->TakeDamage(TARGET).second > 0.0f, c.overAShip) << c.what;
+    }
+}
+
+// A missile that meets a capital ship releases nothing, even in the step its
+// lifetime ran out.
+TEST_F(CapitalShipHits, MissileMeetingACapitalShipReleasesNoSubMunitions)
+{
+    GlobalGameData::PostDeathShell shell;
+    shell.kind = WEAPON_MISSLE_LAUNCHER;
+    for (const bool capitalThere : {false, true}) {
+        Capitals().ResetPool();
+        if (capitalThere) {
+            AddCapital(1, true);
+        }
+        Missle missle;
+        Flight f = ToTheCapitals();
+        f.lifetime = 1;
+        f.shells = {shell, shell};
+        Launch(missle, f);
+
+        missle.UpdateMe();
+
+        const size_t released =
+            Singleton<AdditionalShellPool>::Instance().GetShells(SHOOTER, WEAPON_MISSLE_LAUNCHER).size();
+        EXPECT_EQ(released, capitalThere ? 0u : 2u) << capitalThere;
+    }
 }
 
 TEST_F(WeaponsTest, BulletRebouncesUntilItsBouncesRunOut)

@@ -134,8 +134,7 @@ public:
     {
         int count = 0;
         for (const GlowFX::Glow& glow : Singleton<GlowFX>::Instance().Glows()) {
-            if (glow.endX == x && glow.endY == y && glow.frames == SpaceShip::ARRIVAL_RING_FRAMES &&
-                glow.frame < glow.frames) {
+            if (glow.endX == x && glow.endY == y && glow.frames == 40.0f && glow.frame < glow.frames) {
                 ++count;
             }
         }

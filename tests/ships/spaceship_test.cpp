@@ -14,7 +14,7 @@ using shiptest::ShipTest;
 
 bool InRespawnArena(float value)
 {
-    return value >= SpaceShip::RESPAWN_MIN && value <= SpaceShip::RESPAWN_MAX;
+    return value >= 2000.0f && value <= 38000.0f;
 }
 
 bool AnyWeaponFitted(const SpaceShip& ship)
@@ -56,7 +56,7 @@ TEST_F(ShipTest, LocalShipWalksTheCountdownTableFromShopToSecondDeath)
     EXPECT_TRUE(local.IsAlive());
     EXPECT_TRUE(InRespawnArena(X(local)) && InRespawnArena(Y(local)));
     // The player's arrival ring is queued whatever the detail level.
-    EXPECT_EQ(RingGlowsInto(X(local), Y(local)), SpaceShip::ARRIVAL_RING_GLOWS);
+    EXPECT_EQ(RingGlowsInto(X(local), Y(local)), 360);
 
     Destroy(0, bot.GetPlayerIndex());
     local.UpdateMe();
@@ -64,13 +64,13 @@ TEST_F(ShipTest, LocalShipWalksTheCountdownTableFromShopToSecondDeath)
     EXPECT_EQ(local.GetDeaths(), 0);
     local.UpdateMe();
     EXPECT_EQ(local.GetDeaths(), 1);
-    EXPECT_EQ(local.GetRespawnCountdown(), SpaceShip::BOT_RESPAWN_DELAY);
+    EXPECT_EQ(local.GetRespawnCountdown(), 200);
     for (int frame = 0; frame < 250; ++frame) {
         local.UpdateMe();
     }
     EXPECT_FALSE(local.IsAlive());
     EXPECT_EQ(local.GetDeaths(), 1);
-    EXPECT_EQ(local.GetRespawnCountdown(), SpaceShip::BOT_RESPAWN_DELAY);
+    EXPECT_EQ(local.GetRespawnCountdown(), 200);
 }
 
 TEST_F(ShipTest, ArrivalRingFliesInFromAColouredRingAroundTheSpawnPoint)
@@ -100,7 +100,7 @@ TEST_F(ShipTest, ArrivalRingFliesInFromAColouredRingAroundTheSpawnPoint)
         EXPECT_FLOAT_EQ(glow.endRed, glow.startBlue);
         EXPECT_FLOAT_EQ(glow.endBlue, glow.startRed);
     }
-    EXPECT_EQ(checked, SpaceShip::ARRIVAL_RING_GLOWS);
+    EXPECT_EQ(checked, 360);
     // The first glow starts straight to the right of the point.
     const auto first =
         std::find_if(Singleton<GlowFX>::Instance().Glows().begin(), Singleton<GlowFX>::Instance().Glows().end(),
@@ -176,7 +176,7 @@ TEST_F(ShipTest, BotFirstFrameRespawnsItIntoTheInnerArenaWithLoadoutAndRing)
     EXPECT_TRUE(bot.IsAlive());
     EXPECT_TRUE(InRespawnArena(X(bot)) && InRespawnArena(Y(bot)));
     EXPECT_TRUE(AnyWeaponFitted(bot));
-    EXPECT_EQ(RingGlowsInto(X(bot), Y(bot)), SpaceShip::ARRIVAL_RING_GLOWS);
+    EXPECT_EQ(RingGlowsInto(X(bot), Y(bot)), 360);
     EXPECT_EQ(Record(bot.GetPlayerIndex()).x, X(bot));
 }
 
@@ -193,8 +193,8 @@ TEST_F(ShipTest, BotRespawnsTwoHundredFramesAfterTheFrameItDied)
 
     bot.UpdateMe();
     EXPECT_EQ(bot.GetDeaths(), 1);
-    EXPECT_EQ(bot.GetRespawnCountdown(), SpaceShip::BOT_RESPAWN_DELAY - 1);
-    for (int frame = 0; frame < SpaceShip::BOT_RESPAWN_DELAY - 2; ++frame) {
+    EXPECT_EQ(bot.GetRespawnCountdown(), 199);
+    for (int frame = 0; frame < 198; ++frame) {
         bot.UpdateMe();
     }
     EXPECT_FALSE(bot.IsAlive());
@@ -269,6 +269,60 @@ TEST_F(ShipTest, KillRewardsFollowTheTable)
         EXPECT_EQ(killer.GetBounty(), c.bounty) << "case " << (&c - cases);
         EXPECT_EQ(Pool().GetBounty(killer.GetPlayerIndex()), 0) << "case " << (&c - cases);
     }
+}
+
+// Two death reports crediting our pilot with kills of bounty 2,000,000,000
+// once wrapped its bounty negative; every sum now holds at the int limit.
+TEST_F(ShipTest, NetworkKillRewardsHoldAtTheIntLimit)
+{
+    Data().networkGame = true;
+    SpaceShip local = Local();
+    SpaceShip victim = Remote();
+    local.RespawnMe();
+    const struct {
+        int bounty;
+        int credits;
+    } afterReport[] = {{1300000127, 575000744},
+                       {2147483647, 1194850734},
+                       {2147483647, 1843938904},
+                       {2147483647, 2147483647},
+                       {2147483647, 2147483647}};
+    for (const auto& expected : afterReport) {
+        Record(0).netKills.push_back({shiptest::REMOTE_GUID, 2.0e9f});
+        local.UpdateMe();
+        EXPECT_EQ(local.GetBounty(), expected.bounty);
+        EXPECT_EQ(local.GetCredits(), expected.credits);
+        EXPECT_EQ(local.GetWorth(), expected.credits);
+    }
+    EXPECT_EQ(local.GetKills(), 5);
+    EXPECT_EQ(Record(0).kills, 5);
+    EXPECT_EQ(Record(victim.GetPlayerIndex()).deaths, 5);
+}
+
+TEST_F(ShipTest, LocalKillRewardsHoldAtTheIntLimit)
+{
+    SpaceShip local = Local();
+    SpaceShip victim = Bot("Victim");
+    local.RespawnMe();
+    ASSERT_EQ(local.GetBounty(), 200);
+    const struct {
+        int bounty;
+        int credits;
+    } afterKill[] = {{966367815, 536871917},
+                     {1932735430, 1102733862},
+                     {2147483647, 1697586835},
+                     {2147483647, 2147483647},
+                     {2147483647, 2147483647}};
+    for (const auto& expected : afterKill) {
+        Record(victim.GetPlayerIndex()).bounty = 2147483647;
+        Destroy(victim.GetPlayerIndex(), 0);
+        Pool().RegisterKill(victim.GetPlayerIndex());
+        local.UpdateMe();
+        EXPECT_EQ(local.GetBounty(), expected.bounty);
+        EXPECT_EQ(local.GetCredits(), expected.credits);
+        EXPECT_EQ(local.GetWorth(), expected.credits);
+    }
+    EXPECT_EQ(local.GetKills(), 5);
 }
 
 TEST_F(ShipTest, PurchaseCostingAllCreditsIsAcceptedOneMoreIsRefused)

@@ -2,6 +2,8 @@
 // back from the screen, and the explosion's sound on a silent device.
 #include "world/worldrendertest.h"
 
+#include "soundboard.h"
+
 #include "engine/orvaneaudio.h"
 #include "ships/explosionmanager.h"
 #include "ships/launcherrules.h"
@@ -99,20 +101,11 @@ TEST_F(WeaponDrawing, ExplosionShowsTheFrameItHasReachedUntilItEnds)
 
 TEST_F(WeaponDrawing, ExplosionSoundPlaysOnlyWithTheExplosion)
 {
-    rendertest::UseNullSoundDevice();
-    OrvaneAudio& audio = Singleton<OrvaneAudio>::Instance();
-    static bool loaded = false;
-    if (!loaded) {
-        audio.InitMe();
-        rendertest::WriteWav(folder.Path("boom.wav"), 2.0);
-        for (int sound = 0; sound <= SND_EXPLOSION; ++sound) {
-            audio.LoadSound(folder.Path("boom.wav"), 1.0f, 0);
-        }
-        loaded = true;
-    }
-    if (!audio.Voices().IsStarted()) {
+    shipsound::Listening listening(folder);
+    if (!listening.Heard()) {
         GTEST_SKIP() << "no sound device";
     }
+    OrvaneAudio& audio = Singleton<OrvaneAudio>::Instance();
     graphics.SetCamera(WIDTH / 2.0f, HEIGHT / 2.0f, WIDTH, HEIGHT);
     const auto playing = [&audio] {
         int count = 0;

@@ -42,7 +42,7 @@ inline Display* OpenDisplay()
 
 // The game's output goes to the given file, error boxes included, so nothing
 // waits on a click or holds the test runner's pipe; the game dies with its test.
-inline pid_t StartGame(const std::string& outputPath)
+inline pid_t StartGame(const std::string& outputPath, const char* executable = ZV_GAME_EXECUTABLE)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -54,7 +54,7 @@ inline pid_t StartGame(const std::string& outputPath)
         dup2(outputFd, STDOUT_FILENO);
         dup2(outputFd, STDERR_FILENO);
         setenv("ZARVOID_MESSAGES_TO_STDERR", "1", 1);
-        execl(ZV_GAME_EXECUTABLE, ZV_GAME_EXECUTABLE, static_cast<char*>(nullptr));
+        execl(executable, executable, static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -199,10 +199,11 @@ inline bool WaitForFirstFrame(Display* display, Window window, Clock::duration l
 
 // Destroys the window from this connection, as xdotool windowclose or a
 // failing window manager does, without asking the game first.
+// Returns once the server has destroyed the window, not merely been asked to.
 inline void DestroyFromOutside(Display* display, Window window)
 {
     XDestroyWindow(display, window);
-    XFlush(display);
+    XSync(display, False);
 }
 
 inline bool WaitForExit(pid_t pid, Clock::duration limit, int& status)

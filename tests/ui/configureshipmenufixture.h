@@ -23,7 +23,7 @@ namespace shoptest {
 constexpr int BIG_PURSE = 1000000;
 
 // Centres of the seven tabs, in button order; all stand at y 181.
-constexpr int TAB_X[ConfigureShipMenu::TAB_COUNT] = {96, 271, 414, 547, 723, 865, 959};
+constexpr int TAB_X[7] = {96, 271, 414, 547, 723, 865, 959};
 constexpr int TAB_POWER_PLANTS = 0;
 constexpr int TAB_ENERGY_STORES = 1;
 constexpr int TAB_ENGINES = 2;
@@ -99,6 +99,8 @@ public:
         data.startingCredits = credits;
         data.SetPlayerName("Shopper");
 
+        // The game leaves a match with the registry emptied; a test before this one may not have.
+        Singleton<PlayerPool>::Instance().ResetPool();
         here.emplace(folder.Root());
         std::filesystem::create_directories(folder.Path("Data/Maps"));
         worldtest::WriteMap(folder, worldtest::MapText({{100.0f, 100.0f, 300.0f, 300.0f}}), MainGame::MAP_FILE);

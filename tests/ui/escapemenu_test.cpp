@@ -2,6 +2,7 @@
 // game, and what each row does to the game and the match.
 #include "net/networkmessageid.h"
 #include "overlaytest.h"
+#include "screentext.h"
 #include "ui/escapemenu.h"
 
 #include <string>
@@ -203,6 +204,63 @@ TEST_F(EscapeMenuDrawing, PlayerSeesThreeRows)
     EXPECT_TRUE(rendertest::NearColour(Pixel(quitEnd + 4, quitRow), VEILED_WHITE));
     for (int row : {KICK_ROW, RESTART_ROW}) {
         EXPECT_TRUE(rendertest::NearColour(RowStart(row), VEILED_WHITE)) << row;
+    }
+}
+
+class EscapeMenuText : public uitest::ScreenTextTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        overlaytest::ResetMatchState();
+    }
+
+    void TearDown() override
+    {
+        overlaytest::ResetMatchState();
+        ScreenTextTest::TearDown();
+    }
+};
+
+struct EscapeCase {
+    bool networkGame;
+    bool isHost;
+    std::vector<std::string> rows;
+};
+
+// The rows hang from (280, 688), the question in green; only the host of a
+// networked game gets the kick and restart rows.
+TEST_F(EscapeMenuText, RowsReadInOrderForEachKindOfMachine)
+{
+    const std::vector<std::string> everyone = {"What would you like to do?", "Click here to quit the game.",
+                                               "Click here or press escape to return to game."};
+    std::vector<std::string> host = everyone;
+    host.push_back("Click here to kick a player.");
+    host.push_back("Click here to restart the server.");
+    const std::vector<EscapeCase> cases = {
+        {false, false, everyone},
+        {false, true, everyone},
+        {true, false, everyone},
+        {true, true, host},
+    };
+    MainGame idleMatch;
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.networkGame) + " " + std::to_string(c.isHost));
+        Data().networkGame = c.networkGame;
+        Data().isHost = c.isHost;
+        EscapeMenu menu;
+        menu.UpdateMe(&idleMatch);
+        graphics.ClearScreen();
+        menu.RenderMe();
+
+        for (size_t row = 0; row < c.rows.size(); ++row) {
+            EXPECT_TRUE(ShowsText(280, 664 - 24 * static_cast<float>(row), c.rows[row], row == 0 ? GREEN : WHITE))
+                << row;
+        }
+        EXPECT_EQ(TextAt(280, 664 - 24 * static_cast<float>(c.rows.size())).text, "");
     }
 }
 

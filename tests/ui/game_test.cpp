@@ -5,12 +5,19 @@
 
 #include "engine/orvaneaudio.h"
 #include "net/bitstream.h"
+#include "net/networkhandler.h"
 #include "net/networkmessages.h"
 #include "net/networkpool.h"
+#include "platform/messagebox.h"
 #include "ui/game.h"
 #include "world/eventlog.h"
 #include "world/mapfixture.h"
 #include "world/playerpool.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <GL/gl.h>
 
@@ -26,6 +33,9 @@ namespace {
 using uitest::ScreenRenderTest;
 
 constexpr int ENTER_KEY = 13;
+// The held-key flags of the letter P and of Esc.
+constexpr int P_KEY = 80;
+constexpr int ESC_KEY = 27;
 constexpr int BOT_COUNT = 2;
 constexpr double LOCAL_GUID = 2468.5;
 // Where the mouse rests while a frame runs: the crosshair is looked for here.
@@ -279,6 +289,48 @@ TEST_F(GameTest, SetUpFrameStartsTheMatchAndGoesToTheShopSetUpInTheSameFrame)
     EXPECT_TRUE(surface.IsBlank());
 }
 
+// A LAN search that no host answers, sent to a socket that never replies: the
+// set-up frame goes back to the title menu, which the next frame shows, with
+// no local ship and no bot registered behind it.
+TEST_F(GameTest, FailedLanSearchLeavesTheTitleMenuWithoutShips)
+{
+    const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+    handler.QuitClient();
+    handler.SetGamePort(ntohs(address.sin_port));
+    handler.SetLanBroadcastAddress("127.0.0.1");
+    Data().networkGame = true;
+    Data().isHost = false;
+    Data().joinAddress.clear();
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxRecorder(
+        [&boxes](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });
+
+    RunFrameIn(GS_MAIN_GAME_INIT);
+
+    platform::SetMessageBoxRecorder(nullptr);
+    close(silent);
+    handler.SetGamePort(60000);
+    handler.SetLanBroadcastAddress("255.255.255.255");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: No game could be found on your LAN."});
+    EXPECT_EQ(Data().gameState, GS_ROOT_MENU);
+    EXPECT_TRUE(Pool().GetPlayersPointer()->empty());
+
+    RunFrame();
+    EXPECT_EQ(Data().gameState, GS_ROOT_MENU);
+    EXPECT_FALSE(surface.IsBlank());
+    EXPECT_TRUE(Pool().GetPlayersPointer()->empty());
+    EXPECT_EQ(Pool().CountHumanPilots(), 0);
+    Data().networkGame = false;
+}
+
 TEST_F(GameTest, ShopSetUpFrameRunsTheMatchUnseenAndOpensTheShopNextFrame)
 {
     RunFrameIn(GS_MAIN_GAME_INIT);
@@ -325,13 +377,13 @@ TEST_F(GameTest, PPausesOnlyASinglePlayerMatch)
         SCOPED_TRACE(c.name);
         Data().networkGame = c.networkGame;
         Data().isHost = c.networkGame;
-        input.keys[Game::PAUSE_KEY] = true;
+        input.keys[P_KEY] = true;
 
         RunFrameIn(GS_MAIN_GAME);
 
         EXPECT_EQ(Data().gameState, c.stateAfter);
-        EXPECT_EQ(input.keys[Game::PAUSE_KEY].load(), c.keyKept);
-        input.keys[Game::PAUSE_KEY] = false;
+        EXPECT_EQ(input.keys[P_KEY].load(), c.keyKept);
+        input.keys[P_KEY] = false;
     }
 }
 
@@ -339,31 +391,31 @@ TEST_F(GameTest, PAgainLeavesThePauseScreen)
 {
     StartMatch();
     LaunchShip();
-    input.keys[Game::PAUSE_KEY] = true;
+    input.keys[P_KEY] = true;
     RunFrameIn(GS_MAIN_GAME);
     ASSERT_EQ(Data().gameState, GS_PAUSE_SCREEN);
 
     RunFrame();
     EXPECT_EQ(Data().gameState, GS_PAUSE_SCREEN);
 
-    input.keys[Game::PAUSE_KEY] = true;
+    input.keys[P_KEY] = true;
     RunFrame();
     EXPECT_EQ(Data().gameState, GS_MAIN_GAME);
-    EXPECT_FALSE(input.keys[Game::PAUSE_KEY]);
+    EXPECT_FALSE(input.keys[P_KEY]);
 }
 
 TEST_F(GameTest, PAndEscapeInOneFrameOpenTheEscapeMenuAndClearBoth)
 {
     StartMatch();
     LaunchShip();
-    input.keys[Game::PAUSE_KEY] = true;
-    input.keys[Game::ESCAPE_KEY] = true;
+    input.keys[P_KEY] = true;
+    input.keys[ESC_KEY] = true;
 
     RunFrameIn(GS_MAIN_GAME);
 
     EXPECT_EQ(Data().gameState, GS_ESCAPE_MENU);
-    EXPECT_FALSE(input.keys[Game::PAUSE_KEY]);
-    EXPECT_FALSE(input.keys[Game::ESCAPE_KEY]);
+    EXPECT_FALSE(input.keys[P_KEY]);
+    EXPECT_FALSE(input.keys[ESC_KEY]);
 }
 
 // The kick item sends the host to the kick-player menu, unless Esc came in the same frame.
@@ -376,12 +428,12 @@ TEST_F(GameTest, EscapeInTheEscapeMenuWinsOverTheMenusOwnChoice)
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "with Esc" : "without Esc");
         overlaytest::ClickListRow(input, ESCAPE_LIST_X, ESCAPE_LIST_Y, ESCAPE_KICK_ROW);
-        input.keys[Game::ESCAPE_KEY] = escape;
+        input.keys[ESC_KEY] = escape;
 
         RunFrameIn(GS_ESCAPE_MENU);
 
         EXPECT_EQ(Data().gameState, escape ? GS_MAIN_GAME : GS_KICK_PLAYER_MENU);
-        EXPECT_FALSE(input.keys[Game::ESCAPE_KEY]);
+        EXPECT_FALSE(input.keys[ESC_KEY]);
     }
 }
 
@@ -400,12 +452,12 @@ TEST_F(GameTest, EscapeClosesTheMenusOverTheMatch)
     LaunchShip();
     for (const EscapeCase& c : cases) {
         SCOPED_TRACE(c.state);
-        input.keys[Game::ESCAPE_KEY] = true;
+        input.keys[ESC_KEY] = true;
 
         RunFrameIn(c.state);
 
         EXPECT_EQ(Data().gameState, c.stateAfter);
-        EXPECT_FALSE(input.keys[Game::ESCAPE_KEY]);
+        EXPECT_FALSE(input.keys[ESC_KEY]);
     }
 }
 

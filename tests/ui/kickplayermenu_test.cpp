@@ -2,6 +2,7 @@
 // and choosing one announces the kick and runs its connection out.
 #include "net/networkmessageid.h"
 #include "overlaytest.h"
+#include "screentext.h"
 #include "ui/kickplayermenu.h"
 
 #include <optional>
@@ -92,7 +93,7 @@ TEST_F(KickPlayerMenuTest, NeverListsThisMachinesOwnPilotOrBots)
     EXPECT_EQ(Data().gameState, GS_KICK_PLAYER_MENU);
     EXPECT_TRUE(Singleton<EventLog>::Instance().GetLines().empty());
     for (int index = 0; index < 6; ++index) {
-        EXPECT_EQ(Record(index).connectionCountdown, CONNECTION_COUNTDOWN) << index;
+        EXPECT_EQ(Record(index).connectionCountdown, 400) << index;
     }
     EXPECT_EQ(loopback::StrayMessage(network.client), std::nullopt);
 }
@@ -110,8 +111,8 @@ TEST_F(KickPlayerMenuTest, ChoosingAPilotAnnouncesTheKickAndRunsItsConnectionOut
     EXPECT_EQ(feed.GetColours()[0].green, 1.0f);
     EXPECT_EQ(feed.GetColours()[0].blue, 1.0f);
     EXPECT_EQ(Record(remoteB).connectionCountdown, 1);
-    EXPECT_EQ(Record(remoteA).connectionCountdown, CONNECTION_COUNTDOWN);
-    EXPECT_EQ(Record(0).connectionCountdown, CONNECTION_COUNTDOWN);
+    EXPECT_EQ(Record(remoteA).connectionCountdown, 400);
+    EXPECT_EQ(Record(0).connectionCountdown, 400);
     EXPECT_EQ(Data().gameState, GS_KICK_PLAYER_MENU);
     EXPECT_FALSE(input.leftButton);
 }
@@ -199,6 +200,46 @@ TEST_F(KickPlayerMenuDrawing, ShowsOneRowPerRemotePilotOverTheVeil)
     EXPECT_TRUE(rendertest::NearColour(rowPixel(TITLE_ROW, 4), WHITE));
     EXPECT_TRUE(rendertest::NearColour(Pixel(100, 600), VEILED_WHITE));
     EXPECT_FALSE(overlaytest::BlendingIsOn());
+}
+
+class KickPlayerMenuText : public uitest::ScreenTextTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        overlaytest::ResetMatchState();
+    }
+
+    void TearDown() override
+    {
+        overlaytest::ResetMatchState();
+        ScreenTextTest::TearDown();
+    }
+};
+
+// The rows hang from (280, 688): the title, the way back, then one row per
+// connected remote pilot in registry order, each naming its own pilot; this
+// machine's pilot and its bots, which carry its GUID, are never offered.
+TEST_F(KickPlayerMenuText, RowsNameEachConnectedPilotButThisOne)
+{
+    AddPilot({"Me"});
+    AddPilot({"Bot", 0, 0, true});
+    AddPilot(Remote("Dropped", REMOTE_GUID + 1, 0));
+    AddPilot(Remote("Ada", REMOTE_GUID));
+    AddPilot(Remote("Bo", REMOTE_GUID + 2));
+    KickPlayerMenu menu;
+
+    menu.UpdateMe();
+    menu.RenderMe();
+
+    EXPECT_TRUE(ShowsText(280, 664, "Choose a player to kick.", WHITE));
+    EXPECT_TRUE(ShowsText(280, 640, "Click here to return to game.", WHITE));
+    EXPECT_TRUE(ShowsText(280, 616, "Click here to kick Ada", WHITE));
+    EXPECT_TRUE(ShowsText(280, 592, "Click here to kick Bo", WHITE));
+    EXPECT_EQ(TextAt(280, 568).text, "");
 }
 
 }  // namespace

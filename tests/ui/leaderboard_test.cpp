@@ -1,6 +1,7 @@
 // The leaderboard: every connected pilot, most kills first, equal kills in
 // the order the pilots registered, at most 24 lines drawn.
 #include "overlaytest.h"
+#include "screentext.h"
 #include "ui/leaderboard.h"
 
 #include <climits>
@@ -207,6 +208,46 @@ TEST_F(LeaderBoardDrawing, BackButtonShowsItsImageOverTheVeil)
     EXPECT_TRUE(rendertest::NearColour(Pixel(BACK_X + 97, BACK_Y + 14), GREY));
     EXPECT_TRUE(rendertest::NearColour(Pixel(BACK_X + 101, BACK_Y), VEILED_WHITE));
     EXPECT_TRUE(rendertest::NearColour(Pixel(BACK_X, BACK_Y + 17), VEILED_WHITE));
+}
+
+class LeaderBoardText : public uitest::ScreenTextTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        overlaytest::ResetMatchState();
+        board.InitMe();
+    }
+
+    void TearDown() override
+    {
+        overlaytest::ResetMatchState();
+        ScreenTextTest::TearDown();
+    }
+
+    LeaderBoard board;
+};
+
+// Each line names its own pilot's kills and deaths, best first, 20 units
+// apart from (0, 648); a dropped pilot has no line; the back button stands at its place.
+TEST_F(LeaderBoardText, LinesNameEachPilotsOwnScoresBestFirst)
+{
+    AddPilot({"Ada", 5, 2});
+    AddPilot({"Bo", 9, 0, true});
+    AddPilot({"Gone", 50, 1, false, true, 0, overlaytest::REMOTE_GUID});
+    AddPilot({"Cy", 5, 7, false, true, CONNECTION_COUNTDOWN, overlaytest::REMOTE_GUID + 1});
+
+    board.UpdateMe();
+    board.RenderMe();
+
+    EXPECT_TRUE(ShowsText(0, 648, "Bo: 9 kills, 0 deaths.", WHITE));
+    EXPECT_TRUE(ShowsText(0, 628, "Ada: 5 kills, 2 deaths.", WHITE));
+    EXPECT_TRUE(ShowsText(0, 608, "Cy: 5 kills, 7 deaths.", WHITE));
+    EXPECT_EQ(TextAt(0, 588).text, "");
+    EXPECT_TRUE(ShowsImage(102, 635, TEX_BTN_RETURN));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ship-class menu: a class button starts the match with the class, the
 // bots and the credits set; networked games get their fixed bot counts.
 #include "screentest.h"
+#include "screentext.h"
 #include "ui/mainmenu.h"
 
 #include <vector>
@@ -229,6 +230,86 @@ TEST_F(MainMenuDrawing, HoveredButtonShowsItsHintInWhite)
 
         EXPECT_TRUE(rendertest::NearColour(TextPixel(0, 0), WHITE)) << x;
     }
+}
+
+class MainMenuText : public uitest::ScreenTextTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        data.networkGame = false;
+        data.isHost = true;
+        data.botCount = 45;
+        data.startingCredits = 750;
+        menu.InitMe();
+    }
+
+    void Frame(int mouseX, int mouseY)
+    {
+        PointAt(mouseX, mouseY);
+        graphics.ClearScreen();
+        menu.UpdateMe();
+        menu.RenderMe();
+    }
+
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    MainMenu menu;
+};
+
+struct ClassHint {
+    int x;
+    std::string hint;
+};
+
+// Each class button's picture in its place with its own hint, and the two
+// green readings of the sliders.
+TEST_F(MainMenuText, ButtonsHintsAndReadingsStandWhereTheyBelong)
+{
+    const std::vector<ClassHint> cases = {
+        {155, "Start the game as a nimble scout craft."},
+        {320, "Start the game as an aggressive fighter craft."},
+        {490, "Start the game as a powerful bomber craft."},
+        {600, ""},
+    };
+    for (const ClassHint& c : cases) {
+        SCOPED_TRACE(c.x);
+        Frame(c.x, 100);
+
+        EXPECT_TRUE(ShowsImage(155, 100, TEX_BTN_SCOUT));
+        EXPECT_TRUE(ShowsImage(320, 100, TEX_BTN_FIGHTER));
+        EXPECT_TRUE(ShowsImage(490, 100, TEX_BTN_BOMBER));
+        EXPECT_TRUE(ShowsText(0, 0, c.hint, WHITE));
+        EXPECT_TRUE(ShowsText(680, 610, "45 bots in game.", GREEN));
+        EXPECT_TRUE(ShowsText(680, 685, "750 credits to start with.", GREEN));
+        // The knobs at half and a twentieth of their bars.
+        EXPECT_TRUE(ShowsImage(780, 120, TEX_KNOB));
+        EXPECT_TRUE(ShowsImage(690, 45, TEX_KNOB));
+        EXPECT_TRUE(ShowsImage(860, 120, TEX_SLIDER));
+        EXPECT_TRUE(ShowsImage(860, 45, TEX_SLIDER));
+    }
+}
+
+TEST_F(MainMenuText, ReadingsFollowTheSlidersToTheirEnds)
+{
+    // The bot bar to its right end, then the credit bar.
+    PointAt(700, 120);
+    input.leftButton = true;
+    menu.UpdateMe();
+    Frame(1000, 120);
+    input.leftButton = false;
+    Frame(1000, 300);
+    PointAt(700, 45);
+    input.leftButton = true;
+    menu.UpdateMe();
+    Frame(1000, 45);
+    input.leftButton = false;
+    Frame(1000, 300);
+
+    EXPECT_TRUE(ShowsText(680, 610, "85 bots in game.", GREEN));
+    EXPECT_TRUE(ShowsText(680, 685, "10250 credits to start with.", GREEN));
 }
 
 }  // namespace

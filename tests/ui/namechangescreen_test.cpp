@@ -3,6 +3,7 @@
 // and the name stops at a length the settings file reads back whole.
 #include "data/tempgamefolder.h"
 #include "screentest.h"
+#include "screentext.h"
 #include "ui/namechangescreen.h"
 
 #include <memory>
@@ -14,8 +15,9 @@ namespace {
 using uitest::ScreenRenderTest;
 using uitest::ScreenTest;
 
-constexpr int ENTER = NameChangeScreen::ENTER_KEY;
-constexpr int BACKSPACE = NameChangeScreen::BACKSPACE_KEY;
+// Entries of the held-key flags.
+constexpr int ENTER = 13;
+constexpr int BACKSPACE = 8;
 
 class NameChangeScreenTest : public ScreenTest {
 protected:
@@ -171,6 +173,34 @@ TEST_F(NameChangeScreenDrawing, PromptStandsNearTheTopLeftOverTheBackground)
     EXPECT_TRUE(rendertest::NearColour(Pixel(10, GlyphRow(676)), WHITE));
     EXPECT_TRUE(ShowsImage(10, GlyphRow(600), TEX_MENU_BACKGROUND));
     EXPECT_TRUE(ShowsImage(500, 500, TEX_MENU_BACKGROUND));
+}
+
+class NameChangeScreenText : public uitest::ScreenTextTest {};
+
+// The prompt near the top-left corner names the name typed so far.
+TEST_F(NameChangeScreenText, PromptShowsTheNameAsItIsTyped)
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    NameChangeScreen screen;
+    screen.InitMe();
+    data.SetPlayerName("");
+    const std::vector<std::string> prompts = {
+        "Type your game name then press enter.  Your name is: .",
+        "Type your game name then press enter.  Your name is: K.",
+        "Type your game name then press enter.  Your name is: Ki.",
+        "Type your game name then press enter.  Your name is: Kim.",
+    };
+    const std::string typed = "Kim";
+    for (size_t step = 0; step < prompts.size(); ++step) {
+        if (step > 0) {
+            screen.UpdateMe(true, typed[step - 1]);
+        }
+        graphics.ClearScreen();
+        screen.RenderMe();
+
+        EXPECT_TRUE(ShowsText(0, 676, prompts[step], WHITE)) << step;
+        EXPECT_TRUE(ShowsImage(10, 300, TEX_MENU_BACKGROUND));
+    }
 }
 
 }  // namespace

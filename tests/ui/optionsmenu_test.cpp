@@ -2,6 +2,7 @@
 // out writes, the red mark on the current resolution and detail, and the hints.
 #include "data/tempgamefolder.h"
 #include "screentest.h"
+#include "screentext.h"
 #include "ui/optionsmenu.h"
 
 #include <filesystem>
@@ -14,12 +15,15 @@ using rendertest::Rgba;
 using uitest::ScreenRenderTest;
 using uitest::ScreenTest;
 
+// The list hangs from (125, 668) in text space, rows 24 apart.
+constexpr float LIST_X = 125.0f;
+constexpr float LIST_Y = 668.0f;
 constexpr int ROW_HEIGHT = 24;
 
 // The pen height of an item's text: the scroll-up row stands above item 0.
 float ItemPenY(int item)
 {
-    return OptionsMenu::LIST_Y - ROW_HEIGHT * (item + 1);
+    return LIST_Y - ROW_HEIGHT * (item + 1);
 }
 
 void ResetSettings(GlobalGameData& data)
@@ -54,7 +58,7 @@ protected:
 
     void ClickItem(int item)
     {
-        PointAtText(OptionsMenu::LIST_X + 10, ItemPenY(item) + 12);
+        PointAtText(LIST_X + 10, ItemPenY(item) + 12);
         input.leftButton = true;
         menu.UpdateMe();
     }
@@ -125,6 +129,25 @@ TEST_F(OptionsMenuTest, FlyingStyleFromADamagedFileBecomesKeyboard)
     }
 }
 
+struct FlyingStep {
+    int before;
+    int after;
+};
+
+// The style steps by one modulo two, a remainder that keeps the sign, as the respawn menu's does.
+TEST_F(OptionsMenuTest, FlyingStyleItemStepsTheStyleByOneModuloTwo)
+{
+    const std::vector<FlyingStep> steps = {
+        {0, 1}, {1, 0}, {2, 1}, {3, 0}, {-1, 0}, {-2, -1}, {2147483647, 0}, {-2147483647 - 1, -1},
+    };
+    for (const FlyingStep& step : steps) {
+        data.flyingScheme = step.before;
+        ClickItem(14);
+        EXPECT_EQ(data.flyingScheme, step.after) << step.before;
+    }
+    EXPECT_FALSE(Saved());
+}
+
 struct WayOutCase {
     int item;
     int state;
@@ -168,7 +191,7 @@ TEST_F(OptionsMenuTest, HeadingsAndBlankItemsDoNothingButTakeTheClick)
 
 TEST_F(OptionsMenuTest, ClickBesideTheListIsLeft)
 {
-    PointAtText(OptionsMenu::LIST_X + 330, ItemPenY(1) + 12);
+    PointAtText(LIST_X + 330, ItemPenY(1) + 12);
     input.leftButton = true;
     menu.UpdateMe();
 
@@ -224,13 +247,13 @@ protected:
         PointAt(1000, 10);
     }
 
-    Rgba ItemPixel(int item, float x = OptionsMenu::LIST_X + 10) const
+    Rgba ItemPixel(int item, float x = LIST_X + 10) const
     {
         return Pixel(static_cast<int>(x), GlyphRow(ItemPenY(item)));
     }
 
     // Every glyph advances 24 here; the marked text is two characters longer.
-    static float TextEnd(const std::string& text) { return OptionsMenu::LIST_X + GLYPH_ADVANCE * text.size(); }
+    static float TextEnd(const std::string& text) { return LIST_X + GLYPH_ADVANCE * text.size(); }
 
     TempGameFolder folder;
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
@@ -250,7 +273,7 @@ TEST_F(OptionsMenuDrawing, CurrentChoicesAreRedBehindTwoSpacesAndTheOthersGreen)
     EXPECT_TRUE(rendertest::NearColour(ItemPixel(10), RED));
     EXPECT_TRUE(rendertest::NearColour(ItemPixel(12), WHITE));
     EXPECT_TRUE(rendertest::NearColour(ItemPixel(18), WHITE));
-    EXPECT_TRUE(ShowsImage(OptionsMenu::LIST_X + 10, GlyphRow(ItemPenY(6)), TEX_OPTIONS_BACKGROUND));
+    EXPECT_TRUE(ShowsImage(LIST_X + 10, GlyphRow(ItemPenY(6)), TEX_OPTIONS_BACKGROUND));
 
     const float plainEnd = TextEnd("Set resolution to 1024x768.");
     EXPECT_TRUE(rendertest::NearColour(ItemPixel(2, plainEnd + 36), RED));
@@ -259,7 +282,7 @@ TEST_F(OptionsMenuDrawing, CurrentChoicesAreRedBehindTwoSpacesAndTheOthersGreen)
 
 TEST_F(OptionsMenuDrawing, ClickedResolutionTakesTheMarkAtOnce)
 {
-    PointAtText(OptionsMenu::LIST_X + 10, ItemPenY(1) + 12);
+    PointAtText(LIST_X + 10, ItemPenY(1) + 12);
     input.leftButton = true;
     menu.UpdateMe();
     PointAt(1000, 10);
@@ -271,14 +294,114 @@ TEST_F(OptionsMenuDrawing, ClickedResolutionTakesTheMarkAtOnce)
 
 TEST_F(OptionsMenuDrawing, HoveredItemShowsItsHintAtTheBottomLeft)
 {
-    PointAtText(OptionsMenu::LIST_X + 10, ItemPenY(16) + 12);
+    PointAtText(LIST_X + 10, ItemPenY(16) + 12);
     menu.RenderMe();
     EXPECT_TRUE(rendertest::NearColour(Pixel(10, GlyphRow(0)), WHITE));
 
     graphics.ClearScreen();
-    PointAtText(OptionsMenu::LIST_X + 10, ItemPenY(13) + 12);
+    PointAtText(LIST_X + 10, ItemPenY(13) + 12);
     menu.RenderMe();
     EXPECT_TRUE(ShowsImage(10, GlyphRow(0), TEX_OPTIONS_BACKGROUND));
+}
+
+class OptionsMenuText : public uitest::ScreenTextTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ResetSettings(data);
+        menu.InitMe();
+    }
+
+    // The list hangs from (125, 668): item i's pen is one row lower, under the scroll-up row.
+    static float ItemY(int item) { return 644.0f - 24.0f * static_cast<float>(item); }
+
+    void RenderWithMouseOn(int item)
+    {
+        PointAtText(135, ItemY(item) + 12);
+        graphics.ClearScreen();
+        menu.RenderMe();
+    }
+
+    TempGameFolder folder;
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    OptionsMenu menu;
+};
+
+struct ShownRow {
+    std::string text;
+    Rgba colour;
+};
+
+// Every row in its place and colour, the current resolution (1024x768) and
+// detail (high) marked, and the hint of each hovered row at the bottom-left.
+TEST_F(OptionsMenuText, RowsAndHintsStandWhereTheyBelong)
+{
+    const std::vector<ShownRow> rows = {
+        {"Resolution options:", WHITE},
+        {"Set resolution to 800x600.", GREEN},
+        {"  Set resolution to 1024x768.", RED},
+        {"Set resolution to 1280x1024.", GREEN},
+        {"Set resolution to 1280x800. (WIDESCREEN)", GREEN},
+        {"Set resolution to 1440x900. (WIDESCREEN)", GREEN},
+        {"", WHITE},
+        {"Detail options:", WHITE},
+        {"Set detail to low.", GREEN},
+        {"Set detail to medium.", GREEN},
+        {"  Set detail to high.", RED},
+        {"", WHITE},
+        {"Change your name.", WHITE},
+        {"", WHITE},
+        {"Change your flying style.", WHITE},
+        {"", WHITE},
+        {"Configure your keys.", WHITE},
+        {"", WHITE},
+        {"Go back.", WHITE},
+    };
+    const std::string resolution = "Resolution changes will come into effect the next time your load the game.";
+    const std::vector<HintCase> hints = {
+        {0, ""},
+        {1, resolution},
+        {2, resolution},
+        {5, resolution},
+        {6, ""},
+        {8, "Background objects and glows will not be drawn."},
+        {9, "Background objects will not be drawn."},
+        {10, "All objects will be drawn."},
+        {12, "Change your name.  Your name is currently Ace."},
+        {14, "Switch between flying between the keyboard and mouse.  You are currently flying with the keyboard."},
+        {16, "Change the keys used for flying in keyboard mode and for shooting."},
+        {18, "Save config data and return to the menu."},
+    };
+    for (const HintCase& hint : hints) {
+        SCOPED_TRACE(hint.item);
+        RenderWithMouseOn(hint.item);
+
+        for (size_t row = 0; row < rows.size(); ++row) {
+            EXPECT_TRUE(ShowsText(125, ItemY(static_cast<int>(row)), rows[row].text, rows[row].colour)) << row;
+        }
+        EXPECT_TRUE(ShowsText(0, 0, VisiblePart(0, hint.hint), WHITE));
+        EXPECT_TRUE(ShowsImage(900, 400, TEX_OPTIONS_BACKGROUND));
+    }
+}
+
+TEST_F(OptionsMenuText, FlyingStyleHintFollowsTheSwitchAndTheRowsStay)
+{
+    PointAtText(135, ItemY(14) + 12);
+    input.leftButton = true;
+    menu.UpdateMe();
+    RenderWithMouseOn(14);
+
+    EXPECT_TRUE(ShowsText(
+        0, 0,
+        VisiblePart(0,
+                    "Switch between flying between the keyboard and mouse.  You are currently flying with the mouse."),
+        WHITE));
+    EXPECT_TRUE(ShowsText(125, ItemY(14), "Change your flying style.", WHITE));
+    EXPECT_TRUE(ShowsText(125, ItemY(2), "  Set resolution to 1024x768.", RED));
 }
 
 }  // namespace

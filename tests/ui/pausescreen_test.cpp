@@ -1,5 +1,6 @@
 // The pause screen: the frozen match under the veil, and its one notice.
 #include "overlaytest.h"
+#include "screentext.h"
 #include "ui/pausescreen.h"
 
 #include <utility>
@@ -42,6 +43,15 @@ TEST_F(PauseScreenDrawing, LeavesTheMatchCameraInPlace)
     graphics.DrawQuadColoredNoCheck(5000.0f, 5000.0f, 100.0f, 100.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
 
     EXPECT_TRUE(rendertest::NearColour(Pixel(512, 384), WHITE));
+}
+
+class PauseScreenText : public uitest::ScreenTextTest {};
+
+TEST_F(PauseScreenText, NoticeStandsInTheMiddle)
+{
+    PauseScreen().RenderMe();
+
+    EXPECT_TRUE(ShowsText(450, 374, "PAUSED. Press p to return.", WHITE));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // winning, and after the eighth the bindings saved and the options shown.
 #include "data/tempgamefolder.h"
 #include "screentest.h"
+#include "screentext.h"
 #include "ui/resetkeysmenu.h"
 
 #include <array>
@@ -83,7 +84,7 @@ TEST_F(ResetKeysMenuTest, AwaitedActionHoldsMinusOneUntilAKeyComes)
     menu.UpdateMe();
 
     EXPECT_EQ(data.keyBindings[KEY_TURN_LEFT], 65);
-    EXPECT_EQ(data.keyBindings[KEY_TURN_RIGHT], ResetKeysMenu::AWAITED);
+    EXPECT_EQ(data.keyBindings[KEY_TURN_RIGHT], -1);
     EXPECT_EQ(data.keyBindings[KEY_FORWARDS], 3);
     EXPECT_EQ(data.gameState, GS_RESET_KEYS_MENU);
 }
@@ -133,6 +134,49 @@ TEST_F(ResetKeysMenuDrawing, PromptStandsNearTheTopLeftOverTheBackground)
 
     EXPECT_TRUE(rendertest::NearColour(Pixel(10, GlyphRow(676)), WHITE));
     EXPECT_TRUE(ShowsImage(10, GlyphRow(600), TEX_MENU_BACKGROUND));
+}
+
+class ResetKeysMenuText : public uitest::ScreenTextTest {
+protected:
+    void TearDown() override
+    {
+        for (auto& key : input.keys) {
+            key = false;
+        }
+        ScreenTextTest::TearDown();
+    }
+
+    TempGameFolder folder;
+};
+
+// Each prompt near the top-left corner asks for the key of the action now awaited, in order.
+TEST_F(ResetKeysMenuText, PromptAsksForEachActionInTurn)
+{
+    const std::vector<std::string> prompts = {
+        "Please press the key for turning left.",
+        "Please press the key for turning right.",
+        "Please press the key for going forwards.",
+        "Please press the key for going backwards.",
+        "Please press the key for firing your forward guns.",
+        "Please press the key for firing your energy bombs.",
+        "Please press the key for firing your missiles.",
+        "Please press the key for using your mines.",
+    };
+    ResetKeysMenu menu;
+    menu.InitMe();
+    for (size_t action = 0; action < prompts.size(); ++action) {
+        graphics.ClearScreen();
+        menu.RenderMe();
+
+        EXPECT_TRUE(ShowsText(0, 676, prompts[action], WHITE)) << action;
+        EXPECT_TRUE(ShowsImage(10, 300, TEX_MENU_BACKGROUND));
+
+        input.keys[65 + action] = true;
+        menu.UpdateMe();
+    }
+    graphics.ClearScreen();
+    menu.RenderMe();
+    EXPECT_TRUE(ShowsText(0, 676, prompts[0], WHITE));
 }
 
 }  // namespace

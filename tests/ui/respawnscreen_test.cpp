@@ -2,6 +2,7 @@
 // to the game state, the local ship and the match, and what the menu shows.
 #include "net/networkmessageid.h"
 #include "overlaytest.h"
+#include "screentext.h"
 #include "ships/spaceshipcontrol.h"
 #include "ui/respawnscreen.h"
 
@@ -135,6 +136,30 @@ TEST_F(RespawnScreenTest, FlyingStyleRowSwitchesTheStyleAndBackWithoutTouchingTh
     EXPECT_FALSE(std::filesystem::exists("Data/Loading Data/LoadingInfo.zvs"));
 }
 
+struct FlyingStep {
+    int before;
+    int after;
+    int scheme;
+};
+
+// A style from a damaged settings file steps by one modulo two, keeping the sign;
+// anything but keyboard flying flies by mouse.
+TEST_F(RespawnScreenTest, FlyingStyleRowStepsAnyStyleByOneModuloTwo)
+{
+    const std::vector<FlyingStep> steps = {
+        {2, 1, CS_MOUSE_FORMATION},
+        {-2, -1, CS_MOUSE_FORMATION},
+        {-1, 0, CS_KEYBOARD_FORMATION},
+        {2147483647, 0, CS_KEYBOARD_FORMATION},
+    };
+    for (const FlyingStep& step : steps) {
+        Data().flyingScheme = step.before;
+        ChooseItem(RespawnScreen::ROW_FLYING_SCHEME);
+        EXPECT_EQ(Data().flyingScheme, step.after) << step.before;
+        EXPECT_EQ(Game().LocalShip().GetScheme(), step.scheme) << step.before;
+    }
+}
+
 TEST_F(RespawnScreenTest, FlyingStyleHintEndsWithTheStyleInForce)
 {
     const std::string start = Data().quickBattleMainMenu[RespawnScreen::ROW_FLYING_SCHEME].hint;
@@ -256,6 +281,279 @@ TEST_F(RespawnScreenDrawing, NoHintWhileTheMouseIsOffTheRows)
 
     EXPECT_TRUE(rendertest::NearColour(Pixel(4, GlyphRow(HINT_Y)), VEILED_WHITE));
     EXPECT_TRUE(rendertest::NearColour(Pixel(600, 300), VEILED_WHITE));
+}
+
+// What the menu shows, read back glyph by glyph, and the second buying flow,
+// which the game never opens, so these tests set the menu type themselves.
+class RespawnScreenText : public uitest::ScreenTextTest {
+protected:
+    static constexpr float ROW_SPACING = 24.0f;
+
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        input.keys[ENTER_KEY] = false;
+        match = std::make_unique<RunningMatch>(0);
+        ASSERT_EQ(Game().GetCredits(), 750);
+        screen.InitMe(&Game());
+    }
+
+    void TearDown() override
+    {
+        input.keys[ENTER_KEY] = false;
+        match.reset();
+        ScreenTextTest::TearDown();
+    }
+
+    MainGame& Game() { return match->game; }
+
+    void Open(int menuType)
+    {
+        screen.menuType = menuType;
+        screen.InitMenu();
+    }
+
+    // The pen height of item i: the scroll-up row stands above the first.
+    static float ItemY(int item) { return LIST_Y - ROW_SPACING * static_cast<float>(item + 1); }
+
+    void ChooseItem(int item)
+    {
+        overlaytest::ClickListRow(input, 0.0f, LIST_Y, item + LIST_ROW_OF_ITEM);
+        screen.UpdateMe();
+    }
+
+    void RenderWithMouseOn(int item)
+    {
+        overlaytest::PointAtListRow(input, 0.0f, LIST_Y, item + LIST_ROW_OF_ITEM);
+        graphics.ClearScreen();
+        screen.RenderMe();
+    }
+
+    void RenderWithMouseAway()
+    {
+        input.mouseX = 900;
+        input.mouseY = 300;
+        graphics.ClearScreen();
+        screen.RenderMe();
+    }
+
+    std::unique_ptr<RunningMatch> match;
+    RespawnScreen screen;
+};
+
+struct ShownRow {
+    std::string text;
+    rendertest::Rgba colour;
+};
+
+TEST_F(RespawnScreenText, MainMenuShowsItsTitleRowsAndTheHintOfTheHoveredRow)
+{
+    const std::vector<ShownRow> rows = {
+        {"Click  or press enter to return to game.", GREEN},
+        {"Click to configure your ship!", WHITE},
+        {"Look at the statistics board!", WHITE},
+        {"Change your flying scheme.", WHITE},
+        {"Quit to the opening menu.", WHITE},
+    };
+    const std::vector<std::string> hints = {
+        "Return yourself to the action!  If you just joined, configure your ship first!",
+        "Manage your weapons, components, etc. Make sure you have a good set up before playing!",
+        "See who's in first, second, etc.",
+        "Change whether you fly with the mouse or with the keyboard.  You are using the keyboard.",
+        "Get yourself out, and choose new options, ship, etc.  This will erase this current game.",
+    };
+    for (size_t item = 0; item < hints.size(); ++item) {
+        SCOPED_TRACE(item);
+        RenderWithMouseOn(static_cast<int>(item));
+
+        EXPECT_TRUE(ShowsText(0, TITLE_Y, "Main Menu", RED));
+        for (size_t row = 0; row < rows.size(); ++row) {
+            EXPECT_TRUE(ShowsText(0, ItemY(static_cast<int>(row)), rows[row].text, rows[row].colour)) << row;
+        }
+        EXPECT_EQ(TextAt(0, ItemY(5)).text, "");
+        EXPECT_TRUE(ShowsText(0, HINT_Y, VisiblePart(0, hints[item]), WHITE));
+    }
+
+    RenderWithMouseAway();
+    EXPECT_EQ(TextAt(0, HINT_Y).text, "");
+}
+
+TEST_F(RespawnScreenText, FlyingStyleHintNamesTheStyleNowInForce)
+{
+    ChooseItem(RespawnScreen::ROW_FLYING_SCHEME);
+    RenderWithMouseOn(RespawnScreen::ROW_FLYING_SCHEME);
+
+    EXPECT_TRUE(ShowsText(
+        0, HINT_Y, "Change whether you fly with the mouse or with the keyboard.  You are using the mouse.", WHITE));
+}
+
+struct BuyingMenuCase {
+    int menuType;
+    std::string title;
+    int offers;
+    std::string firstOffer;
+    std::string lastOffer;
+};
+
+TEST_F(RespawnScreenText, BuyingMenusShowTheirTitleTheWayBackAndOneRowPerOffer)
+{
+    const std::vector<BuyingMenuCase> cases = {
+        {RespawnScreen::MENU_FORWARD_GUNS, "Forward Guns Menu", 16, "Buy T-Cannon for 25 credits.",
+         "Buy Rapid-Fire Railgun for 12500 credits."},
+        {RespawnScreen::MENU_ENERGY_BOMBS, "Energy Bombs Menu", 12, "Buy Anti-Energy Bomb for 125 credits.",
+         "Buy Heavy Disruption Bomb for 25000 credits."},
+        {RespawnScreen::MENU_MISSLE_LAUNCHERS, "Missile Launchers Menu", 14, "Buy Ramming Missile for 85 credits.",
+         "Buy Plasma Shower Missile for 50000 credits."},
+        {RespawnScreen::MENU_MINE_LAYERS, "Mine Layers Menu", 11, "Buy Light Piercing Mine for 10 credits.",
+         "Buy High Explosive Mine for 2950 credits."},
+    };
+    for (const BuyingMenuCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        Open(c.menuType);
+        RenderWithMouseAway();
+
+        EXPECT_TRUE(ShowsText(0, TITLE_Y, c.title, RED));
+        EXPECT_TRUE(ShowsText(0, ItemY(0), "Return to main menu.", GREEN));
+        EXPECT_TRUE(ShowsText(0, ItemY(1), c.firstOffer, WHITE));
+        EXPECT_TRUE(ShowsText(0, ItemY(c.offers), c.lastOffer, WHITE));
+        EXPECT_EQ(TextAt(0, ItemY(c.offers + 1)).text, "");
+        EXPECT_EQ(TextAt(0, HINT_Y).text, "");
+    }
+}
+
+TEST_F(RespawnScreenText, MineLayersMenuListsEveryOfferInListOrder)
+{
+    const std::vector<std::string> offers = {
+        "Buy Light Piercing Mine for 10 credits.",   "Buy Light Energy Mine for 55 credits.",
+        "Buy Themal Wake for 200 credits.",          "Buy Space Mine for 250 credits.",
+        "Buy Piercing Mine for 350 credits.",        "Buy Energy Mine for 650 credits.",
+        "Buy Explosive Wake for 385 credits.",       "Buy Crippler Mine for 1250 credits.",
+        "Buy Blackout Mine for 1350 credits.",       "Buy Plasma Wake for 2500 credits.",
+        "Buy High Explosive Mine for 2950 credits.",
+    };
+    Open(RespawnScreen::MENU_MINE_LAYERS);
+    RenderWithMouseAway();
+
+    for (size_t offer = 0; offer < offers.size(); ++offer) {
+        EXPECT_TRUE(ShowsText(0, ItemY(static_cast<int>(offer) + 1), offers[offer], WHITE)) << offer;
+    }
+}
+
+TEST_F(RespawnScreenText, HoveredOfferShowsItsHoverTextAndTheWayBackShowsNone)
+{
+    Open(RespawnScreen::MENU_MINE_LAYERS);
+
+    RenderWithMouseOn(2);
+    EXPECT_TRUE(ShowsText(0, HINT_Y, "This mine does light energy damage and a bit of hull damage.", WHITE));
+
+    RenderWithMouseOn(1);
+    EXPECT_TRUE(ShowsText(0, HINT_Y, "This does light damage regardless of enemy energy.", WHITE));
+
+    RenderWithMouseOn(0);
+    EXPECT_EQ(TextAt(0, HINT_Y).text, "");
+}
+
+TEST_F(RespawnScreenText, ChosenOfferOpensTheSlotMenuMarkingSlotsThatCostAsMuchInRed)
+{
+    Game().BuyPlayerWeapon(WEAPON_FORWARD_GUN, 9, 1, 25);
+    Game().BuyPlayerWeapon(WEAPON_FORWARD_GUN, 12, 3, 135);
+    Open(RespawnScreen::MENU_FORWARD_GUNS);
+
+    // The Minigun, 55 credits.
+    ChooseItem(2);
+
+    EXPECT_EQ(screen.menuType, RespawnScreen::MENU_WEAPON_SLOTS);
+    RenderWithMouseOn(2);
+    EXPECT_TRUE(ShowsText(0, TITLE_Y, "Weapon Slot Menu - Choose a weapon to replace", GREEN));
+    EXPECT_TRUE(ShowsText(0, ItemY(0), "Return to main menu.", YELLOW));
+    EXPECT_TRUE(ShowsText(0, ItemY(1), "No Weapon", GREEN));
+    EXPECT_TRUE(ShowsText(0, ItemY(2), "Replace T-Cannon", GREEN));
+    EXPECT_TRUE(ShowsText(0, ItemY(3), "No Weapon", GREEN));
+    EXPECT_TRUE(ShowsText(0, ItemY(4), "Replace Light Laser", RED));
+    EXPECT_EQ(TextAt(0, ItemY(5)).text, "");
+    EXPECT_EQ(TextAt(0, HINT_Y).text, "");
+}
+
+TEST_F(RespawnScreenText, SlotOfTheSamePriceIsRed)
+{
+    Game().BuyPlayerWeapon(WEAPON_MINE_LAYER, 4, 0, 55);
+    Open(RespawnScreen::MENU_MINE_LAYERS);
+
+    // The Light Energy Mine again.
+    ChooseItem(2);
+
+    RenderWithMouseAway();
+    EXPECT_TRUE(ShowsText(0, ItemY(1), "Replace Light Energy Mine", RED));
+    EXPECT_EQ(TextAt(0, ItemY(2)).text, "");
+}
+
+TEST_F(RespawnScreenText, ChosenSlotBuysTheOfferIntoItAndTheMainMenuReturns)
+{
+    Game().BuyPlayerWeapon(WEAPON_FORWARD_GUN, 9, 1, 25);
+    const int credits = Game().GetCredits();
+    Open(RespawnScreen::MENU_FORWARD_GUNS);
+    ChooseItem(2);
+
+    // The second slot, which holds the T-Cannon.
+    ChooseItem(2);
+
+    EXPECT_EQ(Game().GetPlayerWeapons(WEAPON_FORWARD_GUN), (std::vector<int>{-1, 10, -1, -1}));
+    EXPECT_EQ(Game().GetCredits(), credits - 55);
+    EXPECT_EQ(screen.menuType, RespawnScreen::MENU_MAIN);
+    EXPECT_EQ(Data().gameState, GS_RESPAWN_SCREEN);
+    RenderWithMouseAway();
+    EXPECT_TRUE(ShowsText(0, TITLE_Y, "Main Menu", RED));
+    EXPECT_TRUE(ShowsText(0, ItemY(0), "Click  or press enter to return to game.", GREEN));
+}
+
+TEST_F(RespawnScreenText, WayBackRowsReturnToTheMainMenuWithoutBuying)
+{
+    const int credits = Game().GetCredits();
+    Open(RespawnScreen::MENU_MISSLE_LAUNCHERS);
+    ChooseItem(0);
+    EXPECT_EQ(screen.menuType, RespawnScreen::MENU_MAIN);
+
+    Open(RespawnScreen::MENU_MISSLE_LAUNCHERS);
+    ChooseItem(1);
+    ASSERT_EQ(screen.menuType, RespawnScreen::MENU_WEAPON_SLOTS);
+    ChooseItem(0);
+
+    EXPECT_EQ(screen.menuType, RespawnScreen::MENU_MAIN);
+    EXPECT_EQ(Game().GetPlayerWeapons(WEAPON_MISSLE_LAUNCHER), std::vector<int>{-1});
+    EXPECT_EQ(Game().GetCredits(), credits);
+    EXPECT_EQ(Data().gameState, GS_RESPAWN_SCREEN);
+    RenderWithMouseAway();
+    EXPECT_TRUE(ShowsText(0, TITLE_Y, "Main Menu", RED));
+}
+
+TEST_F(RespawnScreenText, TooFewCreditsBuyNothing)
+{
+    Open(RespawnScreen::MENU_FORWARD_GUNS);
+    // The Rapid-Fire Railgun, 12500 credits, with 750 in hand.
+    ChooseItem(16);
+    ChooseItem(1);
+
+    EXPECT_EQ(Game().GetPlayerWeapons(WEAPON_FORWARD_GUN), (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_EQ(Game().GetCredits(), 750);
+    EXPECT_EQ(screen.menuType, RespawnScreen::MENU_MAIN);
+}
+
+TEST_F(RespawnScreenText, EnterLaunchesNothingOutsideTheMainMenu)
+{
+    for (const int menuType : {RespawnScreen::MENU_ENERGY_BOMBS, RespawnScreen::MENU_WEAPON_SLOTS}) {
+        Open(menuType);
+        input.keys[ENTER_KEY] = true;
+
+        screen.UpdateMe();
+
+        EXPECT_EQ(screen.menuType, menuType);
+        EXPECT_TRUE(input.keys[ENTER_KEY]) << menuType;
+        EXPECT_EQ(Data().gameState, GS_RESPAWN_SCREEN) << menuType;
+        EXPECT_FALSE(Game().LocalShip().IsAlive()) << menuType;
+    }
 }
 
 }  // namespace

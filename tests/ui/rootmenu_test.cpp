@@ -2,6 +2,7 @@
 // with the cursor given back, and what the menu draws.
 #include "platform/window.h"
 #include "screentest.h"
+#include "screentext.h"
 #include "ui/rootmenu.h"
 
 #include <SDL.h>
@@ -160,6 +161,59 @@ TEST_F(RootMenuDrawing, EachButtonShowsItsOwnHint)
     PointAt(OPTIONS_X, BUTTONS_Y);
     menu.RenderMe();
     EXPECT_TRUE(rendertest::NearColour(Pixel(1020, GlyphRow(0)), WHITE));
+}
+
+class RootMenuText : public uitest::ScreenTextTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        data.gameState = GS_ROOT_MENU;
+        data.SetPlayerName("Ace");
+        menu.InitMe();
+    }
+
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    RootMenu menu;
+};
+
+struct HoverCase {
+    int x;
+    int y;
+    std::string hint;
+};
+
+// Each button's picture in its place, the hint of the hovered one at the
+// bottom-left corner and the two green name lines.
+TEST_F(RootMenuText, ButtonsHintsAndNameLinesStandWhereTheyBelong)
+{
+    const std::vector<HoverCase> cases = {
+        {155, 100, "Start a single player game."},
+        {320, 100, "Tweak a few settings, change your name, etc."},
+        {490, 100, "Quit the game, return to reality..."},
+        {900, 400, ""},
+    };
+    for (const HoverCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        PointAt(c.x, c.y);
+        graphics.ClearScreen();
+        menu.RenderMe();
+
+        EXPECT_TRUE(ShowsImage(155, 100, TEX_BTN_PLAY));
+        EXPECT_TRUE(ShowsImage(320, 100, TEX_BTN_OPTIONS));
+        EXPECT_TRUE(ShowsImage(490, 100, TEX_BTN_EXIT));
+        EXPECT_TRUE(ShowsImage(900, 400, TEX_MENU_BACKGROUND));
+        if (c.hint.empty()) {
+            EXPECT_EQ(TextAt(0, 0).text, "");
+        } else {
+            EXPECT_TRUE(ShowsText(0, 0, c.hint, WHITE));
+        }
+        EXPECT_TRUE(ShowsText(600, 658, "Your name is Ace.", GREEN));
+        EXPECT_TRUE(ShowsText(600, 638, VisiblePart(600, "You can change this in the options menu."), GREEN));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "data/tempgamefolder.h"
 #include "loopbacklobby.h"
 #include "screentest.h"
+#include "screentext.h"
 #include "ui/serverlist.h"
 
 #include <string>
@@ -86,7 +87,7 @@ TEST_F(ServerListTest, FetchesOnTheFirstFrameAndEveryTwoThousandFramesAfter)
     Frames(1);
     EXPECT_EQ(rig.Fetches(), 1u);
 
-    Frames(ServerList::REFRESH_FRAMES - 1);
+    Frames(2000 - 1);
     EXPECT_EQ(rig.Fetches(), 1u);
 
     Frames(1);
@@ -166,7 +167,7 @@ TEST_F(ServerListTest, TwentySixServersScrollByOneUntilTheNextFetch)
     EXPECT_EQ(data.joinAddress, "192.0.2.1");
 
     data.gameState = GS_SERVER_LIST;
-    Frames(ServerList::REFRESH_FRAMES - 3);
+    Frames(2000 - 3);
     ClickFrame(ROW_CLICK_X, LongListRow(1));
     EXPECT_EQ(rig.Fetches(), 2u);
     EXPECT_EQ(data.joinAddress, "192.0.2.0");
@@ -225,6 +226,45 @@ TEST_F(ServerListDrawing, ShowsTheLobbyBackgroundBackButtonAndRows)
     EXPECT_TRUE(rendertest::NearColour(Pixel(50 + glyphs * GLYPH_ADVANCE - 4, row), WHITE));
     EXPECT_TRUE(ShowsImage(50 + glyphs * GLYPH_ADVANCE + 4, row, TEX_LOBBY_BACKGROUND));
     EXPECT_TRUE(ShowsImage(54, GlyphRow(588), TEX_LOBBY_BACKGROUND));
+}
+
+class ServerListText : public uitest::ScreenTextTest {
+protected:
+    ServerListRig rig;
+};
+
+// One white row per server in the order received, each naming its own game,
+// map, type and players, under the back button.
+TEST_F(ServerListText, EachRowNamesItsServerInPlace)
+{
+    rig.lobby.SetServers({{"192.0.2.1", "Alpha", "Free For All", "map2", 8},
+                          {"192.0.2.2", "Bravo", "Two Teams", "arena", 16},
+                          {"192.0.2.3", "Charlie", "Four Teams", "void", 32}});
+    rig.list.UpdateMe();
+    rig.list.RenderMe();
+
+    EXPECT_TRUE(ShowsText(50, 564, "NAME: Alpha  MAP: map2  TYPE: Free For All  PLAYERS: 8/32", WHITE));
+    EXPECT_TRUE(ShowsText(50, 540, "NAME: Bravo  MAP: arena  TYPE: Two Teams  PLAYERS: 16/32", WHITE));
+    EXPECT_TRUE(ShowsText(50, 516, "NAME: Charlie  MAP: void  TYPE: Four Teams  PLAYERS: 32/32", WHITE));
+    EXPECT_EQ(TextAt(50, 588).text, "");
+    EXPECT_EQ(TextAt(50, 492).text, "");
+    EXPECT_TRUE(ShowsImage(160, 720, TEX_BTN_MAIN_MENU));
+    EXPECT_TRUE(ShowsImage(900, 300, TEX_LOBBY_BACKGROUND));
+}
+
+TEST_F(ServerListText, LongListHangsFromItsScrollUpRow)
+{
+    std::vector<LoopbackLobby::Server> servers;
+    for (int i = 0; i < 26; ++i) {
+        servers.push_back({"192.0.2." + std::to_string(i), "s" + std::to_string(i), "t", "m", 2});
+    }
+    rig.lobby.SetServers(servers);
+    rig.list.UpdateMe();
+    rig.list.RenderMe();
+
+    EXPECT_TRUE(ShowsText(50, 568, "Scroll up", WHITE));
+    EXPECT_TRUE(ShowsText(50, 544, "NAME: s0  MAP: m  TYPE: t  PLAYERS: 2/32", WHITE));
+    EXPECT_TRUE(ShowsText(50, 544 - 22 * 24, "NAME: s22  MAP: m  TYPE: t  PLAYERS: 2/32", WHITE));
 }
 
 }  // namespace

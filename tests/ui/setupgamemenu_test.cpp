@@ -3,6 +3,7 @@
 #include "data/tempgamefolder.h"
 #include "loopbacklobby.h"
 #include "screentest.h"
+#include "screentext.h"
 #include "ui/setupgamemenu.h"
 
 #include <string>
@@ -205,6 +206,121 @@ TEST_F(SetUpGameMenuDrawing, InternetPageShowsJoinAndHostWithItsNotes)
     EXPECT_TRUE(rendertest::NearColour(TextStart(400, 658), GREEN));
     EXPECT_TRUE(rendertest::NearColour(TextStart(400, 638), GREEN));
     EXPECT_TRUE(ShowsImage(564, GlyphRow(678), TEX_MENU_BACKGROUND));
+}
+
+class SetUpGameMenuText : public uitest::ScreenTextTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTextTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        data.gameState = GS_SET_UP_GAME_MENU;
+        menu.InitMe();
+    }
+
+    void Draw(Point mouse)
+    {
+        PointAt(mouse.x, mouse.y);
+        graphics.ClearScreen();
+        menu.UpdateMe();
+        menu.RenderMe();
+    }
+
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    SetUpGameMenu menu;
+};
+
+struct PageHint {
+    Point mouse;
+    std::string hint;
+};
+
+struct PageCase {
+    const char* page;
+    std::vector<Point> opening;
+    int leftImage;
+    int middleImage;
+    int rightImage;
+    std::vector<PageHint> hints;
+};
+
+// Which buttons each page shows where, the hint of each hovered button, and
+// the green notes of the main page; the notes of the internet page follow.
+TEST_F(SetUpGameMenuText, EachPageShowsItsButtonsHintsAndNotes)
+{
+    const std::vector<PageCase> pages = {
+        {"main",
+         {},
+         TEX_BTN_SINGLE,
+         TEX_BTN_LAN,
+         TEX_BTN_NET,
+         {{LEFT, "Play a game against up to 85 computer controlled opponents!"},
+          {MIDDLE, "Challenge your friends!  Join or host a local game."},
+          {RIGHT, "Find or create an internet server, and prove your dominence!"},
+          {{1000, 300}, ""}}},
+        {"LAN",
+         {LAN},
+         TEX_BTN_JOIN,
+         TEX_BTN_HOST,
+         TEX_MENU_BACKGROUND,
+         {{LEFT, "Automatically join a local game."},
+          {MIDDLE, "Start a game for others to join."},
+          {RIGHT, ""},
+          {{1000, 300}, ""}}},
+        {"internet",
+         {INTERNET},
+         TEX_BTN_JOIN,
+         TEX_BTN_HOST,
+         TEX_MENU_BACKGROUND,
+         {{LEFT, "Go to a list of online games..."},
+          {MIDDLE, "Please only do this if you have high speed internet and correctly configured port forwarding."},
+          {RIGHT, ""},
+          {{1000, 300}, ""}}},
+    };
+    for (const PageCase& page : pages) {
+        menu.InitMe();
+        for (const Point click : page.opening) {
+            ClickAt(click.x, click.y);
+            menu.UpdateMe();
+        }
+        for (const PageHint& hover : page.hints) {
+            SCOPED_TRACE(std::string(page.page) + ": " + hover.hint);
+            Draw(hover.mouse);
+
+            EXPECT_TRUE(ShowsImage(LEFT.x, LEFT.y, page.leftImage));
+            EXPECT_TRUE(ShowsImage(MIDDLE.x, MIDDLE.y, page.middleImage));
+            // Below the notes of the internet page.
+            EXPECT_TRUE(ShowsImage(RIGHT.x, RIGHT.y + 50, page.rightImage));
+            EXPECT_TRUE(ShowsText(0, 0, VisiblePart(0, hover.hint), WHITE));
+        }
+        const bool mainPage = page.opening.empty();
+        const std::vector<std::pair<float, std::string>> mainNotes = {
+            {678.0f, "Hosted games will have 45 bots until a player joins."},
+            {658.0f, "Check for games to join, and please host if you can!"},
+            {618.0f, "If someone on your LAN is hosting net, join them on LAN!"},
+        };
+        for (const auto& [y, note] : mainNotes) {
+            EXPECT_EQ(TextAt(560, y).text, mainPage ? VisiblePart(560, note) : "") << page.page << " " << note;
+        }
+    }
+}
+
+TEST_F(SetUpGameMenuText, InternetPageAsksForPortForwardingAndNamesTheWebSite)
+{
+    ClickAt(INTERNET.x, INTERNET.y);
+    menu.UpdateMe();
+    Draw({1000, 300});
+
+    EXPECT_TRUE(ShowsText(
+        400, 658, VisiblePart(400, "If you are on a LAN, before you host you will need to set up port forwarding."),
+        GREEN));
+    const uitest::ScreenText site = TextAt(400, 638);
+    EXPECT_EQ(site.text.rfind("Check how on ", 0), 0u) << site;
+    EXPECT_GT(site.text.size(), std::string("Check how on ").size()) << site;
+    EXPECT_TRUE(rendertest::NearColour(site.colour, GREEN));
+    EXPECT_EQ(TextAt(560, 678).text, "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/orvanegraphics.h"
 #include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
+#include "engine/stillcamera.h"
 #include "engine/textureslots.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ protected:
         if (!surface.IsUp()) {
             GTEST_SKIP() << "no display";
         }
+        rendertest::StillTheCamera();
         // The renderer singleton keeps its image slots for the whole run, so the
         // images and the font are made once.
         static bool ready = false;

@@ -34,11 +34,11 @@ TEST(EventLog, HundredAndFirstLinePushesOutTheOldest)
         log.AddString("line " + std::to_string(i), i / 100.0f, 0.5f, 1.0f - i / 100.0f);
     }
 
-    ASSERT_EQ(log.GetLines().size(), EventLog::MAX_LINES);
-    ASSERT_EQ(log.GetColours().size(), EventLog::MAX_LINES);
+    ASSERT_EQ(log.GetLines().size(), 100u);
+    ASSERT_EQ(log.GetColours().size(), 100u);
     EXPECT_EQ(log.GetLines().front(), "line 1");
     EXPECT_EQ(log.GetLines().back(), "line 100");
-    for (size_t i = 0; i < EventLog::MAX_LINES; ++i) {
+    for (size_t i = 0; i < 100u; ++i) {
         EXPECT_FLOAT_EQ(log.GetColours()[i].red, (i + 1) / 100.0f) << "line " << i + 1 << " keeps its colour";
     }
 }

@@ -163,6 +163,22 @@ TEST_F(Glows, LightningSegmentsAreDrawnAlongTheHeadingWithAGlowEach)
     EXPECT_TRUE(surface.IsBlank());
 }
 
+TEST_F(Glows, ClearingLightningKeepsEveryBoltAndItsSegments)
+{
+    LightningFX lightning;
+    lightning.AddLightning(200, 400, 0, 3, 2);
+    lightning.AddLightning(600, 300, 90, 2, -1);
+    lightning.ClearMe();
+    ASSERT_EQ(lightning.Bolts().size(), 2u);
+    EXPECT_EQ(lightning.Bolts()[0].life, 2);
+    EXPECT_EQ(lightning.Bolts()[1].segments, 2);
+    // Still drawn after the call: three segments of the first bolt, two of the second.
+    lightning.RenderMe();
+    EXPECT_EQ(Queued().size(), 5u);
+    EXPECT_TRUE(rendertest::NearColour(Pixel(456, 400), GREY)) << Pixel(456, 400);
+    Draw();
+}
+
 TEST_F(Glows, AGlareTintsTheWholeView)
 {
     GlareManager glare;

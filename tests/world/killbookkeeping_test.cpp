@@ -195,7 +195,6 @@ TEST_F(KillBookkeeping, NetKillOfUnknownPilotIsDropped)
 struct BountyCase {
     const char* name;
     float reported;
-    bool refused;
     int paid;
 };
 
@@ -206,40 +205,63 @@ void PrintTo(const BountyCase& c, std::ostream* out)
 
 class ReportedBounty : public KillBookkeeping, public ::testing::WithParamInterface<BountyCase> {};
 
-TEST_P(ReportedBounty, OnlyFiniteAmountsThatFitArePaidTruncated)
+// Every machine counts a kill that happened, whatever bounty came with it;
+// a bounty no game can report is dropped and a huge one holds at the limit.
+TEST_P(ReportedBounty, KillCountsAndTheBountyIsPaidTruncatedHeldOrDropped)
 {
     Record(0).netKills.push_back({DELTA_GUID, GetParam().reported});
-    const std::vector<int> victims = pool.GetKills(0);
-    if (GetParam().refused) {
-        EXPECT_TRUE(victims.empty());
-        EXPECT_EQ(Record(0).kills, 0);
-        EXPECT_EQ(Record(3).deaths, 0);
-        EXPECT_TRUE(Feed().GetLines().empty());
-        EXPECT_EQ(pool.GetBounty(0), 0);
-    } else {
-        EXPECT_EQ(victims, std::vector<int>{3});
-        EXPECT_EQ(Record(0).kills, 1);
-        EXPECT_EQ(pool.GetBounty(0), GetParam().paid);
-    }
+    EXPECT_EQ(pool.GetKills(0), std::vector<int>{3});
+    EXPECT_EQ(Record(0).kills, 1);
+    EXPECT_EQ(Record(3).deaths, 1);
+    EXPECT_EQ(Feed().GetLines().size(), 1u);
+    EXPECT_EQ(pool.GetBounty(0), GetParam().paid);
 }
 
 INSTANTIATE_TEST_SUITE_P(KillBookkeeping, ReportedBounty,
-                         ::testing::Values(BountyCase{"Fraction", 99.9f, false, 99},
-                                           BountyCase{"NegativeFraction", -5.5f, false, -5},
-                                           BountyCase{"LargestBelowIntLimit", 2147483520.0f, false, 2147483520},
-                                           BountyCase{"IntLimit", 2147483648.0f, true, 0},
-                                           BountyCase{"Huge", 3.0e30f, true, 0},
-                                           BountyCase{"HugeNegative", -3.0e30f, true, 0},
-                                           BountyCase{"Infinite", std::numeric_limits<float>::infinity(), true, 0},
-                                           BountyCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), true, 0}),
+                         ::testing::Values(BountyCase{"Fraction", 99.9f, 99}, BountyCase{"NegativeFraction", -5.5f, 0},
+                                           BountyCase{"LargestBelowIntLimit", 2147483520.0f, 2147483520},
+                                           BountyCase{"IntLimit", 2147483648.0f, 2147483647},
+                                           BountyCase{"Huge", 3.0e30f, 2147483647},
+                                           BountyCase{"HugeNegative", -3.0e30f, 0},
+                                           BountyCase{"Infinite", std::numeric_limits<float>::infinity(), 0},
+                                           BountyCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), 0}),
                          [](const ::testing::TestParamInfo<BountyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(KillBookkeeping, NetKillThatWouldOverflowTheEarnedSumIsRefused)
+TEST_F(KillBookkeeping, EarnedBountyHoldsAtTheIntLimitAndBothKillsCount)
 {
     Record(0).netKills.push_back({DELTA_GUID, 2147483520.0f});
     Record(0).netKills.push_back({ECHO_GUID, 2147483520.0f});
-    EXPECT_EQ(pool.GetKills(0), std::vector<int>{3});
-    EXPECT_EQ(pool.GetBounty(0), 2147483520);
+    EXPECT_EQ(pool.GetKills(0), (std::vector<int>{3, 4}));
+    EXPECT_EQ(Record(0).kills, 2);
+    EXPECT_EQ(pool.GetBounty(0), 2147483647);
+}
+
+TEST_F(KillBookkeeping, LocalKillAddsBountyHeldAtTheIntLimit)
+{
+    Record(3).bounty = 2147483000;
+    Record(4).bounty = 2147483000;
+    for (const int victim : {3, 4}) {
+        pool.DamagePlayer(victim, 1.0f, 1.0f, 0, false);
+        pool.RegisterKill(victim);
+    }
+    EXPECT_EQ(pool.GetKills(0), (std::vector<int>{3, 4}));
+    EXPECT_EQ(pool.GetBounty(0), 2147483647);
+}
+
+TEST_F(KillBookkeeping, ScoreboardCountsHoldAtTheIntLimit)
+{
+    Record(0).kills = 2147483646;
+    Record(3).deaths = 2147483646;
+    Record(4).deaths = 2147483647;
+    Record(0).netKills.push_back({DELTA_GUID, 1.0f});
+    Record(0).netKills.push_back({DELTA_GUID, 1.0f});
+    Record(0).netKills.push_back({ECHO_GUID, 1.0f});
+    pool.GetKills(0);
+    pool.DamagePlayer(3, 1.0f, 1.0f, 0, false);
+    pool.RegisterKill(3);
+    EXPECT_EQ(Record(0).kills, 2147483647);
+    EXPECT_EQ(Record(3).deaths, 2147483647);
+    EXPECT_EQ(Record(4).deaths, 2147483647);
 }
 
 struct DamageCase {

@@ -3,6 +3,7 @@
 #include "worldrendertest.h"
 
 #include "engine/orvanegraphics.h"
+#include "world/glowfx.h"
 
 namespace matchtest {
 namespace {
@@ -67,12 +68,32 @@ TEST_F(MatchDraw, FeedIsDrawnOverTheMap)
     EXPECT_EQ(Pixel(FEED_PIXEL_X, HEIGHT - 1 - FEED_PIXEL_UP), WALL_RED);
 
     // A full feed puts its newest line lowest.
-    for (int line = 0; line < EventLog::SHOWN_LINES; ++line) {
+    for (int line = 0; line < 4; ++line) {
         Singleton<EventLog>::Instance().AddString("Hello arena");
     }
     graphics.ClearScreen();
     game.RenderMe();
     EXPECT_EQ(Pixel(FEED_PIXEL_X, HEIGHT - 1 - FEED_PIXEL_UP), GREY);
+}
+
+// The glows are added onto the ships already drawn; drawn before them, the
+// ship's picture would cover the glow.
+TEST_F(MatchDraw, GlowsLightUpTheShipsUnderThem)
+{
+    const int centreX = WIDTH / 2;
+    const int centreY = HEIGHT / 2;
+    graphics.ClearScreen();
+    game.RenderMe();
+    const rendertest::Rgba ship = Pixel(centreX, centreY);
+    ASSERT_EQ(ship, GREY) << "the ship's picture covers the middle of the view";
+
+    const PlayerPool::PlayerData& me = Records()[0];
+    const float size = 20.0f * game.LocalShip().GetZoom();
+    Singleton<GlowFX>::Instance().AddGlowNoCheck(me.x, me.y, size, 1, 0, 0, 1, me.x, me.y, size, 1, 0, 0, 1, 5);
+    graphics.ClearScreen();
+    game.RenderMe();
+    EXPECT_EQ(Pixel(centreX, centreY), (rendertest::Rgba{40, 40, 255, 255}));
+    EXPECT_TRUE(Singleton<GlowManager>::Instance().Glows().empty());
 }
 
 TEST_F(MatchDraw, ChatLineIsDrawnOverTheMatchWhileTheShipLives)

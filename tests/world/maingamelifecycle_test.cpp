@@ -2,9 +2,17 @@
 #include "matchfixture.h"
 
 #include "engine/textureslots.h"
+#include "net/networkhandler.h"
 #include "ships/spaceshipcontrol.h"
 #include "world/endingconditions.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <iterator>
@@ -39,9 +47,9 @@ TEST_F(MatchTest, SetUpGivesTheLocalPilotIndexZeroAndEachBotTheNextTeam)
     EXPECT_FALSE(game.LocalShip().IsAlive());
     EXPECT_EQ(game.GetKills(), 0);
     EXPECT_EQ(game.GetDeaths(), 0);
-    EXPECT_EQ(game.Stars().StarCount(), MainGame::STAR_COUNT);
-    EXPECT_EQ(Singleton<EndingConditions>::Instance().KillsToWin(), EndingConditions::NO_LIMIT);
-    EXPECT_EQ(Singleton<EndingConditions>::Instance().DeathsToLose(), EndingConditions::NO_LIMIT);
+    EXPECT_EQ(game.Stars().StarCount(), 300);
+    EXPECT_EQ(Singleton<EndingConditions>::Instance().KillsToWin(), -1);
+    EXPECT_EQ(Singleton<EndingConditions>::Instance().DeathsToLose(), -1);
 }
 
 TEST_F(MatchTest, BackgroundObjectsOnlyAtHighDetail)
@@ -49,7 +57,7 @@ TEST_F(MatchTest, BackgroundObjectsOnlyAtHighDetail)
     for (const bool enabled : {false, true}) {
         Data().backgroundObjectsEnabled = enabled;
         StartMatch();
-        EXPECT_EQ(game.Junk().Objects().size(), enabled ? static_cast<size_t>(MainGame::JUNK_COUNT) : 0u);
+        EXPECT_EQ(game.Junk().Objects().size(), enabled ? 450u : 0u);
         EXPECT_EQ(game.Junk().ObjectTypes().size(), enabled ? 8u : 0u);
         game.DeleteData();
     }
@@ -82,7 +90,7 @@ TEST_F(MatchTest, SpaceJunkIsEightKindsOfBlocksAndSpotsWhateverTheDetail)
         EXPECT_EQ(types[i].maxDepth, kinds[i].maxDepth) << i;
         EXPECT_FALSE(types[i].rotates) << i;
     }
-    ASSERT_EQ(game.Junk().Objects().size(), static_cast<size_t>(MainGame::JUNK_COUNT));
+    ASSERT_EQ(game.Junk().Objects().size(), 450u);
     for (const BackGroundJunk::BackGroundObject& object : game.Junk().Objects()) {
         EXPECT_LE(std::fabs(object.x), MainGame::JUNK_HALF_EXTENT + BackGroundJunk::CLUSTER_REACH);
         EXPECT_LE(std::fabs(object.y), MainGame::JUNK_HALF_EXTENT + BackGroundJunk::CLUSTER_REACH);
@@ -92,7 +100,7 @@ TEST_F(MatchTest, SpaceJunkIsEightKindsOfBlocksAndSpotsWhateverTheDetail)
 TEST_F(MatchTest, CleanUpReleasesTheStars)
 {
     StartMatch();
-    ASSERT_EQ(game.Stars().StarCount(), MainGame::STAR_COUNT);
+    ASSERT_EQ(game.Stars().StarCount(), 300);
     game.CleanUp();
     EXPECT_EQ(game.Stars().StarCount(), 0);
     EXPECT_TRUE(game.Stars().Vertices().empty());
@@ -136,6 +144,109 @@ TEST_F(MatchTest, BotDrawsAtTheTopOfTheRangeStayInTheTables)
         EXPECT_EQ(Records()[bot].name, Data().botNames.back());
         EXPECT_EQ(Records()[bot].chassisType, SHIP_SCOUT);
     }
+}
+
+// A bot draws its name, takes its team and then draws its chassis, the two
+// draws back to back. Scripts that count find where the name draw falls: the
+// set-up's draws before the bots, then the name's place among the draws after.
+TEST_F(MatchTest, ABotDrawsItsNameFirstAndItsChassisRightAfter)
+{
+    Data().backgroundObjectsEnabled = false;
+    const std::vector<std::string>& names = Data().botNames;
+    const int nameCount = static_cast<int>(names.size());
+    ASSERT_GT(nameCount, 40);
+
+    Data().botCount = 0;
+    std::deque<int> counting;
+    for (int i = 0; i < 30000; ++i) {
+        counting.push_back(i);
+    }
+    RandomSource::Script(counting);
+    StartMatch();
+    const int drawsBeforeBots = RandomSource::Draw();
+    RandomSource::ClearScript();
+    game.DeleteData();
+    ASSERT_GT(drawsBeforeBots, 0);
+    ASSERT_LT(drawsBeforeBots, 29000);
+
+    // The same draws again (the set-up's positions depend on them), then the draw at
+    // place j after them picks name j.
+    Data().botCount = 1;
+    std::deque<int> placing(counting.begin(), counting.begin() + drawsBeforeBots);
+    for (int j = 0; j < 40; ++j) {
+        placing.push_back(j * 32767 / nameCount + 1);
+    }
+    RandomSource::Script(placing);
+    StartMatch();
+    RandomSource::ClearScript();
+    ASSERT_EQ(Records().size(), 2u);
+    const int namePlace = static_cast<int>(std::find(names.begin(), names.end(), Records()[1].name) - names.begin());
+    ASSERT_LT(namePlace, 40);
+    game.DeleteData();
+
+    // The same draws up to the name's place; there 0 (the first name), right after it
+    // 21846 of 32767 (trunc(2.0001), the scout), then 0. A chassis drawn before the name
+    // would take the draw before (a fighter); one drawn after a draw for the team, the 0.
+    std::deque<int> script(placing.begin(), placing.begin() + drawsBeforeBots + namePlace);
+    for (const int value : {0, 21846, 0, 0}) {
+        script.push_back(value);
+    }
+    RandomSource::Script(script);
+    StartMatch();
+    RandomSource::ClearScript();
+
+    ASSERT_EQ(Records().size(), 2u);
+    EXPECT_EQ(Records()[1].name, "Devastator");
+    EXPECT_EQ(Records()[1].chassisType, SHIP_SCOUT);
+    EXPECT_EQ(Records()[1].team, 1);
+}
+
+// A LAN search that no host answers: the title menu comes back with the
+// search's message, and no ship, bot or background object stays behind.
+TEST_F(MatchTest, AFailedLanSearchLeavesNoShipBehind)
+{
+    // A socket that takes the search and never answers it.
+    const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+    handler.QuitClient();
+    handler.SetGamePort(ntohs(address.sin_port));
+    handler.SetLanBroadcastAddress("127.0.0.1");
+    Data().networkGame = true;
+    Data().isHost = false;
+    Data().joinAddress.clear();
+    Data().botCount = 3;
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxRecorder(
+        [&boxes](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });
+
+    Data().gameState = GS_MAIN_GAME_INIT;
+    const auto searchStart = std::chrono::steady_clock::now();
+    game.InitMe();
+    const auto searched = std::chrono::steady_clock::now() - searchStart;
+
+    close(silent);
+    // 801 waits of 5 ms for an answer before giving up.
+    EXPECT_GE(searched, std::chrono::milliseconds(4005));
+    handler.SetGamePort(60000);
+    handler.SetLanBroadcastAddress("255.255.255.255");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: No game could be found on your LAN."});
+    EXPECT_EQ(Data().gameState, GS_ROOT_MENU);
+    EXPECT_FALSE(handler.SetUp());
+    EXPECT_TRUE(Records().empty());
+    EXPECT_EQ(Pool().CountHumanPilots(), 0);
+    EXPECT_TRUE(game.Junk().Objects().empty());
+    EXPECT_FALSE(game.IsRunning());
+    // The frames that follow, the title menu's, move nothing of a match.
+    game.UpdateMe();
+    EXPECT_TRUE(Records().empty());
+    Data().networkGame = false;
 }
 
 TEST_F(MatchTest, TheSameSeedBuildsTheSameBots)
@@ -226,6 +337,59 @@ TEST_F(MatchTest, RestartKeepsRemotePilotsWithZeroScores)
     EXPECT_FALSE(game.OnlinePlayers()[0].IsAlive());
 }
 
+// Removing the bots must leave the remote pilots, their ships naming their
+// own records at the places the registry closed them up to.
+TEST_F(MatchTest, RestartWithBotsAndRemotePilotsRemovesOnlyTheBots)
+{
+    Data().botCount = 3;
+    StartMatch();
+    game.AddOnlinePlayer(SHIP_BOMBER, 7, "Faraway", REMOTE_GUID);
+    game.AddOnlinePlayer(SHIP_SCOUT, 8, "Yonder", REMOTE_GUID + 100.0);
+    ASSERT_EQ(Records().size(), 6u);
+    Records()[4].kills = 2;
+
+    game.ResetAll();
+
+    EXPECT_TRUE(game.Bots().empty());
+    ASSERT_EQ(Records().size(), 3u);
+    for (const PlayerPool::PlayerData& record : Records()) {
+        EXPECT_FALSE(record.isBot);
+    }
+    ASSERT_EQ(game.OnlinePlayers().size(), 2u);
+    const std::string names[] = {"Faraway", "Yonder"};
+    const double guids[] = {REMOTE_GUID, REMOTE_GUID + 100.0};
+    for (size_t i = 0; i < 2; ++i) {
+        const SpaceShip& ship = game.OnlinePlayers()[i];
+        EXPECT_EQ(ship.GetPlayerIndex(), static_cast<int>(i) + 1);
+        const PlayerPool::PlayerData& record = Records()[i + 1];
+        EXPECT_EQ(record.name, names[i]);
+        EXPECT_TRUE(record.isRemote);
+        EXPECT_DOUBLE_EQ(record.guid, guids[i]);
+        EXPECT_EQ(record.kills, 0);
+        EXPECT_EQ(Singleton<PlayerPool>::Instance().GetPlayerByGUID(guids[i]), static_cast<int>(i) + 1);
+    }
+
+    // The remote ships fly on their own records: a position left on one is
+    // taken by its ship alone.
+    Records()[2].alive = false;
+    Records()[2].netX = 7000.0f;
+    Records()[2].netY = 9000.0f;
+    Launch();
+    game.UpdateMe();
+    float x = 0.0f;
+    float y = 0.0f;
+    float heading = 0.0f;
+    float vx = 0.0f;
+    float vy = 0.0f;
+    game.OnlinePlayers()[1].GetPosition(x, y, heading, vx, vy);
+    EXPECT_EQ(x, 7000.0f);
+    EXPECT_EQ(y, 9000.0f);
+    EXPECT_TRUE(game.OnlinePlayers()[1].IsParked());
+    EXPECT_FALSE(game.OnlinePlayers()[0].IsParked());
+    EXPECT_EQ(Records()[2].netX, POSITION_PARKED);
+    EXPECT_EQ(Records().size(), 3u);
+}
+
 TEST_F(MatchTest, RemotePilotIsAddedOnceAndNeverUnderTheLocalGuid)
 {
     StartMatch();
@@ -308,7 +472,7 @@ TEST_F(MatchTest, SecondMatchStartsFreshWithTheFirstMatchsFeedLines)
     EXPECT_FALSE(Records()[0].isBot);
     EXPECT_EQ(game.LocalShip().GetPlayerIndex(), 0);
     EXPECT_EQ(game.Bots().size(), static_cast<size_t>(DEFAULT_BOTS));
-    EXPECT_EQ(game.Junk().Objects().size(), static_cast<size_t>(MainGame::JUNK_COUNT));
+    EXPECT_EQ(game.Junk().Objects().size(), 450u);
     EXPECT_TRUE(FeedHas(RESET_LINE));
 
     Launch();

@@ -34,6 +34,28 @@ inline std::string ObjectLines(const Box& b, const std::string& lineEnd = "\n")
     return text.str();
 }
 
+// Any quadrilateral, corners in drawing order, for walls that are not axis-aligned.
+struct Quad {
+    float corners[8];
+    int type = 0;
+};
+
+inline std::string QuadMapText(const std::vector<Quad>& quads)
+{
+    std::ostringstream text;
+    text << quads.size() << "\n";
+    for (const Quad& q : quads) {
+        for (const float value : q.corners) {
+            text << value << "\n";
+        }
+        for (const float value : {0.5f, 0.0f, 1.0f, 0.5f, 0.5f, 1.0f, 0.0f, 0.5f}) {
+            text << value << "\n";
+        }
+        text << q.type << "\n";
+    }
+    return text.str();
+}
+
 inline std::string MapText(const std::vector<Box>& boxes, const std::string& lineEnd = "\n")
 {
     std::string text = std::to_string(boxes.size()) + lineEnd;

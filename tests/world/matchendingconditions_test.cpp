@@ -9,8 +9,8 @@ TEST(EndingConditions, NoLimitNeverEndsTheMatch)
     ending.SetKillsToWin(7);
     ending.SetDeathsToLose(3);
     ending.ResetGame();
-    EXPECT_EQ(ending.KillsToWin(), EndingConditions::NO_LIMIT);
-    EXPECT_EQ(ending.DeathsToLose(), EndingConditions::NO_LIMIT);
+    EXPECT_EQ(ending.KillsToWin(), -1);
+    EXPECT_EQ(ending.DeathsToLose(), -1);
     for (const int count : {-5, 0, 1, 1000000}) {
         EXPECT_FALSE(ending.DoIWin(count)) << count;
         EXPECT_FALSE(ending.DoILose(count)) << count;

@@ -9,7 +9,9 @@
 #include "engine/OrvaneInput.h"
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
+#include "engine/stillcamera.h"
 #include "platform/messagebox.h"
+#include "ships/explosionmanager.h"
 #include "support/tempfolder.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -40,10 +43,18 @@ protected:
         // A box would wait for a click that never comes.
         platform::SetMessageBoxRecorder(
             [](const std::string& text, const std::string& caption) { ADD_FAILURE() << caption << ": " << text; });
+        // Before the seed: a shake left by another test would take draws at the first camera set.
+        rendertest::StillTheCamera();
         RandomSource::ClearScript();
         RandomSource::Seed(SEED);
         // Between matches the registry is empty; other suites may have left entries.
         Pool().ResetPool();
+        // Explosions outlive a match; one left by an earlier test would be drawn here.
+        ExplosionManager& explosions = Singleton<ExplosionManager>::Instance();
+        while (std::any_of(explosions.Explosions().begin(), explosions.Explosions().end(),
+                           [](const ExplosionManager::Explosion& explosion) { return explosion.active; })) {
+            explosions.UpdateMe();
+        }
         const std::filesystem::path map = gameFolder.Path(MainGame::MAP_FILE);
         std::filesystem::create_directories(map.parent_path());
         std::filesystem::copy_file(std::string(ZV_GAME_DIR) + "/" + MainGame::MAP_FILE, map);

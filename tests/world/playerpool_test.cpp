@@ -55,8 +55,8 @@ TEST_F(PlayerPoolTest, NewRecordWaitsWithEverySentinelSet)
     const int index = pool.AddPlayer(128, 96, 4, "pilot", false, true, SHIP_SCOUT);
     const PlayerPool::PlayerData& record = Record(index);
     EXPECT_FALSE(pool.resetRequested);
-    EXPECT_EQ(record.x, POSITION_NONE);
-    EXPECT_EQ(record.y, POSITION_NONE);
+    EXPECT_EQ(record.x, -100000.0f);
+    EXPECT_EQ(record.y, -100000.0f);
     EXPECT_EQ(record.guid, -100000.0);
     EXPECT_EQ(record.width, 128);
     EXPECT_EQ(record.height, 96);
@@ -65,11 +65,11 @@ TEST_F(PlayerPoolTest, NewRecordWaitsWithEverySentinelSet)
     EXPECT_TRUE(record.isRemote);
     EXPECT_FALSE(record.isBot);
     for (float pending : {record.netX, record.netY, record.netHeading, record.netVx, record.netVy}) {
-        EXPECT_EQ(pending, POSITION_NONE);
+        EXPECT_EQ(pending, -100000.0f);
     }
     EXPECT_EQ(record.pendingEngineNumber, -1);
-    EXPECT_EQ(record.netHitPoints, NET_HP_NONE);
-    EXPECT_EQ(record.connectionCountdown, CONNECTION_COUNTDOWN);
+    EXPECT_EQ(record.netHitPoints, -100);
+    EXPECT_EQ(record.connectionCountdown, 400);
     EXPECT_EQ(record.catchUpFrames, 0);
     EXPECT_EQ(record.kills, 0);
     EXPECT_EQ(record.deaths, 0);
@@ -287,6 +287,31 @@ TEST_F(PlayerPoolTest, GridWalkCoversTheThreeByThreeBucketsAroundThePoint)
     EXPECT_EQ(Near(x + bucketWidth, y - bucketHeight), std::vector<int>{index});
     EXPECT_TRUE(Near(x + 2.5f * bucketWidth, y).empty());
     EXPECT_TRUE(Near(x, y + 2.5f * bucketHeight).empty());
+}
+
+TEST_F(PlayerPoolTest, RemovingBotsKeepsRemotePilotsAndTheIndicesThatNameThem)
+{
+    AddShip("local", false);
+    AddShip("bot", true);
+    AddShip("first remote", false, true, 1000, 1000, 500.0);
+    AddShip("another bot", true);
+    AddShip("second remote", false, true, 1000, 1000, 600.0);
+    pool.DamagePlayer(0, 1, 1, 4, false);
+    pool.DamagePlayer(2, 1, 1, 3, false);
+    pool.DamagePlayer(4, 1, 1, 2, false);
+    pool.RegisterKill(4);
+
+    EXPECT_EQ(pool.RemoveAllBots(), (std::vector<int>{0, -1, 1, -1, 2}));
+
+    ASSERT_EQ(pool.GetPlayersPointer()->size(), 3u);
+    EXPECT_EQ(Record(1).name, "first remote");
+    EXPECT_EQ(Record(2).name, "second remote");
+    EXPECT_EQ(pool.GetPlayerByGUID(600.0), 2);
+    EXPECT_EQ(pool.GetLastHit(0), 2);
+    EXPECT_EQ(pool.GetLastHit(1), -1);
+    EXPECT_EQ(pool.GetLastHit(2), 1);
+    EXPECT_EQ(pool.GetKills(1), std::vector<int>{2});
+    EXPECT_EQ(AddShip("joiner", false, true, 1000, 1000, 700.0), 3);
 }
 
 TEST_F(PlayerPoolTest, CutClearsBothGridsOfRemovedIndices)

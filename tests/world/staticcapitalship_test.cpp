@@ -116,7 +116,7 @@ TEST_F(CapitalShipTest, PreparationRegistersTheHullWithItsTurretsUnfitted)
     EXPECT_TRUE(ship.IsAlive());
     EXPECT_EQ(ship.GetPoolIndex(), 0);
     EXPECT_EQ(ship.GetHitPoints(), 5000);
-    EXPECT_EQ(ship.GetEnergy(), StaticCapitalShip::STARTING_ENERGY);
+    EXPECT_EQ(ship.GetEnergy(), 100000.0f);
     ASSERT_EQ(ship.ForwardGuns().size(), 8u);
     ASSERT_EQ(ship.EnergyBombs().size(), 4u);
     ASSERT_EQ(ship.MissleLaunchers().size(), 4u);
@@ -171,7 +171,7 @@ TEST_F(CapitalShipTest, ArmedTurretsAllFireOnTheFirstFramePaidFromThePool)
     PowerPlant plant;
     ASSERT_TRUE(plant.InitMe(Data().quickBattlePowerPlants[5]));
     const float beforeFiring =
-        std::min(12 * store.GetData(), StaticCapitalShip::STARTING_ENERGY + 12 * plant.GetData());
+        std::min(12 * store.GetData(), 100000.0f + 12 * plant.GetData());
     ship.SetCameraToMe();
     ship.UpdateMe();
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using worldtest::Box;
@@ -89,6 +90,40 @@ TEST_F(WorldMap, RectanglesHitTheWallOnlyWhereTheyTouchIt)
     for (const Case& c : cases) {
         EXPECT_EQ(world.RectangleVSWorld(c.x, c.y, c.size, c.size), c.hits) << c.x << "," << c.y;
     }
+}
+
+// A square wall turned by 45 degrees: its bounding box, 1000 to 2000 on both
+// axes, holds four corner triangles of open space that must not stop anything.
+TEST_F(WorldMap, ATurnedWallIsHitOnlyWhereItReallyIs)
+{
+    Load(worldtest::QuadMapText({{{1500, 1000, 2000, 1500, 1500, 2000, 1000, 1500}}}));
+    ASSERT_EQ(world.Objects().size(), 1u);
+    ASSERT_EQ(world.Objects()[0].left, 1000.0f);
+    ASSERT_EQ(world.Objects()[0].bottom, 2000.0f);
+    struct Case {
+        float x, y, w, h;
+        bool hits;
+        const char* why;
+    };
+    const Case cases[] = {
+        {1100, 1100, 64, 64, false, "inside the box, nearest corner (1132, 1132) outside the wall"},
+        {1900, 1100, 64, 64, false, "top-right triangle of the box"},
+        {1900, 1900, 64, 64, false, "bottom-right triangle of the box"},
+        {1100, 1900, 64, 64, false, "bottom-left triangle of the box"},
+        {1140, 1140, 64, 64, false, "corner (1172, 1172) is 328 + 328 from the centre, beyond 500"},
+        {1250, 1250, 64, 64, true, "corner (1282, 1282) lies in the wall"},
+        {1010, 1500, 64, 64, true, "corner (1042, 1468) lies in the wall"},
+        {1500, 980, 64, 64, true, "the wall's top corner (1500, 1000) lies in the rectangle"},
+        {1500, 1500, 64, 64, true, "wholly inside"},
+        // Neither holds a corner of the other, so the rectangle crossing the tip passes.
+        {1500, 1030, 400, 4, false, "a thin bar across the top corner"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(world.RectangleVSWorld(c.x, c.y, c.w, c.h), c.hits) << c.why;
+    }
+    EXPECT_FALSE(world.PointVSWorld(1100, 1100));
+    EXPECT_FALSE(world.PointVSWorld(1240, 1240));
+    EXPECT_TRUE(world.PointVSWorld(1260, 1260));
 }
 
 TEST_F(WorldMap, ARectangleCentredOutsideTheGridNeverHits)
@@ -364,6 +399,28 @@ TEST_F(WorldMap, APointInsideAnObjectIsAHit)
     EXPECT_TRUE(world.PointVSWorld(1000, 1500));
     EXPECT_TRUE(world.PointVSWorld(1999, 1999));
     EXPECT_FALSE(world.PointVSWorld(999, 1500));
+}
+
+TEST_F(WorldMap, APointCollisionLeavesTheHeadingAndTheRecordedHit)
+{
+    Load(MapText({SQUARE}));
+    ASSERT_TRUE(world.PointVSWorld(1500, 1500));
+    int column = 0;
+    int row = 0;
+    int object = 0;
+    world.GetHit(column, row, object);
+    for (const float start : {0.0f, 45.0f, 270.0f, -30.0f, 725.0f}) {
+        float heading = start;
+        world.PointCollision(1500, 1500, heading);
+        EXPECT_EQ(heading, start);
+        world.PointCollision(990, 1500, heading);
+        EXPECT_EQ(heading, start);
+    }
+    int afterColumn = -1;
+    int afterRow = -1;
+    int afterObject = -1;
+    world.GetHit(afterColumn, afterRow, afterObject);
+    EXPECT_EQ(std::make_tuple(afterColumn, afterRow, afterObject), std::make_tuple(column, row, object));
 }
 
 TEST_F(WorldMap, ValuesThatAreNoFiniteNumberReadAsZero)

@@ -5,6 +5,9 @@
 #include "worldrendertest.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <vector>
 
 using worldtest::Box;
 using worldtest::MapText;
@@ -80,6 +83,60 @@ TEST_F(WorldDrawing, ABeaconInViewStartsTwoSweepsAndUpToSixRays)
     RandomSource::Script({0, 0, 0, 32767, 32767, 32767, 0, 0, 0, 32767, 32767, 32767});
     world.RenderMe();
     EXPECT_EQ(RunningGlows(), 2);
+}
+
+// Each glow the beacon effect starts, from its start state to its end state.
+TEST_F(WorldDrawing, ABeaconSweepsOrangeToBlueAndRaysBlueInFourDirections)
+{
+    Load({{400, 300, 600, 500, MAP_BEACON}});
+    SettleGlows();
+    // Centre (500, 400). Sweep: angle 8192 of 32767 is 90.003 degrees, sizes 48 and 8.
+    // Rays: directions 0, 1, 2 then 3 (draws 0, 8192, 16384, 24576), each with
+    // jitter -400 across and +400 down (draws 0 and 32767); the last two tries draw 4.
+    RandomSource::Script(
+        {8192, 32767, 0, 0, 0, 32767, 8192, 0, 32767, 16384, 0, 32767, 8192, 32767, 0, 24576, 0, 32767, 32767, 32767});
+    world.MakeBeacon(0);
+    world.MakeBeacon(0);
+    RandomSource::ClearScript();
+
+    struct Expected {
+        float startX, startY, startSize, startAlpha, startRed, startGreen, startBlue;
+        float endX, endY, endSize, endAlpha, endRed, endGreen, endBlue, frames;
+    };
+    const Expected sweep{500, 200, 48, 1, 1, 0.5f, 0, 500, 600, 8, 0.1f, 0, 0.5f, 1, 14};
+    const Expected expected[] = {
+        sweep,
+        {500, 400, 64, 1, 0, 0.5f, 1, 1300, 800, 16, 0.2f, 0, 0.5f, 1, 32},   // right
+        {500, 400, 64, 1, 0, 0.5f, 1, -1100, 800, 16, 0.2f, 0, 0.5f, 1, 32},  // left
+        {500, 400, 64, 1, 0, 0.5f, 1, 100, 2000, 16, 0.2f, 0, 0.5f, 1, 32},   // down
+        sweep,
+        {500, 400, 64, 1, 0, 0.5f, 1, 100, -400, 16, 0.2f, 0, 0.5f, 1, 32},  // up
+    };
+    std::vector<GlowFX::Glow> started;
+    for (const GlowFX::Glow& glow : Singleton<GlowFX>::Instance().Glows()) {
+        if (glow.frames > glow.frame) {
+            started.push_back(glow);
+        }
+    }
+    ASSERT_EQ(started.size(), std::size(expected));
+    for (size_t i = 0; i < started.size(); ++i) {
+        SCOPED_TRACE(i);
+        const GlowFX::Glow& g = started[i];
+        const Expected& e = expected[i];
+        EXPECT_NEAR(g.startX, e.startX, 0.1f);
+        EXPECT_NEAR(g.startY, e.startY, 0.1f);
+        EXPECT_NEAR(g.endX, e.endX, 0.1f);
+        EXPECT_NEAR(g.endY, e.endY, 0.1f);
+        EXPECT_FLOAT_EQ(g.startSize, e.startSize);
+        EXPECT_FLOAT_EQ(g.endSize, e.endSize);
+        EXPECT_FLOAT_EQ(g.startAlpha, e.startAlpha);
+        EXPECT_FLOAT_EQ(g.endAlpha, e.endAlpha);
+        EXPECT_EQ(std::make_tuple(g.startRed, g.startGreen, g.startBlue),
+                  std::make_tuple(e.startRed, e.startGreen, e.startBlue));
+        EXPECT_EQ(std::make_tuple(g.endRed, g.endGreen, g.endBlue), std::make_tuple(e.endRed, e.endGreen, e.endBlue));
+        EXPECT_EQ(g.frames, e.frames);
+        EXPECT_EQ(g.frame, 0.0f);
+    }
 }
 
 TEST_F(WorldDrawing, WithGlowsOffABeaconIsDrawnAndSolidButStartsNoGlow)

@@ -9,6 +9,7 @@
 #include "engine/randomsource.h"
 #include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
+#include "engine/stillcamera.h"
 #include "engine/textureslots.h"
 #include "world/glowmanager.h"
 
@@ -32,6 +33,7 @@ protected:
         if (!surface.IsUp()) {
             GTEST_SKIP() << "no display";
         }
+        rendertest::StillTheCamera();
         RandomSource::ClearScript();
         // The renderer singleton keeps its image slots for the whole run, so the
         // window, its context and the images are made once.

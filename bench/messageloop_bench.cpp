@@ -1,0 +1,360 @@
+// The main thread's message loop while the game plays: what it costs when
+// nothing happens, and how soon a key pressed on the X server reaches the
+// game's input flags. A drawing thread clears and swaps the window every
+// frame meanwhile, as the game thread does, so its round trips to the X
+// server share the loop's connection.
+#include "data/globalGamedata.h"
+#include "engine/OrvaneInput.h"
+#include "engine/messageloop.h"
+#include "engine/singleton.h"
+#include "platform/window.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+// Xlib's macros clash with the names above, so it comes after.
+#include "support/gameprocess.h"
+#include "support/tempfolder.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+const char* const TITLE = "Message loop benchmark";
+constexpr auto FRAME_STEP = std::chrono::milliseconds(31);
+constexpr auto PLAY_TIME = std::chrono::seconds(1);
+constexpr int PRESSES = 100;
+constexpr int KEY_A = 'A';
+// Presses come at uneven times, so they fall anywhere in a frame.
+constexpr int LEAST_GAP_US = 3000;
+constexpr int MOST_GAP_US = 17000;
+constexpr auto SEEN_LIMIT = std::chrono::seconds(2);
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Microseconds(SteadyClock::duration duration)
+{
+    return std::chrono::duration<double, std::micro>(duration).count();
+}
+
+// The benchmark's window among the top-level windows, found by its title.
+::Window FindByTitle(::Display* display, const char* title)
+{
+    ::Window root;
+    ::Window parent;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            char* name = nullptr;
+            if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+                found = std::strcmp(name, title) == 0 ? children[i] : 0;
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    return found;
+}
+
+// The game's window with a thread that draws a frame every 31 ms into it,
+// and ends each stretch of play the way the game thread does: it sets the
+// quit flag and wakes the loop.
+class PlayedWindow {
+public:
+    PlayedWindow()
+    {
+        up = video.IsUp() && window.Create("ZVthree", TITLE, WIDTH, HEIGHT);
+        if (up) {
+            drawing = std::thread([this] { Draw(); });
+        }
+    }
+
+    ~PlayedWindow()
+    {
+        stopping = true;
+        if (drawing.joinable()) {
+            drawing.join();
+        }
+    }
+
+    PlayedWindow(const PlayedWindow&) = delete;
+    PlayedWindow& operator=(const PlayedWindow&) = delete;
+
+    // Any thread: when the drawing thread ends the next stretch of play.
+    void EndPlayAt(SteadyClock::time_point end) { playEnd = end; }
+
+    bool Up() const { return up; }
+
+    // Runs the loop on this thread until the stretch of play is over.
+    void Play()
+    {
+        data.quitRequested = false;
+        playing = true;
+        RunMessageLoop(window);
+        playing = false;
+    }
+
+private:
+    void Draw()
+    {
+        window.CreateContext();
+        auto next = SteadyClock::now();
+        while (!stopping) {
+            next += FRAME_STEP;
+            window.DestroyedFromOutside();
+            glClearColor(0.0f, 0.1f, 0.2f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            window.SwapBuffers();
+            if (playing && SteadyClock::now() >= playEnd.load()) {
+                data.quitRequested = true;
+                platform::WakeMessageWait();
+            }
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    platform::VideoSystem video;
+    platform::Window window;
+    bool up = false;
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    std::thread drawing;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> playing{false};
+    std::atomic<SteadyClock::time_point> playEnd{SteadyClock::now()};
+};
+
+PlayedWindow* ThePlayedWindow(benchmark::State& state)
+{
+    static PlayedWindow played;
+    if (!played.Up()) {
+        state.SkipWithError("no display");
+        return nullptr;
+    }
+    return &played;
+}
+
+// The main thread's CPU per second of play while no input comes.
+void BM_MessageLoopIdle(benchmark::State& state)
+{
+    PlayedWindow* played = ThePlayedWindow(state);
+    if (played == nullptr) {
+        return;
+    }
+    double cpuSeconds = 0.0;
+    double wallSeconds = 0.0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuSeconds();
+        const auto start = SteadyClock::now();
+        played->EndPlayAt(start + PLAY_TIME);
+        played->Play();
+        const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        cpuSeconds += ThreadCpuSeconds() - cpuStart;
+        wallSeconds += wall;
+        state.SetIterationTime(wall);
+    }
+    state.counters["mainThreadCpuMsPerSecond"] = 1000.0 * cpuSeconds / wallSeconds;
+}
+BENCHMARK(BM_MessageLoopIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Presses and releases a key through the X server's test extension and
+// times each until the game's input flag shows it.
+class KeyPresser {
+public:
+    explicit KeyPresser(const OrvaneInput& input) : input(input) {}
+
+    ~KeyPresser()
+    {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+
+    KeyPresser(const KeyPresser&) = delete;
+    KeyPresser& operator=(const KeyPresser&) = delete;
+
+    bool Ready()
+    {
+        display = XOpenDisplay(nullptr);
+        int eventBase;
+        int errorBase;
+        int major;
+        int minor;
+        if (display == nullptr || XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) == 0) {
+            return false;
+        }
+        const ::Window window = FindByTitle(display, TITLE);
+        if (window == 0) {
+            return false;
+        }
+        // The keyboard follows the pointer into the window.
+        int originX = 0;
+        int originY = 0;
+        ::Window child;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &originX, &originY, &child);
+        XTestFakeMotionEvent(display, -1, originX + WIDTH / 2, originY + HEIGHT / 2, CurrentTime);
+        XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        keyCode = XKeysymToKeycode(display, XK_a);
+        return keyCode != 0;
+    }
+
+    // False when the game did not see the key change in time.
+    bool Time(bool press, std::vector<double>& latencies)
+    {
+        const auto sent = SteadyClock::now();
+        XTestFakeKeyEvent(display, keyCode, press ? True : False, CurrentTime);
+        XFlush(display);
+        while (input.keys[KEY_A].load() != press) {
+            if (SteadyClock::now() - sent > SEEN_LIMIT) {
+                return false;
+            }
+            std::this_thread::yield();
+        }
+        latencies.push_back(Microseconds(SteadyClock::now() - sent));
+        return true;
+    }
+
+private:
+    const OrvaneInput& input;
+    ::Display* display = nullptr;
+    KeyCode keyCode = 0;
+};
+
+double Percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const size_t place = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    return values[place];
+}
+
+// From a key's press or release on the X server to the game's flag showing it.
+void BM_MessageLoopInputLatency(benchmark::State& state)
+{
+    PlayedWindow* played = ThePlayedWindow(state);
+    if (played == nullptr) {
+        return;
+    }
+    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+    input.InitMe();
+    std::vector<double> latencies;
+    bool allSeen = true;
+    for (auto _ : state) {
+        played->EndPlayAt(SteadyClock::time_point::max());
+        std::thread presser([&] {
+            KeyPresser keys(input);
+            std::mt19937 random(7);
+            std::uniform_int_distribution<int> gap(LEAST_GAP_US, MOST_GAP_US);
+            allSeen = keys.Ready();
+            for (int press = 0; allSeen && press < PRESSES * 2; ++press) {
+                std::this_thread::sleep_for(std::chrono::microseconds(gap(random)));
+                allSeen = keys.Time(press % 2 == 0, latencies);
+            }
+            played->EndPlayAt(SteadyClock::now());
+        });
+        played->Play();
+        presser.join();
+        if (!allSeen) {
+            state.SkipWithError("a key change never reached the input flags");
+            return;
+        }
+    }
+    state.counters["medianUs"] = Percentile(latencies, 0.5);
+    state.counters["p99Us"] = Percentile(latencies, 0.99);
+    state.counters["maxUs"] = Percentile(latencies, 1.0);
+}
+BENCHMARK(BM_MessageLoopInputLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Seconds a thread of a process has run, from the kernel's scheduler statistics.
+double ThreadRunSeconds(pid_t pid, const std::string& thread)
+{
+    std::ifstream stats("/proc/" + std::to_string(pid) + "/task/" + thread + "/schedstat");
+    double nanoseconds = 0.0;
+    stats >> nanoseconds;
+    return nanoseconds * 1e-9;
+}
+
+// All of the process's threads that are still running.
+double ProcessRunSeconds(pid_t pid)
+{
+    double seconds = 0.0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        seconds += ThreadRunSeconds(pid, task.path().filename().string());
+    }
+    return seconds;
+}
+
+// The real game at its title menu: its main thread's CPU per second, and
+// the whole process's for scale.
+void BM_GameMainThreadAtTitle(benchmark::State& state)
+{
+    ::Display* display = gameprocess::OpenDisplay();
+    if (display == nullptr) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const TempFolder folder("zv-mainthread-bench");
+    double mainSeconds = 0.0;
+    double processSeconds = 0.0;
+    double wallSeconds = 0.0;
+    for (auto _ : state) {
+        const pid_t pid = gameprocess::StartGame(folder.Path("output.txt"));
+        const ::Window window = gameprocess::WaitForWindow(display, pid, std::chrono::seconds(60));
+        const bool running = window != 0 && gameprocess::WaitForFirstFrame(display, window, std::chrono::seconds(60));
+        if (running) {
+            const std::string mainThread = std::to_string(pid);
+            const double mainStart = ThreadRunSeconds(pid, mainThread);
+            const double processStart = ProcessRunSeconds(pid);
+            const auto start = SteadyClock::now();
+            std::this_thread::sleep_for(2 * PLAY_TIME);
+            mainSeconds += ThreadRunSeconds(pid, mainThread) - mainStart;
+            processSeconds += ProcessRunSeconds(pid) - processStart;
+            const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
+            wallSeconds += wall;
+            state.SetIterationTime(wall);
+            gameprocess::SendClose(display, window);
+        }
+        int status = 0;
+        if (!gameprocess::WaitForExit(pid, std::chrono::seconds(5), status)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        if (!running) {
+            state.SkipWithError("the game showed no title menu");
+            break;
+        }
+    }
+    XCloseDisplay(display);
+    if (wallSeconds > 0.0) {
+        state.counters["mainThreadCpuMsPerSecond"] = 1000.0 * mainSeconds / wallSeconds;
+        state.counters["processCpuMsPerSecond"] = 1000.0 * processSeconds / wallSeconds;
+    }
+}
+BENCHMARK(BM_GameMainThreadAtTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

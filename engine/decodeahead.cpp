@@ -1,0 +1,108 @@
+#include "engine/decodeahead.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <malloc.h>
+
+namespace {
+
+// Decoding is the cost; a few threads share it, and the GL thread's uploads
+// keep pace with them. Each thread holds a screen-sized image's steps while it
+// decodes one, so more threads would lift the game's peak memory.
+constexpr unsigned MOST_WORKERS = 3;
+// Images decoded but not yet uploaded, at most: a screen-sized one holds 4 MB.
+constexpr size_t MOST_AHEAD = 12;
+
+}  // namespace
+
+DecodeAhead::DecodeAhead(std::vector<Image> images, Decoder decoder) : decoder(std::move(decoder))
+{
+    for (Image& image : images) {
+        entries.push_back({std::move(image), {}, false, false});
+    }
+    const unsigned workerCount = std::clamp(std::thread::hardware_concurrency(), 1u, MOST_WORKERS);
+    for (unsigned i = 0; i < workerCount && i < entries.size(); ++i) {
+        workers.emplace_back([this] { Work(); });
+    }
+}
+
+DecodeAhead::~DecodeAhead()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+bool DecodeAhead::Holds(const std::string& path, TextureLibrary::Rescaled kind)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return FindUntaken(path, kind) >= 0;
+}
+
+TextureLibrary::DecodedImage DecodeAhead::Take(const std::string& path, TextureLibrary::Rescaled kind)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    const int found = FindUntaken(path, kind);
+    if (found < 0) {
+        return {};
+    }
+    Entry& entry = entries[found];
+    if (!entry.ready) {
+        // Asked for out of the list's order: the workers reach it all the same.
+        wanted = std::max(wanted, static_cast<size_t>(found));
+        changed.notify_all();
+        changed.wait(lock, [&entry] { return entry.ready; });
+    }
+    entry.taken = true;
+    ++takenCount;
+    changed.notify_all();
+    return std::move(entry.decoded);
+}
+
+bool DecodeAhead::AllTaken()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return takenCount == entries.size();
+}
+
+void DecodeAhead::Work()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    while (true) {
+        changed.wait(lock, [this] {
+            return stopping || nextToDecode >= entries.size() || nextToDecode < takenCount + MOST_AHEAD ||
+                   nextToDecode <= wanted;
+        });
+        if (stopping || nextToDecode >= entries.size()) {
+            return;
+        }
+        Entry& entry = entries[nextToDecode++];
+        const Image image = entry.image;
+        lock.unlock();
+        TextureLibrary::DecodedImage decoded = decoder(image.path, image.kind);
+        // Every thread allocates from a pool of its own, which keeps what an
+        // image's steps freed unless it is handed back to the system.
+        malloc_trim(0);
+        lock.lock();
+        entry.decoded = std::move(decoded);
+        entry.ready = true;
+        changed.notify_all();
+    }
+}
+
+int DecodeAhead::FindUntaken(const std::string& path, TextureLibrary::Rescaled kind) const
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (!entry.taken && entry.image.kind == kind && entry.image.path == path) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}

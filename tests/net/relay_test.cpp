@@ -1,0 +1,286 @@
+// What the wire carries between machines, read by a relay on loopback: which
+// kinds go unreliably, which carry a time stamp and whose clock it is, and
+// the scores a late joiner learns from the host's roster.
+#include "hostonline.h"
+#include "sniffingrelay.h"
+
+#include "net/networkinginterfacelayer.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace onlinematch {
+namespace {
+
+constexpr uint8_t STAMP_BYTE = 26;
+// Far beyond any hop on loopback, however busy the machine.
+constexpr uint32_t OLD_STAMP_AGE_MS = 20000;
+constexpr uint32_t FRESH_AGE_MS = 10000;
+
+int IdOf(const std::vector<uint8_t>& payload)
+{
+    if (payload.empty()) {
+        return -1;
+    }
+    return payload[0] == STAMP_BYTE && payload.size() > 5 ? payload[5] : payload[0];
+}
+
+// Each game message kind seen on the relay in one direction: sent reliably, stamped.
+struct Traffic {
+    bool reliable;
+    bool stamped;
+};
+
+// The GUID a stamped positional update ends with.
+double PositionGuid(const std::vector<uint8_t>& payload)
+{
+    constexpr size_t GUID_AT = 5 + 1 + 5 * 4 + 2;
+    double guid = 0.0;
+    if (payload.size() >= GUID_AT + sizeof(guid)) {
+        std::memcpy(&guid, payload.data() + GUID_AT, sizeof(guid));
+    }
+    return guid;
+}
+
+// The host's own pilot's position reports are left out.
+std::map<int, Traffic> KindsSeen(SniffingRelay& relay, bool toHost)
+{
+    std::map<int, Traffic> kinds;
+    for (const SniffingRelay::Sent& sent : relay.Seen()) {
+        const int id = IdOf(sent.payload);
+        if (!toHost && id == MSG_PLAYER_RAW_DATA && PositionGuid(sent.payload) == LOCAL_GUID) {
+            continue;
+        }
+        if (sent.toHost == toHost && id >= 82 && id <= 96) {
+            kinds[id] = {sent.reliable, sent.payload[0] == STAMP_BYTE};
+        }
+    }
+    return kinds;
+}
+
+class RelayedTraffic : public HostOnline {
+protected:
+    // A client that joins through the relay and is announced and answered.
+    NetworkHandler& AnnounceThrough(SniffingRelay& relay, double guid, const std::string& name)
+    {
+        clients.push_back(std::make_unique<NetworkHandler>());
+        NetworkHandler& client = *clients.back();
+        EXPECT_TRUE(loopback::Join(client, relay.Port()));
+        SendFrom(client, Creation(guid, name));
+        EXPECT_TRUE(Pump([&] { return Known(guid); }));
+        EXPECT_TRUE(Next<NetworkPool::SwitchTeamPacket>(client, MSG_SWITCH_TEAM));
+        for (size_t i = 0; i + 1 < Records().size(); ++i) {
+            EXPECT_TRUE(Next<NetworkPool::CreatePlayerPacket>(client, MSG_CREATE_PLAYER));
+        }
+        return client;
+    }
+
+    // Sends as a client does, but stamped long ago by the sender's clock.
+    template <typename Packet> static void SendStampedLongAgo(NetworkHandler& client, const Packet& packet)
+    {
+        client.ClearOutgoingPacket();
+        client.WriteChar(static_cast<char>(STAMP_BYTE));
+        client.WriteLong(static_cast<long>(static_cast<int32_t>(platform::MillisecondClock() - OLD_STAMP_AGE_MS)));
+        NetworkMessages::Encode(client.outgoing, packet);
+        client.Send();
+        client.ClearOutgoingPacket();
+    }
+};
+
+// A client's stamped kinds reach the others with the host's stamp of the
+// moment it relays them: a stamp from long ago does not travel on.
+TEST_F(RelayedTraffic, TheHostStampsControlPositionAndFireAnewAndNothingElse)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    SniffingRelay relay(port);
+    ASSERT_NE(relay.Port(), 0);
+    NetworkHandler& bob = AnnounceThrough(relay, GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+
+    NetworkPool::FireBulletsPacket fire = SampleFire();
+    fire.guid = GUID_A;
+    NetworkPool::PlayerControlPacket control = SampleControl();
+    control.guid = GUID_A;
+    NetworkPool::PlayerRawDataPacket position = SampleRawData();
+    position.guid = GUID_A;
+    const struct {
+        int id;
+        std::function<void()> send;
+        bool stamped;
+    } cases[] = {
+        {MSG_PLAYER_CONTROL, [&] { SendStampedLongAgo(alice, control); }, true},
+        {MSG_PLAYER_RAW_DATA, [&] { SendStampedLongAgo(alice, position); }, true},
+        {MSG_FIRE_BULLETS, [&] { SendStampedLongAgo(alice, fire); }, true},
+        {MSG_UPDATE_PLAYER_WEAPON,
+         [&] {
+             SendFrom(alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
+         },
+         false},
+        {MSG_PLAYER_RESPAWN,
+         [&] {
+             SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
+         },
+         false},
+        {MSG_SEND_STRING,
+         [&] {
+             SendFrom(alice, NetworkPool::SendStringPacket{{}, "Alice> hi"});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        c.send();
+        // The host's own pilot reports his position meanwhile; those are passed over.
+        bool found = false;
+        ASSERT_TRUE(Pump([&] {
+            const std::optional<int> received = bob.ReceivePacket();
+            if (!received || *received != c.id) {
+                return false;
+            }
+            const bool stamped = bob.incoming.GetData()[0] == STAMP_BYTE;
+            const uint32_t age = platform::MillisecondClock() - bob.packetTime;
+            if (c.id == MSG_PLAYER_RAW_DATA) {
+                NetworkPool::PlayerRawDataPacket report;
+                if (!DecodeAny(bob.incoming, report) || report.guid != GUID_A) {
+                    return false;
+                }
+            }
+            EXPECT_EQ(stamped, c.stamped);
+            if (c.stamped) {
+                // The sender's stamp would make it OLD_STAMP_AGE_MS old.
+                EXPECT_LT(age, FRESH_AGE_MS) << "stamped anew by the host";
+            }
+            found = true;
+            return true;
+        }));
+        EXPECT_TRUE(found);
+        bob.ClearIncomingPacket();
+    }
+}
+
+// Only the positional update goes unreliably, from the client and again from the host.
+TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    SniffingRelay relay(port);
+    ASSERT_NE(relay.Port(), 0);
+    NetworkHandler& bob = AnnounceThrough(relay, GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+
+    NetworkPool::FireBulletsPacket fire = SampleFire();
+    fire.guid = GUID_A;
+    NetworkPool::PlayerControlPacket control = SampleControl();
+    control.guid = GUID_A;
+    SendFrom(alice, control);
+    SendFrom(alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
+    SendFrom(alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0, 77}, true);
+    SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
+    SendFrom(alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 12});
+    SendFrom(alice, fire);
+    SendFrom(alice, NetworkPool::SendStringPacket{{}, "Alice> hi"});
+    SendFrom(alice, NetworkPool::QuitPlayerPacket{{}, GUID_A});
+    const std::vector<int> relayed = {MSG_PLAYER_CONTROL, MSG_UPDATE_PLAYER_WEAPON, MSG_PLAYER_RAW_DATA,
+                                      MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED,          MSG_FIRE_BULLETS,
+                                      MSG_SEND_STRING,    MSG_QUIT_PLAYER};
+    ASSERT_TRUE(Pump([&] { return KindsSeen(relay, false).size() >= relayed.size(); }))
+        << KindsSeen(relay, false).size();
+    // Bob's queue holds them; it is not read here.
+    (void)bob;
+
+    const std::map<int, Traffic> kinds = KindsSeen(relay, false);
+    for (const int id : relayed) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(kinds.count(id), 1u);
+        EXPECT_EQ(kinds.at(id).reliable, id != MSG_PLAYER_RAW_DATA);
+        EXPECT_EQ(kinds.at(id).stamped,
+                  id == MSG_PLAYER_CONTROL || id == MSG_PLAYER_RAW_DATA || id == MSG_FIRE_BULLETS);
+    }
+}
+
+// A late joiner learns every pilot's scoreboard from the roster.
+TEST_F(RelayedTraffic, TheRosterCarriesEveryPilotsKillsAndDeaths)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    (void)alice;
+    const int aliceIndex = Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A);
+    ASSERT_GT(aliceIndex, 0);
+    Records()[0].kills = 4;
+    Records()[0].deaths = 1;
+    Records()[static_cast<size_t>(aliceIndex)].kills = 9;
+    Records()[static_cast<size_t>(aliceIndex)].deaths = 3;
+
+    NetworkHandler& carol = NewClient();
+    SendFrom(carol, Creation(GUID_C, "Carol"));
+    ASSERT_TRUE(Next<NetworkPool::SwitchTeamPacket>(carol, MSG_SWITCH_TEAM));
+    const auto host = Next<NetworkPool::CreatePlayerPacket>(carol, MSG_CREATE_PLAYER);
+    const auto first = Next<NetworkPool::CreatePlayerPacket>(carol, MSG_CREATE_PLAYER);
+    ASSERT_TRUE(host && first);
+    EXPECT_EQ(Fields(*host),
+              std::make_tuple(LOCAL_GUID, Records()[0].chassisType, Records()[0].team, 4, 1, Records()[0].name));
+    EXPECT_EQ(Fields(*first),
+              std::make_tuple(GUID_A, static_cast<int>(SHIP_FIGHTER), Records()[static_cast<size_t>(aliceIndex)].team,
+                              9, 3, std::string("Alice")));
+}
+
+// This machine as a client: what each encoder sends to the host.
+class EncodedTraffic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(loopback::StartHosting(host));
+        relay = std::make_unique<SniffingRelay>(host.LocalPort());
+        ASSERT_NE(relay->Port(), 0);
+        loopback::ResetSingletonHandler(relay->Port());
+        Data().localGuid = LOCAL_GUID;
+        Data().joinAddress = loopback::ADDRESS;
+        ASSERT_TRUE(Singleton<NetworkingInterfaceLayer>::Instance().JoinGame());
+        ASSERT_TRUE(WaitFor([] { return Singleton<NetworkHandler>::Instance().ClientConnected(); }));
+    }
+
+    void TearDown() override
+    {
+        loopback::ResetSingletonHandler();
+        Data().joinAddress.clear();
+    }
+
+    NetworkHandler host;
+    std::unique_ptr<SniffingRelay> relay;
+};
+
+TEST_F(EncodedTraffic, OnlyThePositionalUpdateLeavesUnreliablyAndOnlyThreeKindsAreStamped)
+{
+    NetworkPool& pool = Singleton<NetworkPool>::Instance();
+    pool.SendCreatePlayerPacket(SampleCreate());
+    pool.SendDamagePlayerPacket(SampleDamage());
+    pool.SendPowerPlantUpdate(SamplePowerPlant());
+    pool.SendWeaponUpdate(SampleWeapon());
+    pool.SendEnergyStoragePacket(SampleEnergyStore());
+    pool.SendControlUpdate(SampleControl());
+    pool.SendPlayerRawDataPacket(SampleRawData());
+    pool.SendPlayerQuitPacket(SampleQuit());
+    pool.SendRespawnPlayerPacket(SampleRespawn());
+    pool.SendPlayerDiedPacket(SampleDied());
+    pool.SendFireBulletsPacket(SampleFire());
+    pool.SendSwitchTeamPacket(SampleSwitchTeam());
+    pool.SendMessagePacket(NetworkPool::SendStringPacket{{}, "Me> hi"});
+    pool.SendServerResetPacket();
+    pool.SendPlayerKickPacket(SampleKick());
+
+    ASSERT_TRUE(WaitFor([&] { return KindsSeen(*relay, true).size() == 15; })) << KindsSeen(*relay, true).size();
+    const std::map<int, Traffic> kinds = KindsSeen(*relay, true);
+    for (int id = 82; id <= 96; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(kinds.count(id), 1u);
+        EXPECT_EQ(kinds.at(id).reliable, id != 88);
+        EXPECT_EQ(kinds.at(id).stamped, id == 87 || id == 88 || id == 92);
+    }
+}
+
+}  // namespace
+}  // namespace onlinematch

@@ -1,0 +1,70 @@
+// A client whose match holds bots and remote pilots at once takes the host's
+// restart: the bots go, the remote pilots stay, and their ship copies go on
+// flying on their own records.
+#include "onlinematch.h"
+
+#include <gtest/gtest.h>
+
+namespace onlinematch {
+namespace {
+
+constexpr double FAR_GUID = 5005.0;
+constexpr double NEAR_GUID = 6006.0;
+
+class ClientWithBots : public ClientMatch {
+protected:
+    void SetUp() override
+    {
+        ClientMatch::SetUp();
+        game.DeleteData();
+        Data().botCount = 3;
+        Data().networkGame = false;
+        Data().gameState = GS_MAIN_GAME_INIT;
+        game.InitMe();
+        Data().gameState = GS_MAIN_GAME;
+        Data().networkGame = true;
+    }
+};
+
+TEST_F(ClientWithBots, HostsRestartRemovesTheBotsAndKeepsTheRemotePilots)
+{
+    ASSERT_EQ(AddRemote(FAR_GUID, "Faraway", HOST_ID), 4);
+    ASSERT_EQ(AddRemote(NEAR_GUID, "Nearby", HOST_ID), 5);
+
+    Arrive(NetworkPool::ServerResetPacket{}, HOST_ID);
+    layer.UpdateMe();
+
+    EXPECT_EQ(CountLines("Server is resetting..."), 1);
+    EXPECT_TRUE(game.Bots().empty());
+    ASSERT_EQ(Records().size(), 3u);
+    EXPECT_EQ(Singleton<PlayerPool>::Instance().GetPlayerByGUID(FAR_GUID), 1);
+    EXPECT_EQ(Singleton<PlayerPool>::Instance().GetPlayerByGUID(NEAR_GUID), 2);
+    ASSERT_EQ(game.OnlinePlayers().size(), 2u);
+    EXPECT_EQ(game.OnlinePlayers()[0].GetPlayerIndex(), 1);
+    EXPECT_EQ(game.OnlinePlayers()[1].GetPlayerIndex(), 2);
+
+    // A respawn and a position for the second pilot reach its copy alone.
+    Arrive(NetworkPool::PlayerDiedPacket{{}, NEAR_GUID, NEAR_GUID, 0}, HOST_ID);
+    layer.UpdateMe();
+    game.UpdateMe();
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, NEAR_GUID, 6000.0f, 7000.0f, 0.0f}, HOST_ID);
+    for (int frame = 0; frame < 3; ++frame) {
+        layer.UpdateMe();
+        game.UpdateMe();
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    float heading = 0.0f;
+    float vx = 0.0f;
+    float vy = 0.0f;
+    game.OnlinePlayers()[1].GetPosition(x, y, heading, vx, vy);
+    EXPECT_EQ(x, 6000.0f);
+    EXPECT_EQ(y, 7000.0f);
+    EXPECT_TRUE(Records()[2].alive);
+    game.OnlinePlayers()[0].GetPosition(x, y, heading, vx, vy);
+    EXPECT_NE(x, 6000.0f);
+    EXPECT_EQ(Records().size(), 3u);
+}
+
+}  // namespace
+}  // namespace onlinematch

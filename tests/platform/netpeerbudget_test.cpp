@@ -1,0 +1,267 @@
+// What hostile peers can make a host hold: raw peers of the library on
+// loopback flood a real host peer, which must keep within its budgets, drop
+// them, and still hear honest peers promptly.
+#include "platform/netpeer.h"
+
+#include "rawpeer.h"
+#include "support/waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using platform::NetPeer;
+using platform::PeerAddress;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t LOOPBACK = 0x7F000001;
+// The budgets, as the peer promises them.
+constexpr size_t ALL_HELD_BACK_BYTES = 1024 * 1024;
+constexpr size_t WAITING_MESSAGES = 4096;
+constexpr size_t WAITING_BYTES = 512 * 1024;
+
+bool Join(NetPeer& client, const NetPeer& host)
+{
+    return client.Connect("127.0.0.1", host.LocalPort()) && WaitFor([&] { return client.Connected(); });
+}
+
+class NetPeerBudget : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(host.StartHost(0, 32)); }
+
+    PeerAddress AddressOf(const RawPeer& peer) { return PeerAddress{LOOPBACK, peer.Port()}; }
+
+    // Takes what waits at the host, counting the connections it has ended
+    // (a raw peer may miss the drop itself, as it is a single datagram).
+    void TakeAll()
+    {
+        while (const auto packet = host.Receive()) {
+            if (packet->ConnectionEnded()) {
+                ends.push_back(packet->Sender());
+            } else {
+                taken.emplace_back(packet->Data(), packet->Data() + packet->Size());
+            }
+        }
+    }
+
+    bool Ended(const PeerAddress& address) const { return std::count(ends.begin(), ends.end(), address) > 0; }
+
+    // Keeps the largest holdings seen.
+    void Sample()
+    {
+        const NetPeer::Holdings now = host.Held();
+        most.heldBackBytes = std::max(most.heldBackBytes, now.heldBackBytes);
+        most.waitingMessages = std::max(most.waitingMessages, now.waitingMessages);
+        most.waitingBytes = std::max(most.waitingBytes, now.waitingBytes);
+    }
+
+    NetPeer host;
+    NetPeer::Holdings most;
+    std::vector<PeerAddress> ends;
+    std::vector<Bytes> taken;
+};
+
+}  // namespace
+
+// Ten peers that never answer the time exchange each try to park 40
+// messages of 60 KB, 24 MB in all.
+TEST_F(NetPeerBudget, PeersThatNeverFinishTheClockExchangeCannotFillTheHost)
+{
+    constexpr int FLOODERS = 10;
+    std::vector<std::unique_ptr<RawPeer>> flooders;
+    for (int i = 0; i < FLOODERS; ++i) {
+        flooders.push_back(std::make_unique<RawPeer>(false, false));
+        ASSERT_TRUE(flooders.back()->Connect(host.LocalPort()));
+    }
+    NetPeer honest;
+    ASSERT_TRUE(Join(honest, host));
+    const Bytes big(60000, 88);
+    for (int message = 0; message < 40; ++message) {
+        for (auto& flooder : flooders) {
+            flooder->Send(RawPeer::GAME_CHANNEL, big);
+            flooder->ServiceOnce();
+        }
+        Sample();
+    }
+    const Bytes hello{82, 42};
+    ASSERT_TRUE(honest.Send(hello.data(), hello.size(), NetPeer::Delivery::RELIABLE));
+
+    // The host drops every flooder, well before the exchange's time limit
+    // for most, and hears the honest client meanwhile.
+    const auto heardHonest = [&] { return std::count(taken.begin(), taken.end(), hello) == 1; };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Sample();
+            for (auto& flooder : flooders) {
+                flooder->ServiceOnce();
+            }
+            TakeAll();
+            return heardHonest() && ends.size() == FLOODERS;
+        },
+        20000));
+    EXPECT_TRUE(heardHonest());
+    for (auto& flooder : flooders) {
+        EXPECT_TRUE(Ended(AddressOf(*flooder)));
+    }
+    EXPECT_EQ(ends.size(), size_t{FLOODERS});
+    EXPECT_LE(most.heldBackBytes, ALL_HELD_BACK_BYTES);
+    EXPECT_EQ(host.Held().heldBackBytes, 0u);
+    EXPECT_TRUE(honest.Connected());
+}
+
+// One peer may hold back 256 KiB: four messages of 60 KB fit, a fifth does
+// not, and its connection goes long before the exchange's time limit.
+TEST_F(NetPeerBudget, OnePeerHoldsBackNoMoreThanItsOwnBudget)
+{
+    RawPeer within(false, false);
+    RawPeer beyond(false, false);
+    ASSERT_TRUE(within.Connect(host.LocalPort()));
+    ASSERT_TRUE(beyond.Connect(host.LocalPort()));
+    const Bytes big(60000, 88);
+    for (int i = 0; i < 4; ++i) {
+        within.Send(RawPeer::GAME_CHANNEL, big);
+        beyond.Send(RawPeer::GAME_CHANNEL, big);
+    }
+    beyond.Send(RawPeer::GAME_CHANNEL, big);
+
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            within.ServiceOnce();
+            beyond.ServiceOnce();
+            TakeAll();
+            return Ended(AddressOf(beyond));
+        },
+        3000));
+    within.Service(100);
+    TakeAll();
+    EXPECT_FALSE(Ended(AddressOf(within)));
+    EXPECT_EQ(host.Held().heldBackMessages, 4u);
+}
+
+// Twelve peers that never answer the time exchange each park two messages
+// of 60 KB, within what one peer may hold back but 1.4 MB together: the
+// peers holding the most are dropped until the rest fit.
+TEST_F(NetPeerBudget, PeersHoldingBackTogetherShareOneBudget)
+{
+    constexpr int PEERS = 12;
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < PEERS; ++i) {
+        peers.push_back(std::make_unique<RawPeer>(false, false));
+        ASSERT_TRUE(peers.back()->Connect(host.LocalPort()));
+    }
+    const Bytes big(60000, 88);
+    for (auto& peer : peers) {
+        peer->Send(RawPeer::GAME_CHANNEL, big);
+        peer->Send(RawPeer::GAME_CHANNEL, big);
+    }
+
+    // Long enough for all of it to have come in; far below the time limit.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    while (std::chrono::steady_clock::now() < until) {
+        for (auto& peer : peers) {
+            peer->ServiceOnce();
+        }
+        Sample();
+        TakeAll();
+    }
+    const size_t dropped = ends.size();
+    EXPECT_LE(most.heldBackBytes, ALL_HELD_BACK_BYTES);
+    EXPECT_GE(host.Held().heldBackBytes, ALL_HELD_BACK_BYTES / 2) << "the others still wait for their clocks";
+    EXPECT_GE(dropped, 4u);
+    EXPECT_LT(dropped, size_t{PEERS});
+}
+
+// A peer that answers the time exchange, then sends one-byte messages as
+// fast as it can.
+TEST_F(NetPeerBudget, FloodOfSmallMessagesStaysWithinItsBudgetAndDelaysOnlyItself)
+{
+    NetPeer honest;
+    ASSERT_TRUE(Join(honest, host));
+    RawPeer flooder(false);
+    ASSERT_TRUE(flooder.Connect(host.LocalPort()));
+    flooder.Service(100);
+
+    int sent = 0;
+    while (sent < 60000) {
+        for (int i = 0; i < 200; ++i, ++sent) {
+            flooder.Queue(RawPeer::GAME_CHANNEL, Bytes{200}, ENET_PACKET_FLAG_UNSEQUENCED);
+        }
+        flooder.ServiceOnce();
+        Sample();
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        flooder.ServiceOnce();
+        return host.Held().waitingMessages >= WAITING_MESSAGES;
+    }));
+
+    const Bytes honestMessage{87, 1, 2};
+    ASSERT_TRUE(honest.Send(honestMessage.data(), honestMessage.size(), NetPeer::Delivery::RELIABLE));
+    ASSERT_TRUE(WaitFor([&] {
+        flooder.ServiceOnce();
+        return host.Held().waitingMessages > WAITING_MESSAGES;
+    }));
+
+    // Taken in turns, the honest message is among the first two.
+    int taken = 0;
+    bool found = false;
+    while (!found && taken < 10000) {
+        const auto packet = host.Receive();
+        ASSERT_TRUE(packet.has_value());
+        ++taken;
+        found = Bytes(packet->Data(), packet->Data() + packet->Size()) == honestMessage;
+    }
+    EXPECT_TRUE(found);
+    EXPECT_LE(taken, 2);
+
+    Sample();
+    EXPECT_LE(most.waitingMessages, WAITING_MESSAGES + 1);
+    EXPECT_LE(most.waitingBytes, WAITING_BYTES);
+    EXPECT_TRUE(flooder.Linked()) << "unreliable messages over the budget are only dropped";
+}
+
+// Reliable messages cannot be dropped without breaking their order: a peer
+// that keeps sending them past twice its budget loses its connection, and
+// the game hears where its messages end.
+TEST_F(NetPeerBudget, ReliableFloodFarOverTheBudgetEndsTheConnection)
+{
+    RawPeer flooder(false);
+    ASSERT_TRUE(flooder.Connect(host.LocalPort()));
+    flooder.Service(100);
+    const PeerAddress address = AddressOf(flooder);
+
+    for (int i = 0; i < 12000 && flooder.Linked(); ++i) {
+        flooder.Queue(RawPeer::GAME_CHANNEL, Bytes{201, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+        if (i % 100 == 0) {
+            flooder.ServiceOnce();
+            Sample();
+        }
+    }
+    // Reliable traffic moves at the pace of its acknowledgements, which a
+    // busy machine slows down.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            flooder.ServiceOnce(1);
+            return host.Held().waitingMessages > 2 * WAITING_MESSAGES;
+        },
+        30000));
+
+    int next = 0;
+    uint8_t notice = 0;
+    while (const auto packet = host.Receive()) {
+        ASSERT_EQ(packet->Sender(), address);
+        if (packet->ConnectionEnded()) {
+            notice = packet->Data()[0];
+            break;
+        }
+        const Bytes expected{201, static_cast<uint8_t>(next), static_cast<uint8_t>(next >> 8)};
+        ASSERT_EQ(Bytes(packet->Data(), packet->Data() + packet->Size()), expected) << "in order, none lost";
+        ++next;
+    }
+    EXPECT_EQ(next, 2 * 4096);
+    EXPECT_EQ(notice, 21);
+    EXPECT_FALSE(host.Receive().has_value());
+}

@@ -1,0 +1,140 @@
+// Peers paced by their game threads: each frame takes in what has arrived,
+// queues the frame's messages and flushes them, on loopback only.
+#include "platform/netpeer.h"
+
+#include "support/waitfor.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using platform::NetPeer;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int FRAMES = 60;
+constexpr int FRAME_GAP_MS = 5;
+
+Bytes Message(uint8_t id, int frame, uint8_t part)
+{
+    return Bytes{id, static_cast<uint8_t>(frame), static_cast<uint8_t>(frame >> 8), part};
+}
+
+// Everything waiting, in the order the peer hands it out.
+std::vector<Bytes> TakeAll(NetPeer& peer)
+{
+    std::vector<Bytes> taken;
+    while (const auto packet = peer.Receive()) {
+        taken.emplace_back(packet->Data(), packet->Data() + packet->Size());
+    }
+    return taken;
+}
+
+void Append(std::vector<Bytes>& to, const std::vector<Bytes>& more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+TEST(PacedPeer, JoinsAndCarriesEveryFramesMessagesInOrder)
+{
+    NetPeer host;
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(client.Connect("127.0.0.1", host.LocalPort()));
+    std::vector<Bytes> atHost;
+    std::vector<Bytes> atClient;
+    // Both game threads pace their peers from the start, the join included.
+    const auto frame = [&] {
+        Append(atHost, TakeAll(host));
+        host.Flush();
+        Append(atClient, TakeAll(client));
+        client.Flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        frame();
+        return client.Connected();
+    }));
+
+    std::vector<Bytes> sentByHost;
+    std::vector<Bytes> sentByClient;
+    for (int f = 0; f < FRAMES; ++f) {
+        Append(atHost, TakeAll(host));
+        // The host's step: what it relays is queued, then flushed at once.
+        for (uint8_t part = 0; part < 3; ++part) {
+            sentByHost.push_back(Message(92, f, part));
+            ASSERT_TRUE(host.Send(sentByHost.back().data(), sentByHost.back().size(), NetPeer::Delivery::RELIABLE));
+        }
+        host.Flush();
+        Append(atClient, TakeAll(client));
+        client.Flush();
+        // The client's ship sends after its step, outside any flush.
+        for (uint8_t part = 0; part < 2; ++part) {
+            sentByClient.push_back(Message(87, f, part));
+            ASSERT_TRUE(
+                client.Send(sentByClient.back().data(), sentByClient.back().size(), NetPeer::Delivery::RELIABLE));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        frame();
+        return atHost.size() >= sentByClient.size() && atClient.size() >= sentByHost.size();
+    })) << atHost.size() << " " << atClient.size();
+    EXPECT_EQ(atHost, sentByClient);
+    EXPECT_EQ(atClient, sentByHost);
+}
+
+// A game thread that stops flushing (a long frame, a menu without a match)
+// leaves its peer to the network thread again, which takes in by itself.
+TEST(PacedPeer, TakesInByItselfOnceItsGameThreadStopsFlushing)
+{
+    NetPeer host;
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(client.Connect("127.0.0.1", host.LocalPort()));
+    ASSERT_TRUE(WaitFor([&] { return client.Connected(); }));
+
+    host.Flush();
+    // The frame's take-in, before anything has been sent, is the last one.
+    EXPECT_FALSE(host.Receive().has_value());
+    const Bytes message = Message(94, 1, 2);
+    ASSERT_TRUE(client.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
+
+    EXPECT_TRUE(WaitFor([&] { return host.Held().waitingMessages == 1; }));
+    const auto packet = host.Receive();
+    ASSERT_TRUE(packet.has_value());
+    EXPECT_EQ(Bytes(packet->Data(), packet->Data() + packet->Size()), message);
+}
+
+// Between frames a paced peer leaves arrivals in the socket; the frame's
+// first look takes them in, so a message is not a frame late.
+TEST(PacedPeer, FramesFirstLookFindsWhatArrivedSinceTheFlush)
+{
+    NetPeer host;
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(client.Connect("127.0.0.1", host.LocalPort()));
+    ASSERT_TRUE(WaitFor([&] { return client.Connected(); }));
+    const Bytes hello = Message(82, 0, 0);
+    ASSERT_TRUE(client.Send(hello.data(), hello.size(), NetPeer::Delivery::RELIABLE));
+    ASSERT_TRUE(WaitFor([&] { return host.Receive().has_value(); }));
+
+    host.Flush();
+    // Long enough for the flush itself to be over, well within a frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+    const uint32_t sentBefore = client.Carried().sentDatagrams;
+    const Bytes keys = Message(87, 1, 0);
+    ASSERT_TRUE(client.Send(keys.data(), keys.size(), NetPeer::Delivery::RELIABLE));
+    ASSERT_TRUE(WaitFor([&] { return client.Carried().sentDatagrams != sentBefore; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+
+    const auto packet = host.Receive();
+    ASSERT_TRUE(packet.has_value());
+    EXPECT_EQ(Bytes(packet->Data(), packet->Data() + packet->Size()), keys);
+}
+
+}  // namespace

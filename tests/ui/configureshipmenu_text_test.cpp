@@ -1,0 +1,221 @@
+// The ship shop read back glyph by glyph: which title, list row, counter and
+// hint stands where on each page, and which picture.
+#include "configureshipmenufixture.h"
+#include "screentext.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace shoptest;
+
+constexpr double RIVAL_GUID = 777.5;
+
+class ConfigureShipMenuText : public uitest::ScreenTextTest {
+protected:
+    void TearDown() override
+    {
+        shop.Leave();
+        ScreenTextTest::TearDown();
+    }
+
+    // The pen height of item i of a list whose scroll-up row has its pen at y.
+    static float ItemY(float listY, int item) { return listY - 24.0f * static_cast<float>(item + 1); }
+
+    void Render(ScreenPoint mouse)
+    {
+        shop.PointAt(mouse);
+        graphics.ClearScreen();
+        shop.menu.RenderMe();
+    }
+
+    // Two kills and no death for the local ship, through the registry as the network reports them.
+    void ScoreTwoKills()
+    {
+        shop.game.AddOnlinePlayer(SHIP_FIGHTER, 1, "Rival", RIVAL_GUID);
+        PlayerPool::PlayerData& local = (*Singleton<PlayerPool>::Instance().GetPlayersPointer())[0];
+        local.netKills.push_back({RIVAL_GUID, 0.0f});
+        local.netKills.push_back({RIVAL_GUID, 0.0f});
+        shop.game.UpdateMe();
+    }
+
+    ShopMatch shop;
+};
+
+struct ControlCase {
+    ScreenPoint mouse;
+    std::string hint;
+};
+
+// On every page: the tabs and the return button in their places, the hint of
+// the hovered one, and the local ship's three counters at the top-left.
+TEST_F(ConfigureShipMenuText, TabsReturnButtonCountersAndHints)
+{
+    shop.Start(SHIP_FIGHTER, 4321);
+    ScoreTwoKills();
+    ASSERT_EQ(shop.game.GetKills(), 2);
+    ASSERT_EQ(shop.game.GetDeaths(), 0);
+
+    const std::vector<ControlCase> cases = {
+        {{96, 181}, "Look at your powerplant situation and possibly upgrade it."},
+        {{271, 181}, "Look at your energy storage situation and possibly upgrade it."},
+        {{414, 181}, "Look at your engine and possibly upgrade it."},
+        {{547, 181}, "Look at your forward guns and possibly upgrade them."},
+        {{723, 181}, "Look at your energy bombs and possibly upgrade them."},
+        {{865, 181}, "Look at your missiles and possibly upgrade them."},
+        {{959, 181}, "Look at your mines and possibly upgrade them."},
+        {{115, 110}, "Return to the game."},
+        {NOWHERE, ""},
+    };
+    const std::vector<std::pair<int, int>> tabs = {
+        {96, TEX_TAB_POWER_PLANT},   {271, TEX_TAB_ENERGY_STORAGE}, {414, TEX_TAB_ENGINE}, {547, TEX_TAB_FORWARD_GUNS},
+        {723, TEX_TAB_ENERGY_BOMBS}, {865, TEX_TAB_MISSLES},        {959, TEX_TAB_MINES},
+    };
+    for (const ControlCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        Render(c.mouse);
+
+        for (const auto& [x, image] : tabs) {
+            EXPECT_TRUE(ShowsImage(x, 181, image)) << x;
+        }
+        EXPECT_TRUE(ShowsImage(115, 110, TEX_BTN_RETURN));
+        EXPECT_TRUE(ShowsText(0, 748, "Kills: 2", WHITE));
+        EXPECT_TRUE(ShowsText(0, 728, "Deaths: 0", WHITE));
+        EXPECT_TRUE(ShowsText(0, 708, "Credits: 4321", WHITE));
+        EXPECT_TRUE(ShowsText(0, 0, c.hint, WHITE));
+    }
+    const uitest::ScreenText welcome = TextAt(20, 545);
+    EXPECT_EQ(welcome.text.rfind(" Welcome to the ship configuration menu! Please click on a tab", 0), 0u) << welcome;
+}
+
+struct ListPageCase {
+    int tab;
+    std::string title;
+    std::string subtitle;
+    std::string firstOffer;
+    std::string firstSlot;
+    int slots;
+};
+
+// Each list page's two titles, its first offer and the ship's slots of the kind.
+TEST_F(ConfigureShipMenuText, ListPagesShowTheirTitlesOffersAndSlots)
+{
+    const std::vector<ListPageCase> pages = {
+        {TAB_POWER_PLANTS, "Power Plants List", "Current Power Plants List", "Buy Solar Collector for 200 credits.",
+         "Solar Collector", 3},
+        {TAB_ENERGY_STORES, "Energy Stores List", "Current Energy Stores List", "Buy Fuel Cell for 200 credits.",
+         "Fuel Cell", 3},
+        {TAB_ENGINES, "Engine List", "Current Engine", "Buy Corrath Ramjet for 450 credits.", "Corrath Ramjet", 1},
+        {TAB_FORWARD_GUNS, "Forward Guns List", "Current Forward Guns List", "Buy T-Cannon for 25 credits.",
+         "No weapon in this slot!", 4},
+        {TAB_ENERGY_BOMBS, "Energy Bombs List", "Current Energy Bombs List", "Buy Anti-Energy Bomb for 125 credits.",
+         "No weapon in this slot!", 1},
+        {TAB_MISSLES, "Missile Launchers List", "Current Missile Launchers List", "Buy Ramming Missile for 85 credits.",
+         "No weapon in this slot!", 1},
+        {TAB_MINES, "Mines List", "Current Mines List", "Buy Light Piercing Mine for 10 credits.",
+         "No weapon in this slot!", 1},
+    };
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    for (const ListPageCase& page : pages) {
+        SCOPED_TRACE(page.title);
+        shop.Click(Tab(page.tab));
+        Render(NOWHERE);
+
+        EXPECT_TRUE(ShowsText(20, 545, page.title, WHITE));
+        EXPECT_TRUE(ShowsText(600, 545, page.subtitle, WHITE));
+        EXPECT_TRUE(ShowsText(20, ItemY(525, 0), page.firstOffer, WHITE));
+        for (int slot = 0; slot < page.slots; ++slot) {
+            EXPECT_TRUE(ShowsText(600, ItemY(525, slot), page.firstSlot, WHITE)) << slot;
+        }
+        EXPECT_EQ(TextAt(600, ItemY(525, page.slots)).text, "");
+    }
+}
+
+TEST_F(ConfigureShipMenuText, HoveredOfferAndFreeSlotShowTheirHints)
+{
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    shop.Click(Tab(TAB_MINES));
+
+    Render(Offer(1));
+    EXPECT_TRUE(ShowsText(0, 0, "This mine does light energy damage and a bit of hull damage.", WHITE));
+
+    Render(CurrentSlot(0));
+    EXPECT_TRUE(ShowsText(0, 0, "You have a free weapons slot!  Fill it up with a new weapon.", WHITE));
+}
+
+// The confirm page for a mine layer, then its slot page over the ship's picture.
+TEST_F(ConfigureShipMenuText, ConfirmAndSlotPagesAskTheirQuestionsOverTheShip)
+{
+    shop.Start(SHIP_BOMBER, BIG_PURSE);
+    shop.Click(Tab(TAB_MINES));
+    shop.Click(Offer(0));
+    Render(NOWHERE);
+
+    EXPECT_TRUE(ShowsText(385, 86, "Is this the weapon that you want?", WHITE));
+    EXPECT_TRUE(ShowsText(20, 545, "Mines - Light Piercing Mine", WHITE));
+    const uitest::ScreenText description = TextAt(20, 505);
+    EXPECT_EQ(description.text.rfind(" These are meant to soften up targets for further attacks.", 0), 0u)
+        << description;
+    EXPECT_TRUE(ShowsImage(281, 672, TEX_BTN_YES));
+    // Below the question, which runs over the No button.
+    EXPECT_TRUE(ShowsImage(743, 681, TEX_BTN_NO));
+
+    shop.Click(YES);
+    Render(NOWHERE);
+
+    EXPECT_TRUE(ShowsText(20, 545, "Replace Menu: Mines - Light Piercing Mine", WHITE));
+    EXPECT_TRUE(
+        ShowsText(20, 505, "These are your current weapons, please click which one your want to replace: ", WHITE));
+    EXPECT_TRUE(ShowsText(20, ItemY(485, 0), "No weapon in this slot!", WHITE));
+    EXPECT_TRUE(ShowsText(20, ItemY(485, 1), "No weapon in this slot!", WHITE));
+    EXPECT_EQ(TextAt(20, ItemY(485, 2)).text, "");
+    EXPECT_TRUE(ShowsImage(512, 540, TEX_SHIP_BOMBER));
+    EXPECT_FALSE(ShowsImage(281, 672, TEX_BTN_YES));
+
+    Render(SlotRow(1));
+    EXPECT_TRUE(ShowsText(0, 0, "You have a free weapons slot!  Fill it up with a new weapon.", WHITE));
+}
+
+struct ShipCase {
+    int chassis;
+    int picture;
+};
+
+TEST_F(ConfigureShipMenuText, SlotPageShowsThePictureOfTheShipsOwnHull)
+{
+    for (const ShipCase c : {ShipCase{SHIP_FIGHTER, TEX_SHIP_FIGHTER}, ShipCase{SHIP_BOMBER, TEX_SHIP_BOMBER},
+                             ShipCase{SHIP_SCOUT, TEX_SHIP_SCOUT}}) {
+        shop.Start(c.chassis, BIG_PURSE);
+        shop.Click(Tab(TAB_FORWARD_GUNS));
+        shop.Click(Offer(0));
+        shop.Click(YES);
+        Render(NOWHERE);
+
+        EXPECT_TRUE(ShowsImage(512, 540, c.picture)) << c.chassis;
+    }
+}
+
+TEST_F(ConfigureShipMenuText, ComponentSlotPageNamesTheComponentAndShowsNoShip)
+{
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    shop.Click(Tab(TAB_POWER_PLANTS));
+    shop.Click(Offer(0));
+    Render(NOWHERE);
+
+    EXPECT_TRUE(ShowsText(385, 86, "Is this the component that you want?", WHITE));
+    EXPECT_TRUE(ShowsText(20, 545, "Power Plants - Solar Collector", WHITE));
+
+    shop.Click(YES);
+    Render(NOWHERE);
+
+    EXPECT_TRUE(ShowsText(20, 545, "Replace Menu: Power Plants - Solar Collector", WHITE));
+    EXPECT_TRUE(ShowsText(20, 505,
+                          "These are your current power plants, please click which one your want to replace: ", WHITE));
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_TRUE(ShowsText(20, ItemY(485, slot), "Solar Collector", WHITE)) << slot;
+    }
+    EXPECT_TRUE(ShowsImage(512, 540, TEX_SHIP_CONFIG_BACKGROUND));
+}
+
+}  // namespace
