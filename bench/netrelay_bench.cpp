@@ -507,3 +507,208 @@ void HostFrameWhileOneClientFloods(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(HostFrameWhileOneClientFloods)->Unit(benchmark::kMicrosecond)->Iterations(FLOOD_FRAMES);
+
+namespace {
+
+// An honest client joining a running host, timed from its join call (the
+// match set-up that connects and announces its pilot) until both sides see
+// each other: the client has the team and the roster the host answered with,
+// and the host's registry has the client's pilot. Both machines step their
+// frames every 30 ms as the game does, because the handshake runs partly on
+// wall time (the peers' clock exchange holds a new connection's messages
+// back until it is done). The client is a process of its own, joining afresh
+// under a new GUID for every iteration and leaving again; the two processes
+// read the same monotonic clock, so their sightings compare directly.
+constexpr int JOINS = 8;
+constexpr double HOST_GUID = 111.0;
+constexpr double FIRST_JOINER_GUID = 5000.0;
+
+struct JoinReport {
+    int64_t startNs = 0;
+    // The set-up frame over (connecting begun, announcement queued).
+    int64_t setUpNs = 0;
+    // The team and the roster applied; 0 when they never came.
+    int64_t doneNs = 0;
+    int32_t team = -1;
+};
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double JoinerGuid(int32_t join)
+{
+    return FIRST_JOINER_GUID + join;
+}
+
+// The joining machine: for every join number it is told, starts a match as
+// the title menu's Join does, plays frames until the host's answer is in,
+// reports, and leaves as the escape menu does; until the host closes the pipe.
+int RunJoiner(int portPipe, int goPipe, int reportPipe)
+{
+    uint16_t port = 0;
+    if (!ReadWhole(portPipe, &port, sizeof port)) {
+        return 1;
+    }
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    PlayerPool& pool = Singleton<PlayerPool>::Instance();
+    MainGame game;
+    NetworkProcessingLayer layer;
+    int32_t join = 0;
+    while (ReadWhole(goPipe, &join, sizeof join)) {
+        data.InitMe();
+        data.botCount = 0;
+        data.networkGame = true;
+        data.isHost = false;
+        data.localGuid = JoinerGuid(join);
+        data.SetPlayerName("Joiner");
+        data.joinAddress = "127.0.0.1";
+        Singleton<NetworkHandler>::Instance().SetGamePort(port);
+        // A fresh game's start: its GUID drawn, then its network layer made ready.
+        layer.InitMe(&game);
+        data.gameState = GS_MAIN_GAME_INIT;
+
+        JoinReport report;
+        report.startNs = NowNs();
+        game.InitMe();
+        report.setUpNs = NowNs();
+        data.gameState = GS_MAIN_GAME;
+        std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+        while (report.doneNs == 0 && NowNs() - report.startNs < int64_t{JOIN_WAIT_MS} * 1000000) {
+            next += std::chrono::milliseconds(FRAME_MS);
+            std::this_thread::sleep_until(next);
+            layer.UpdateMe();
+            if (pool.GetPlayerByGUID(HOST_GUID) > 0) {
+                report.doneNs = NowNs();
+                report.team = (*pool.GetPlayersPointer())[0].team;
+            }
+            game.UpdateMe();
+        }
+        if (!WriteWhole(reportPipe, &report, sizeof report)) {
+            return 2;
+        }
+        Singleton<NetworkingInterfaceLayer>::Instance().QuitMe();
+        game.DeleteData();
+    }
+    return 0;
+}
+
+void HonestJoinOnLoopback(benchmark::State& state)
+{
+    TempFolder folder("zv-bench-honestjoin");
+    std::filesystem::create_directories(folder.Root() / "Data" / "Maps");
+    std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE,
+                               folder.Root() / MainGame::MAP_FILE);
+    int portPipe[2];
+    int goPipe[2];
+    int reportPipe[2];
+    if (pipe(portPipe) != 0 || pipe(goPipe) != 0 || pipe(reportPipe) != 0) {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    // Forked before the host's peer exists, so the joiner holds nothing of it.
+    const pid_t joiner = forked::StartMachine(
+        folder, [&] { return RunJoiner(portPipe[0], goPipe[0], reportPipe[1]); },
+        {portPipe[1], goPipe[1], reportPipe[0]});
+    close(portPipe[0]);
+    close(goPipe[0]);
+    close(reportPipe[1]);
+    const auto endJoiner = [&] {
+        close(goPipe[1]);
+        close(portPipe[1]);
+        forked::WaitForMachine(joiner, JOIN_WAIT_MS);
+        close(reportPipe[0]);
+    };
+
+    WorkingDirectory workingDirectory(folder.Root());
+    RandomSource::Seed(1);
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.InitMe();
+    data.botCount = 0;
+    data.networkGame = false;
+    data.isHost = true;
+    data.localGuid = HOST_GUID;
+    data.SetPlayerName("Host");
+    data.gameState = GS_MAIN_GAME_INIT;
+    MainGame game;
+    game.InitMe();
+    data.gameState = GS_MAIN_GAME;
+    data.networkGame = true;
+    NetworkProcessingLayer layer;
+    layer.InitMe(&game);
+
+    NetworkHandler& host = Singleton<NetworkHandler>::Instance();
+    host.SetGamePort(0);
+    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+    const uint16_t port = host.LocalPort();
+    if (!WriteWhole(portPipe[1], &port, sizeof port)) {
+        endJoiner();
+        state.SkipWithError("the joiner's machine did not start");
+        return;
+    }
+
+    PlayerPool& pool = Singleton<PlayerPool>::Instance();
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+    int32_t join = 0;
+    double worstMs = 0.0;
+    double clientSideMs = 0.0;
+    double hostSideMs = 0.0;
+    double setUpMs = 0.0;
+    for (auto _ : state) {
+        if (!WriteWhole(goPipe[1], &join, sizeof join)) {
+            state.SkipWithError("the joiner's machine stopped listening");
+            break;
+        }
+        // The host plays on meanwhile, as it would with nobody joining.
+        JoinReport report;
+        bool reported = false;
+        bool pipeOpen = true;
+        int64_t hostSawNs = 0;
+        const int64_t deadline = NowNs() + int64_t{JOIN_WAIT_MS} * 1000000;
+        while (pipeOpen && !(reported && hostSawNs != 0) && NowNs() < deadline) {
+            next += std::chrono::milliseconds(FRAME_MS);
+            std::this_thread::sleep_until(next);
+            layer.UpdateMe();
+            if (hostSawNs == 0 && pool.GetPlayerByGUID(JoinerGuid(join)) != -1) {
+                hostSawNs = NowNs();
+            }
+            game.UpdateMe();
+            pollfd waiting{reportPipe[0], POLLIN, 0};
+            if (!reported && poll(&waiting, 1, 0) > 0) {
+                reported = ReadWhole(reportPipe[0], &report, sizeof report);
+                pipeOpen = reported;
+            }
+        }
+        if (!reported || report.doneNs == 0 || hostSawNs == 0) {
+            state.SkipWithError("the join did not complete on both sides");
+            break;
+        }
+        const int index = pool.GetPlayerByGUID(JoinerGuid(join));
+        if ((*pool.GetPlayersPointer())[static_cast<size_t>(index)].team != report.team) {
+            state.SkipWithError("host and joiner disagree about the joiner's team");
+            break;
+        }
+        const double ms = static_cast<double>(std::max(hostSawNs, report.doneNs) - report.startNs) / 1.0e6;
+        state.SetIterationTime(ms / 1000.0);
+        worstMs = std::max(worstMs, ms);
+        clientSideMs += static_cast<double>(report.doneNs - report.startNs) / 1.0e6;
+        hostSideMs += static_cast<double>(hostSawNs - report.startNs) / 1.0e6;
+        setUpMs += static_cast<double>(report.setUpNs - report.startNs) / 1.0e6;
+        ++join;
+    }
+    endJoiner();
+    const double joins = std::max(join, 1);
+    state.counters["worstJoinMs"] = worstMs;
+    state.counters["clientHasTeamAndRosterMs"] = clientSideMs / joins;
+    state.counters["hostHasPilotMs"] = hostSideMs / joins;
+    state.counters["setUpFrameMs"] = setUpMs / joins;
+    game.DeleteData();
+    host.QuitClient();
+}
+
+}  // namespace
+
+BENCHMARK(HonestJoinOnLoopback)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(JOINS);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <climits>
 #include <functional>
 
@@ -274,6 +276,16 @@ TEST_F(ClientMatch, EverySlotOfAFireMessageBecomesAShotRecord)
     EXPECT_EQ(shots[1].angle, 44.5f);
 }
 
+// Explosions going off at a point; finished records are reused, so the
+// list's length says nothing.
+static size_t ExplosionsAt(float x, float y)
+{
+    const auto& explosions = Singleton<ExplosionManager>::Instance().Explosions();
+    return static_cast<size_t>(std::count_if(explosions.begin(), explosions.end(), [x, y](const auto& explosion) {
+        return explosion.active && explosion.x == x && explosion.y == y;
+    }));
+}
+
 TEST_F(ClientMatch, DeathReportExplodesThePilotAndCreditsTheKiller)
 {
     const int dead = AddRemote(REMOTE_GUID, "Victim", HOST_ID);
@@ -281,7 +293,7 @@ TEST_F(ClientMatch, DeathReportExplodesThePilotAndCreditsTheKiller)
     Records()[dead].alive = true;
     Records()[dead].x = 300.0f;
     Records()[dead].y = 400.0f;
-    const size_t explosions = Singleton<ExplosionManager>::Instance().Explosions().size();
+    const size_t explosions = ExplosionsAt(300.0f, 400.0f);
     Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 250}, HOST_ID);
     layer.UpdateMe();
 
@@ -293,7 +305,7 @@ TEST_F(ClientMatch, DeathReportExplodesThePilotAndCreditsTheKiller)
     ASSERT_EQ(Records()[killer].netKills.size(), 1u);
     EXPECT_EQ(Records()[killer].netKills[0].victimGuid, REMOTE_GUID);
     EXPECT_EQ(Records()[killer].netKills[0].bounty, 250.0f);
-    EXPECT_EQ(Singleton<ExplosionManager>::Instance().Explosions().size(), explosions + 1);
+    EXPECT_EQ(ExplosionsAt(300.0f, 400.0f), explosions + 1);
 }
 
 TEST_F(ClientMatch, DeathByOwnHandOnlyMarksThePilotDead)
