@@ -51,6 +51,31 @@ constexpr int CLIENT_POLL_MS = 2;
 constexpr uint32_t LOOPBACK = 0x7F000001;
 constexpr size_t TIME_STAMP_BYTES = 5;
 
+// The global record of a host without bots, seeded the same every run.
+GlobalGameData& ReadyHostData()
+{
+    RandomSource::Seed(1);
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.InitMe();
+    data.botCount = 0;
+    data.networkGame = false;
+    data.isHost = true;
+    return data;
+}
+
+// Starts the match and hosts it on a free port.
+void HostMatch(MainGame& game, NetworkProcessingLayer& layer)
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.gameState = GS_MAIN_GAME_INIT;
+    game.InitMe();
+    data.gameState = GS_MAIN_GAME;
+    data.networkGame = true;
+    layer.InitMe(&game);
+    Singleton<NetworkHandler>::Instance().SetGamePort(0);
+    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+}
+
 double GuidOf(int client)
 {
     return 1000.0 + client;
@@ -248,23 +273,11 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
     close(framePipe[0]);
 
     WorkingDirectory workingDirectory(folder.Root());
-    RandomSource::Seed(1);
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.InitMe();
-    data.botCount = 0;
-    data.networkGame = false;
-    data.isHost = true;
-    data.gameState = GS_MAIN_GAME_INIT;
+    ReadyHostData();
     MainGame game;
-    game.InitMe();
-    data.gameState = GS_MAIN_GAME;
-    data.networkGame = true;
     NetworkProcessingLayer layer;
-    layer.InitMe(&game);
-
+    HostMatch(game, layer);
     NetworkHandler& host = Singleton<NetworkHandler>::Instance();
-    host.SetGamePort(0);
-    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
     const uint16_t port = host.LocalPort();
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
     const auto endClients = [&] {
@@ -416,23 +429,11 @@ void HostFrameWhileOneClientFloods(benchmark::State& state)
     std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE,
                                folder.Root() / MainGame::MAP_FILE);
     WorkingDirectory workingDirectory(folder.Root());
-    RandomSource::Seed(1);
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.InitMe();
-    data.botCount = 0;
-    data.networkGame = false;
-    data.isHost = true;
-    data.gameState = GS_MAIN_GAME_INIT;
+    ReadyHostData();
     MainGame game;
-    game.InitMe();
-    data.gameState = GS_MAIN_GAME;
-    data.networkGame = true;
     NetworkProcessingLayer layer;
-    layer.InitMe(&game);
-
+    HostMatch(game, layer);
     NetworkHandler& host = Singleton<NetworkHandler>::Instance();
-    host.SetGamePort(0);
-    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
     std::vector<std::unique_ptr<NetworkHandler>> clients;
     std::vector<PlayerID> senders;
     for (const double guid : {FLOODER_GUID, LISTENER_GUID}) {
@@ -624,25 +625,13 @@ void HonestJoinOnLoopback(benchmark::State& state)
     };
 
     WorkingDirectory workingDirectory(folder.Root());
-    RandomSource::Seed(1);
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.InitMe();
-    data.botCount = 0;
-    data.networkGame = false;
-    data.isHost = true;
+    GlobalGameData& data = ReadyHostData();
     data.localGuid = HOST_GUID;
     data.SetPlayerName("Host");
-    data.gameState = GS_MAIN_GAME_INIT;
     MainGame game;
-    game.InitMe();
-    data.gameState = GS_MAIN_GAME;
-    data.networkGame = true;
     NetworkProcessingLayer layer;
-    layer.InitMe(&game);
-
+    HostMatch(game, layer);
     NetworkHandler& host = Singleton<NetworkHandler>::Instance();
-    host.SetGamePort(0);
-    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
     const uint16_t port = host.LocalPort();
     if (!WriteWhole(portPipe[1], &port, sizeof port)) {
         endJoiner();

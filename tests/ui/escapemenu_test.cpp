@@ -1,8 +1,7 @@
 // The escape menu: three rows for a player, five for the host of a networked
 // game, and what each row does to the game and the match.
 #include "net/networkmessageid.h"
-#include "overlaytest.h"
-#include "screentext.h"
+#include "overlaytext.h"
 #include "ui/escapemenu.h"
 
 #include <string>
@@ -207,23 +206,7 @@ TEST_F(EscapeMenuDrawing, PlayerSeesThreeRows)
     }
 }
 
-class EscapeMenuText : public uitest::ScreenTextTest {
-protected:
-    void SetUp() override
-    {
-        ScreenTextTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        overlaytest::ResetMatchState();
-    }
-
-    void TearDown() override
-    {
-        overlaytest::ResetMatchState();
-        ScreenTextTest::TearDown();
-    }
-};
+class EscapeMenuText : public overlaytest::OverlayTextTest {};
 
 struct EscapeCase {
     bool networkGame;

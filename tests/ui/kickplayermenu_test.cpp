@@ -1,8 +1,7 @@
 // The kick menu: only the remote human pilots still connected are offered,
 // and choosing one announces the kick and runs its connection out.
 #include "net/networkmessageid.h"
-#include "overlaytest.h"
-#include "screentext.h"
+#include "overlaytext.h"
 #include "ui/kickplayermenu.h"
 
 #include <optional>
@@ -202,23 +201,7 @@ TEST_F(KickPlayerMenuDrawing, ShowsOneRowPerRemotePilotOverTheVeil)
     EXPECT_FALSE(overlaytest::BlendingIsOn());
 }
 
-class KickPlayerMenuText : public uitest::ScreenTextTest {
-protected:
-    void SetUp() override
-    {
-        ScreenTextTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        overlaytest::ResetMatchState();
-    }
-
-    void TearDown() override
-    {
-        overlaytest::ResetMatchState();
-        ScreenTextTest::TearDown();
-    }
-};
+class KickPlayerMenuText : public overlaytest::OverlayTextTest {};
 
 // The rows hang from (280, 688): the title, the way back, then one row per
 // connected remote pilot in registry order, each naming its own pilot; this

@@ -1,7 +1,6 @@
 // The leaderboard: every connected pilot, most kills first, equal kills in
 // the order the pilots registered, at most 24 lines drawn.
-#include "overlaytest.h"
-#include "screentext.h"
+#include "overlaytext.h"
 #include "ui/leaderboard.h"
 
 #include <climits>
@@ -210,22 +209,14 @@ TEST_F(LeaderBoardDrawing, BackButtonShowsItsImageOverTheVeil)
     EXPECT_TRUE(rendertest::NearColour(Pixel(BACK_X, BACK_Y + 17), VEILED_WHITE));
 }
 
-class LeaderBoardText : public uitest::ScreenTextTest {
+class LeaderBoardText : public overlaytest::OverlayTextTest {
 protected:
     void SetUp() override
     {
-        ScreenTextTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
+        OverlayTextTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            board.InitMe();
         }
-        overlaytest::ResetMatchState();
-        board.InitMe();
-    }
-
-    void TearDown() override
-    {
-        overlaytest::ResetMatchState();
-        ScreenTextTest::TearDown();
     }
 
     LeaderBoard board;
