@@ -23,6 +23,7 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int LONG_WAIT_MS = 20000;
 constexpr auto ENDED_WELL_BEFORE = std::chrono::seconds(10);
 constexpr auto SENDER_DELAY = std::chrono::milliseconds(100);
+constexpr int GAME_LOOP_WAIT_MS = 100;
 const char* const TITLE = "Message wait test";
 
 // The test's window among the top-level windows, by its title; 0 until the
@@ -152,12 +153,14 @@ TEST_F(MessageWaitTest, CloseArrivesWhileAnotherThreadTalksToTheServer)
     Later([&] { gameprocess::SendClose(other, ours); });
 
     // Other messages (the window being shown or focused late on a busy
-    // server) may come first; the close must follow well before the wait's end.
+    // server) may come first. The waits are as short as the game loop's, whose
+    // time-out also catches a close that another thread's read took in just
+    // before the wait began; the close must arrive well within the time.
     const auto start = SteadyClock::now();
     platform::Message message;
     bool closed = false;
     while (!closed && SteadyClock::now() - start < ENDED_WELL_BEFORE) {
-        closed = window.WaitMessage(message, LONG_WAIT_MS) && message.message == platform::WM_CLOSE;
+        closed = window.WaitMessage(message, GAME_LOOP_WAIT_MS) && message.message == platform::WM_CLOSE;
     }
     talking = false;
     talker.join();
