@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -23,8 +25,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int LONG_WAIT_MS = 20000;
 constexpr auto ENDED_WELL_BEFORE = std::chrono::seconds(10);
 constexpr auto SENDER_DELAY = std::chrono::milliseconds(100);
-constexpr int GAME_LOOP_WAIT_MS = 100;
-const char* const TITLE = "Message wait test";
+// Each test program runs its tests in processes of their own at once, so the
+// title names the process: a close must reach this test's window alone.
+const std::string TITLE = "Message wait test " + std::to_string(getpid());
 
 // The test's window among the top-level windows, by its title; 0 until the
 // server has it.
@@ -153,14 +156,12 @@ TEST_F(MessageWaitTest, CloseArrivesWhileAnotherThreadTalksToTheServer)
     Later([&] { gameprocess::SendClose(other, ours); });
 
     // Other messages (the window being shown or focused late on a busy
-    // server) may come first. The waits are as short as the game loop's, whose
-    // time-out also catches a close that another thread's read took in just
-    // before the wait began; the close must arrive well within the time.
+    // server) may come first; the close must follow well before the wait's end.
     const auto start = SteadyClock::now();
     platform::Message message;
     bool closed = false;
     while (!closed && SteadyClock::now() - start < ENDED_WELL_BEFORE) {
-        closed = window.WaitMessage(message, GAME_LOOP_WAIT_MS) && message.message == platform::WM_CLOSE;
+        closed = window.WaitMessage(message, LONG_WAIT_MS) && message.message == platform::WM_CLOSE;
     }
     talking = false;
     talker.join();
