@@ -1,5 +1,6 @@
 #include "platform/netpeer.h"
 
+#include "platform/messagebundle.h"
 #include "platform/peerintake.h"
 
 #include <enet/enet.h>
@@ -43,6 +44,9 @@ constexpr size_t MAX_EVENTS_PER_PASS = 512;
 // What a joining client may send before its connection is up.
 constexpr size_t MAX_UNSENT_MESSAGES = 256;
 constexpr size_t MAX_UNSENT_BYTES = 256 * 1024;
+// A bundle is sent once it would grow past this, so that with the library's
+// headers and a frame's acknowledgements it still fits one datagram.
+constexpr size_t BUNDLE_BYTES = 1200;
 
 // Long enough that no datagram of the library's own protocol looks the same.
 constexpr char LAN_PING[] = "Zarvoid Three! LAN ping";
@@ -147,6 +151,10 @@ struct NetPeer::State {
     bool HasFreeSlot() const;
     const std::vector<ENetPeer*>& LinksBut(const std::optional<PeerAddress>& except);
     bool SendToLinks(const std::vector<ENetPeer*>& links, const uint8_t* bytes, size_t size, Delivery delivery);
+    void SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, enet_uint32 flags);
+    void SendBundles();
+    void ForgetBundles(const ENetPeer* link);
+    void TakeInBundle(const ENetEvent& event, bool reliable, uint32_t now);
     void Queued();
     bool WaitForTheConnection(const uint8_t* bytes, size_t size, Delivery delivery);
     void FinishJoining(uint32_t start);
@@ -173,11 +181,10 @@ struct NetPeer::State {
     PeerIntake intake;
 
     // The game thread's pace, all in the real millisecond clock: when it
-    // last flushed, whether a flush or a take-in is due, and since when
+    // last flushed, whether a take-in is due, and since when
     // messages queued outside a flush have waited.
     bool flushedOnce = false;
     uint32_t lastFlush = 0;
-    bool flushRequested = false;
     bool takeInDue = true;
     // Between the frame's take-in and its flush: what is queued meanwhile
     // leaves with the flush.
@@ -185,10 +192,17 @@ struct NetPeer::State {
     std::optional<uint32_t> queuedSince;
     // Reused by every send, so relaying allocates nothing per message here.
     std::vector<ENetPeer*> sendLinks;
+    // What is queued for each connection, by its place in the library's
+    // list, until the next pass sends it as one packet per kind of delivery.
+    struct Bundles {
+        std::vector<uint8_t> reliable;
+        std::vector<uint8_t> unreliable;
+    };
+    std::vector<Bundles> bundles;
 
     std::thread serviceThread;
     std::atomic<bool> stopping{false};
-    // Wakes the network thread for a flush, a first queued message or the end.
+    // Wakes the network thread for a first queued message or the end.
     const int wakeFd;
 };
 
@@ -227,8 +241,10 @@ bool NetPeer::State::MakeHost(const ENetAddress* address, size_t peerCount)
         return false;
     }
     host->mtu = MTU_BYTES;
-    host->maximumPacketSize = MAX_MESSAGE_BYTES;
+    // A bundle of one message of the largest size, its length included.
+    host->maximumPacketSize = MAX_MESSAGE_BYTES + bundle::MAX_LENGTH_BYTES;
     host->intercept = Intercept;
+    bundles.assign(peerCount, Bundles{});
     return true;
 }
 
@@ -268,7 +284,7 @@ void NetPeer::State::ServiceLoop()
             const std::lock_guard<std::mutex> lock(peerMutex);
             const uint32_t now = MillisecondClock();
             frameDriven = FrameDriven(now);
-            if (!frameDriven || flushRequested || (queuedSince && now - *queuedSince >= SERVICE_WAIT_MS)) {
+            if (!frameDriven || (queuedSince && now - *queuedSince >= SERVICE_WAIT_MS)) {
                 handled = ServicePass();
             }
             waitMs = ServiceWaitMs(MillisecondClock());
@@ -293,6 +309,7 @@ void NetPeer::State::ServiceLoop()
 // everything queued, acknowledgements included. The caller holds the lock.
 size_t NetPeer::State::ServicePass()
 {
+    SendBundles();
     AllowForPacedAcknowledgements();
     size_t handled = 0;
     ENetEvent event;
@@ -303,9 +320,9 @@ size_t NetPeer::State::ServicePass()
     }
     intake.Tick(clock());
     CarryOutActions();
+    SendBundles();
     AllowForPacedAcknowledgements();
     enet_host_flush(host.get());
-    flushRequested = false;
     queuedSince.reset();
     return handled;
 }
@@ -331,9 +348,6 @@ int NetPeer::State::ServiceWaitMs(uint32_t now) const
     if (!FrameDriven(now)) {
         return static_cast<int>(SERVICE_WAIT_MS);
     }
-    if (flushRequested) {
-        return 0;
-    }
     uint32_t wait = FRAME_DRIVEN_MS - (now - lastFlush);
     if (queuedSince) {
         const uint32_t waited = now - *queuedSince;
@@ -358,7 +372,7 @@ void NetPeer::State::Queued()
     }
     const uint32_t now = MillisecondClock();
     queuedSince = now;
-    if (FrameDriven(now) && !flushRequested && !inFrameStep) {
+    if (FrameDriven(now) && !inFrameStep) {
         Wake();
     }
 }
@@ -368,12 +382,14 @@ void NetPeer::State::HandleEvent(const ENetEvent& event)
     const uint32_t now = clock();
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
+        ForgetBundles(event.peer);
         intake.Connected(LinkOf(event.peer), ToPeerAddress(event.peer->address), now);
         if (event.peer == hostLink) {
             SendWhatWaitedForTheConnection();
         }
         break;
     case ENET_EVENT_TYPE_DISCONNECT:
+        ForgetBundles(event.peer);
         intake.Ended(LinkOf(event.peer), now);
         if (event.peer == hostLink) {
             hostLink = nullptr;
@@ -383,8 +399,12 @@ void NetPeer::State::HandleEvent(const ENetEvent& event)
         break;
     case ENET_EVENT_TYPE_RECEIVE: {
         const bool reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
-        intake.Received(LinkOf(event.peer), event.channelID, event.packet->data, event.packet->dataLength, reliable,
-                        now);
+        if (event.channelID == GAME_CHANNEL) {
+            TakeInBundle(event, reliable, now);
+        } else {
+            intake.Received(LinkOf(event.peer), event.channelID, event.packet->data, event.packet->dataLength,
+                            reliable, now);
+        }
         enet_packet_destroy(event.packet);
         break;
     }
@@ -403,6 +423,7 @@ void NetPeer::State::CarryOutActions()
                     ENET_PACKET_FLAG_UNSEQUENCED);
             break;
         case PeerIntake::Action::Kind::DROP_CONNECTION:
+            ForgetBundles(link);
             enet_peer_disconnect_now(link, 0);
             if (link == hostLink) {
                 hostLink = nullptr;
@@ -456,27 +477,69 @@ const std::vector<ENetPeer*>& NetPeer::State::LinksBut(const std::optional<PeerA
 bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint8_t* bytes, size_t size,
                                  Delivery delivery)
 {
-    if (links.empty() || size == 0) {
+    if (size == 0 || size > MAX_MESSAGE_BYTES) {
         return false;
     }
-    const enet_uint32 flags = delivery == Delivery::RELIABLE ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
-    ENetPacket* packet = enet_packet_create(bytes, size, flags);
-    if (packet == nullptr) {
-        return false;
-    }
+    const bool reliable = delivery == Delivery::RELIABLE;
+    const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
     bool sent = false;
     for (ENetPeer* link : links) {
-        sent = enet_peer_send(link, GAME_CHANNEL, packet) == 0 || sent;
+        if (link->state != ENET_PEER_STATE_CONNECTED || GAME_CHANNEL >= link->channelCount) {
+            continue;
+        }
+        Bundles& queued = bundles[static_cast<size_t>(link - host->peers)];
+        std::vector<uint8_t>& bundle = reliable ? queued.reliable : queued.unreliable;
+        if (!bundle.empty() && bundle.size() + bundle::BundledSize(size) > BUNDLE_BYTES) {
+            SendBundle(link, bundle, flags);
+        }
+        bundle::Append(bundle, bytes, size);
+        sent = true;
     }
-    if (packet->referenceCount == 0) {
-        enet_packet_destroy(packet);
-    }
-    // Flushing here on every send would cost a datagram per message and
-    // peer; the next pass sends them all.
+    // Sending here on every message would cost a packet per message and
+    // peer; the next pass sends each peer's bundle.
     if (sent) {
         Queued();
     }
     return sent;
+}
+
+void NetPeer::State::SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, enet_uint32 flags)
+{
+    SendRaw(link, GAME_CHANNEL, bundle.data(), bundle.size(), flags);
+    // Keeps its room for the next frame's messages.
+    bundle.clear();
+}
+
+void NetPeer::State::SendBundles()
+{
+    for (size_t i = 0; i < bundles.size(); ++i) {
+        Bundles& queued = bundles[i];
+        if (!queued.reliable.empty()) {
+            SendBundle(&host->peers[i], queued.reliable, ENET_PACKET_FLAG_RELIABLE);
+        }
+        if (!queued.unreliable.empty()) {
+            SendBundle(&host->peers[i], queued.unreliable, ENET_PACKET_FLAG_UNSEQUENCED);
+        }
+    }
+}
+
+// What was queued for a connection that has ended is not for whichever
+// connection takes its place next.
+void NetPeer::State::ForgetBundles(const ENetPeer* link)
+{
+    Bundles& queued = bundles[static_cast<size_t>(link - host->peers)];
+    queued.reliable.clear();
+    queued.unreliable.clear();
+}
+
+// A malformed bundle is dropped whole.
+void NetPeer::State::TakeInBundle(const ENetEvent& event, bool reliable, uint32_t now)
+{
+    const PeerIntake::Link link = LinkOf(event.peer);
+    bundle::ForEach(event.packet->data, event.packet->dataLength, MAX_MESSAGE_BYTES,
+                    [&](const uint8_t* bytes, size_t size) {
+                        intake.Received(link, GAME_CHANNEL, bytes, size, reliable, now);
+                    });
 }
 
 // A joining client's message keeps its place until the connection is up.
@@ -500,6 +563,7 @@ void NetPeer::State::FinishJoining(uint32_t start)
         if (elapsed >= DISCONNECT_WAIT_MS) {
             return;
         }
+        SendBundles();
         ENetEvent event;
         if (enet_host_service(host.get(), &event, DISCONNECT_WAIT_MS - elapsed) > 0) {
             HandleEvent(event);
@@ -597,6 +661,7 @@ void NetPeer::Disconnect()
     const uint32_t start = MillisecondClock();
     State::servicing = state.get();
     state->FinishJoining(start);
+    state->SendBundles();
     // The goodbye waits for what is still queued, such as a farewell message,
     // to be delivered first.
     for (size_t i = 0; i < state->host->peerCount; ++i) {
@@ -608,8 +673,8 @@ void NetPeer::Disconnect()
     State::servicing = nullptr;
 
     state->host.reset();
+    state->bundles.clear();
     state->flushedOnce = false;
-    state->flushRequested = false;
     state->takeInDue = true;
     state->inFrameStep = false;
     state->queuedSince.reset();
@@ -658,11 +723,15 @@ void NetPeer::Flush()
         }
         state->flushedOnce = true;
         state->lastFlush = MillisecondClock();
-        state->flushRequested = true;
         state->takeInDue = true;
         state->inFrameStep = false;
+        // Sent from this thread: waking the network thread for it would cost
+        // more than the sending does.
+        State* const previous = State::servicing;
+        State::servicing = state.get();
+        state->ServicePass();
+        State::servicing = previous;
     }
-    state->Wake();
 }
 
 std::optional<NetPeer::Packet> NetPeer::Receive()

@@ -27,7 +27,9 @@ std::string DottedAddress(const PeerAddress& address);
 // This machine's peer in a match: either the host, which up to a number of
 // clients join, or a client, which joins one host and can look for hosts on
 // the local network. It runs a network thread of its own; received messages
-// wait in one queue until the game thread takes them.
+// wait in one queue until the game thread takes them. What is queued for a
+// peer between two sends of the library leaves as one bundle of messages
+// (platform/messagebundle.h); a malformed bundle is dropped whole.
 //
 // A message that starts with ID_TIMESTAMP and a 32-bit time (least
 // significant byte first) arrives with that time rewritten into this
@@ -113,13 +115,13 @@ public:
     // client's message waits for the connection, up to 256 messages or
     // 256 KiB, and counts as sent.
     bool Send(const uint8_t* bytes, size_t size, Delivery delivery);
-    // Sends everything queued now, in as few datagrams as the library can.
-    // A game thread that calls it once a frame, after the frame's messages
-    // are queued, paces the peer: arrivals then wait in the socket until its
-    // next Receive takes them in, so each frame's acknowledgements travel
-    // with its messages, and the network thread wakes only to send what is
-    // queued outside the flush (within a few milliseconds) or when the
-    // flushes stop for longer than a slow frame.
+    // Sends everything queued now, from the calling thread: each peer's
+    // messages as one bundle per kind of delivery, in as few datagrams as the
+    // library can. A game thread that calls it once a frame, after the
+    // frame's messages are queued, paces the peer: arrivals then wait in the
+    // socket until its next Receive takes them in, and the network thread
+    // wakes only to send what is queued outside the flush (within a few
+    // milliseconds) or when the flushes stop for longer than a slow frame.
     void Flush();
     // Host only: to the client at address alone, or to every client but it.
     bool SendTo(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery);

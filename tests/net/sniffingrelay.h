@@ -2,7 +2,8 @@
 
 // A UDP relay on loopback between one client and a host, reading the
 // datagrams it passes on: which game messages travel, and whether each went
-// reliably or not, as the peers' own protocol marks it in every send command.
+// reliably or not, as the peers' own protocol marks it in every send command
+// that carries a bundle of them.
 #include <enet/enet.h>
 
 #include <arpa/inet.h>
@@ -140,24 +141,46 @@ private:
                 return;
             }
             if (dataLength > 0 && bytes[offset + 1] == GAME_CHANNEL) {
-                Sent sent;
-                sent.toHost = toHost;
-                sent.reliable = reliable;
-                sent.channel = bytes[offset + 1];
-                sent.payload.assign(bytes + offset + commandSize, bytes + offset + commandSize + dataLength);
                 std::lock_guard<std::mutex> lock(mutex);
-                // A reliable command sent again after a lost acknowledgement is the same message.
-                if (!reliable || !Repeat(sent, BigEndian16(bytes + offset + 2))) {
-                    seen.push_back(std::move(sent));
+                // A reliable command sent again after a lost acknowledgement holds the same messages.
+                if (!reliable || !Repeat(toHost, BigEndian16(bytes + offset + 2))) {
+                    ReadBundle(bytes + offset + commandSize, dataLength, toHost, reliable);
                 }
             }
             offset += commandSize + dataLength;
         }
     }
 
-    bool Repeat(const Sent& sent, uint16_t sequence)
+    // The game messages of one command, back to back, each after its length
+    // in base 128, low seven bits first.
+    void ReadBundle(const uint8_t* bytes, size_t size, bool toHost, bool reliable)
     {
-        const uint32_t key = (sent.toHost ? 1u << 16 : 0u) | sequence;
+        size_t at = 0;
+        while (at < size) {
+            size_t length = 0;
+            for (unsigned shift = 0; at < size; shift += 7) {
+                const uint8_t digit = bytes[at++];
+                length |= static_cast<size_t>(digit & 0x7F) << shift;
+                if ((digit & 0x80) == 0) {
+                    break;
+                }
+            }
+            if (length > size - at) {
+                return;
+            }
+            Sent sent;
+            sent.toHost = toHost;
+            sent.reliable = reliable;
+            sent.channel = GAME_CHANNEL;
+            sent.payload.assign(bytes + at, bytes + at + length);
+            seen.push_back(std::move(sent));
+            at += length;
+        }
+    }
+
+    bool Repeat(bool toHost, uint16_t sequence)
+    {
+        const uint32_t key = (toHost ? 1u << 16 : 0u) | sequence;
         for (const uint32_t earlier : reliableSeen) {
             if (earlier == key) {
                 return true;

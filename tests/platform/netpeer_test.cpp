@@ -350,6 +350,62 @@ TEST(NetPeer, EmptyAndStrayMessagesFromAPeerAreDropped)
     EXPECT_FALSE(host.Receive().has_value());
 }
 
+// A peer's messages travel back to back in one packet, each after its
+// length; what waited for the connection all leaves in the same pass.
+TEST(NetPeer, QueuedMessagesTravelAsBundlesInTheOrderSent)
+{
+    RawPeer rawHost(true);
+    NetPeer client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", rawHost.Port()));
+    Bytes expected;
+    for (uint8_t i = 0; i < 100; ++i) {
+        Bytes message(19, i);
+        message[0] = 85;
+        ASSERT_TRUE(client.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
+        expected.push_back(19);
+        expected.insert(expected.end(), message.begin(), message.end());
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        rawHost.Service(1);
+        Bytes arrived;
+        for (const Bytes& packet : rawHost.GamePackets()) {
+            arrived.insert(arrived.end(), packet.begin(), packet.end());
+        }
+        return arrived == expected;
+    })) << rawHost.GamePackets().size() << " packets";
+    EXPECT_EQ(rawHost.GamePackets().size(), 2u) << "2,000 bytes of messages fill two datagrams";
+    for (const Bytes& packet : rawHost.GamePackets()) {
+        EXPECT_LE(packet.size(), NetPeer::MTU_BYTES);
+    }
+}
+
+TEST(NetPeer, MalformedBundleIsDroppedWholeAndTheNextOneArrives)
+{
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    RawPeer sender(false);
+    ASSERT_TRUE(sender.Connect(host.LocalPort()));
+
+    sender.QueueRaw(RawPeer::GAME_CHANNEL, Bytes{0x02, 85, 4, 0x05, 86});
+    sender.QueueRaw(RawPeer::GAME_CHANNEL, Bytes{0x02, 85, 5, 0x00});
+    sender.QueueRaw(RawPeer::GAME_CHANNEL, Bytes{0x02, 85, 6, 0x01, 86});
+    sender.Service(QUIET_WAIT_MS);
+
+    std::vector<Bytes> received;
+    WaitFor([&] {
+        sender.ServiceOnce();
+        if (const auto packet = host.Receive()) {
+            received.push_back(BytesOf(*packet));
+        }
+        return received.size() >= 2;
+    });
+    sender.Service(QUIET_WAIT_MS);
+    while (const auto packet = host.Receive()) {
+        received.push_back(BytesOf(*packet));
+    }
+    EXPECT_EQ(received, (std::vector<Bytes>{{85, 6}, {86}}));
+}
+
 TEST(NetPeer, LeavingASilentHostWaitsNoLongerThanTheDisconnectWait)
 {
     RawPeer silentHost(true);

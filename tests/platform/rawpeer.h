@@ -3,6 +3,7 @@
 // A bare peer of the library, standing in for a machine that misbehaves or
 // falls silent: it answers the game peer's time exchange only when told to,
 // and sends whatever bytes a test gives it on whichever channel.
+#include "platform/messagebundle.h"
 #include "support/waitfor.h"
 
 #include <enet/enet.h>
@@ -68,6 +69,9 @@ public:
                 ++ended;
             } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 AnswerClockRequest(event);
+                if (event.channelID == GAME_CHANNEL) {
+                    gamePackets.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+                }
                 enet_packet_destroy(event.packet);
             }
             waitMs = 0;
@@ -76,7 +80,20 @@ public:
     }
 
     // Queues bytes without sending them yet; false once the link is gone.
+    // On the game channel they travel as a game peer sends a message: as a
+    // bundle of one.
     bool Queue(uint8_t channel, const Bytes& bytes, enet_uint32 flags = ENET_PACKET_FLAG_RELIABLE)
+    {
+        if (channel != GAME_CHANNEL || bytes.empty()) {
+            return QueueRaw(channel, bytes, flags);
+        }
+        Bytes bundle;
+        platform::bundle::Append(bundle, bytes.data(), bytes.size());
+        return QueueRaw(channel, bundle, flags);
+    }
+
+    // The bytes as they are, whatever they hold.
+    bool QueueRaw(uint8_t channel, const Bytes& bytes, enet_uint32 flags = ENET_PACKET_FLAG_RELIABLE)
     {
         if (link == nullptr) {
             return false;
@@ -111,6 +128,8 @@ public:
     void DelayClockReplies(int milliseconds) { replyDelay = std::chrono::milliseconds(milliseconds); }
 
     bool Linked() const { return link != nullptr; }
+    // Every packet that came in on the game channel, as it came.
+    const std::vector<Bytes>& GamePackets() const { return gamePackets; }
     // How many of its connections the other side has ended.
     int Ended() const { return ended; }
 
@@ -141,4 +160,5 @@ private:
     ENetHost* host = nullptr;
     ENetPeer* link = nullptr;
     int ended = 0;
+    std::vector<Bytes> gamePackets;
 };
