@@ -17,6 +17,7 @@
 #include "support/tempfolder.h"
 
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -181,8 +183,69 @@ void BM_MessageLoopIdle(benchmark::State& state)
 }
 BENCHMARK(BM_MessageLoopIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A second client of the X server that asks for the same window's key
+// events on a connection of its own and notes when each reaches it: the
+// floor that the X server and the scheduler set, whatever the loop does.
+class KeyWatcher {
+public:
+    KeyWatcher()
+    {
+        display = XOpenDisplay(nullptr);
+        const ::Window window = display != nullptr ? FindByTitle(display, TITLE) : 0;
+        if (window == 0) {
+            return;
+        }
+        XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
+        XSync(display, False);
+        watching = std::thread([this] { Watch(); });
+    }
+
+    ~KeyWatcher()
+    {
+        stopping = true;
+        if (watching.joinable()) {
+            watching.join();
+        }
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+
+    KeyWatcher(const KeyWatcher&) = delete;
+    KeyWatcher& operator=(const KeyWatcher&) = delete;
+
+    bool Ready() const { return watching.joinable(); }
+    int Seen() const { return seen.load(); }
+    SteadyClock::time_point LastSeenAt() const { return lastSeenAt.load(); }
+
+private:
+    void Watch()
+    {
+        pollfd waiting{ConnectionNumber(display), POLLIN, 0};
+        while (!stopping) {
+            if (XPending(display) == 0) {
+                poll(&waiting, 1, 20);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == KeyPress || event.type == KeyRelease) {
+                lastSeenAt = SteadyClock::now();
+                ++seen;
+            }
+        }
+    }
+
+    ::Display* display = nullptr;
+    std::thread watching;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> seen{0};
+    std::atomic<SteadyClock::time_point> lastSeenAt{SteadyClock::time_point{}};
+};
+
 // Presses and releases a key through the X server's test extension and
-// times each until the game's input flag shows it.
+// times each until the game's input flag shows it, and until the watcher
+// has it too: the difference is what the game's loop adds.
 class KeyPresser {
 public:
     explicit KeyPresser(const OrvaneInput& input) : input(input) {}
@@ -223,19 +286,26 @@ public:
         return keyCode != 0;
     }
 
-    // False when the game did not see the key change in time.
-    bool Time(bool press, std::vector<double>& latencies)
+    // False when the game or the watcher did not see the key change in time.
+    bool Time(bool press, const KeyWatcher& watcher, std::vector<double>& latencies, std::vector<double>& added)
     {
+        const int watched = watcher.Seen();
         const auto sent = SteadyClock::now();
         XTestFakeKeyEvent(display, keyCode, press ? True : False, CurrentTime);
         XFlush(display);
-        while (input.keys[KEY_A].load() != press) {
-            if (SteadyClock::now() - sent > SEEN_LIMIT) {
+        std::optional<SteadyClock::time_point> gameSaw;
+        while (!gameSaw || watcher.Seen() == watched) {
+            const auto now = SteadyClock::now();
+            if (now - sent > SEEN_LIMIT) {
                 return false;
+            }
+            if (!gameSaw && input.keys[KEY_A].load() == press) {
+                gameSaw = now;
             }
             std::this_thread::yield();
         }
-        latencies.push_back(Microseconds(SteadyClock::now() - sent));
+        latencies.push_back(Microseconds(*gameSaw - sent));
+        added.push_back(Microseconds(*gameSaw - watcher.LastSeenAt()));
         return true;
     }
 
@@ -262,17 +332,19 @@ void BM_MessageLoopInputLatency(benchmark::State& state)
     OrvaneInput& input = Singleton<OrvaneInput>::Instance();
     input.InitMe();
     std::vector<double> latencies;
+    std::vector<double> added;
     bool allSeen = true;
     for (auto _ : state) {
         played->EndPlayAt(SteadyClock::time_point::max());
         std::thread presser([&] {
             KeyPresser keys(input);
+            KeyWatcher watcher;
             std::mt19937 random(7);
             std::uniform_int_distribution<int> gap(LEAST_GAP_US, MOST_GAP_US);
-            allSeen = keys.Ready();
+            allSeen = keys.Ready() && watcher.Ready();
             for (int press = 0; allSeen && press < PRESSES * 2; ++press) {
                 std::this_thread::sleep_for(std::chrono::microseconds(gap(random)));
-                allSeen = keys.Time(press % 2 == 0, latencies);
+                allSeen = keys.Time(press % 2 == 0, watcher, latencies, added);
             }
             played->EndPlayAt(SteadyClock::now());
         });
@@ -286,6 +358,9 @@ void BM_MessageLoopInputLatency(benchmark::State& state)
     state.counters["medianUs"] = Percentile(latencies, 0.5);
     state.counters["p99Us"] = Percentile(latencies, 0.99);
     state.counters["maxUs"] = Percentile(latencies, 1.0);
+    // After the same event reached a bare client of the X server.
+    state.counters["addedMedianUs"] = Percentile(added, 0.5);
+    state.counters["addedP99Us"] = Percentile(added, 0.99);
 }
 BENCHMARK(BM_MessageLoopInputLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
 
