@@ -8,6 +8,7 @@
 #include "platform/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -372,6 +373,81 @@ void OrvaneGraphics::DrawQuadColoredNoCheck(float x, float y, float width, float
     CallQuadList(quadList, x, y, width, height, angle);
 }
 
+// The GL would place each corner by its matrices: translate, scale and the
+// camera's projection, multiplied out in float. For an upright quad under a
+// plain modelview and an orthographic projection every product it forms is
+// either exact or the very one computed here, in the same order, and each
+// coordinate is one such sum; so these clip coordinates, drawn under identity
+// matrices, are the ones the quad would get drawn alone. Under any other
+// matrices each quad is drawn alone.
+void OrvaneGraphics::DrawQuadsColored(const std::vector<ColoredQuad>& quads)
+{
+    GLfloat projection[16];
+    GLfloat modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    static constexpr GLfloat IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const bool orthographic = projection[1] == 0.0f && projection[2] == 0.0f && projection[3] == 0.0f &&
+                              projection[4] == 0.0f && projection[6] == 0.0f && projection[7] == 0.0f &&
+                              projection[8] == 0.0f && projection[9] == 0.0f && projection[11] == 0.0f &&
+                              projection[15] == 1.0f;
+    if (!batching || !orthographic || std::memcmp(modelview, IDENTITY, sizeof(IDENTITY)) != 0) {
+        for (const ColoredQuad& quad : quads) {
+            DrawQuadColored(quad.x, quad.y, quad.width, quad.height, 0.0f, quad.r, quad.g, quad.b, quad.a);
+        }
+        return;
+    }
+    runVertices.clear();
+    runTexCoords.clear();
+    runColors.clear();
+    const ColoredQuad* last = nullptr;
+    for (const ColoredQuad& quad : quads) {
+        if (!InFrame(quad.x, quad.y, quad.width, quad.height)) {
+            continue;
+        }
+        last = &quad;
+        const float scaleX = projection[0] * quad.width;
+        const float scaleY = projection[5] * quad.height;
+        const float centreX = projection[0] * quad.x + projection[12];
+        const float centreY = projection[5] * quad.y + projection[13];
+        const float depth = projection[14];
+        for (const QuadCorner& corner : UNIT_QUAD) {
+            runVertices.insert(runVertices.end(),
+                               {corner.x * scaleX + centreX, corner.y * scaleY + centreY, depth});
+            runTexCoords.insert(runTexCoords.end(), {corner.s, corner.t});
+            runColors.insert(runColors.end(), {quad.r, quad.g, quad.b, quad.a});
+        }
+    }
+    if (last == nullptr) {
+        return;
+    }
+    BindSelection();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, runVertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, runTexCoords.data());
+    glColorPointer(4, GL_FLOAT, 0, runColors.data());
+    DrawQuadsAsLists(static_cast<int>(runVertices.size() / (QUAD_VERTICES * 3)));
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    // The colour is left as the last quad drawn alone would leave it.
+    glColor4f(last->r, last->g, last->b, last->a);
+}
+
+void OrvaneGraphics::SetBatching(bool on)
+{
+    batching = on;
+}
+
 void OrvaneGraphics::DrawMovedQuad(float x, float y, float width, float height, float angle, float shiftX,
                                    float shiftY)
 {
@@ -525,7 +601,8 @@ void OrvaneGraphics::SetUpText()
         glScalef(cell, cell, 1.0f);
         glMatrixMode(GL_MODELVIEW);
         glCallList(glyphQuadList);
-        glTranslatef(GLYPH_ADVANCE * widths[character], 0.0f, 0.0f);
+        glyphAdvances[glyph] = GLYPH_ADVANCE * widths[character];
+        glTranslatef(glyphAdvances[glyph], 0.0f, 0.0f);
         glEndList();
     }
 }
@@ -542,7 +619,9 @@ void OrvaneGraphics::DrawTextA(float x, float y, std::string text, float r, floa
     glPushMatrix();
     glLoadIdentity();
     glTranslatef(x, y, 0.0f);
-    CallGlyphs(std::move(text));
+    if (!batching || !DrawGlyphRun(text, x)) {
+        CallGlyphs(std::move(text));
+    }
     glPopMatrix();
     PopProjection();
 }
@@ -627,6 +706,88 @@ void OrvaneGraphics::CallGlyphs(std::string text)
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+}
+
+// The glyphs of a screen text in one draw, each quad at its pen position
+// and with its cell's corners, in place of one list call per glyph. The
+// lists translate the pen and the GL then projects it; here the pen is added
+// to the vertices instead. Both give the same clip coordinates, bit for bit,
+// only while every sum is exact: the virtual screen is 1024 wide (a power of
+// two), advances are quarters, and the pen must stay on a 1/64 grid well
+// inside float's range. Any other text keeps the lists.
+bool OrvaneGraphics::DrawGlyphRun(const std::string& text, float x)
+{
+    constexpr float PEN_GRID = 64.0f;
+    constexpr float PEN_LIMIT = 16384.0f;
+    const auto onGrid = [](float value) {
+        return std::fabs(value) < PEN_LIMIT && std::nearbyint(value * PEN_GRID) == value * PEN_GRID;
+    };
+    if (fontListBase == 0 || VIRTUAL_WIDTH != 1024.0f || !onGrid(x)) {
+        return false;
+    }
+    const float cell = 1.0f / FONT_GRID;
+    const float size = GLYPH_SIZE;
+    runVertices.clear();
+    runTexCoords.clear();
+    float pen = 0.0f;
+    for (const char c : text) {
+        if (c == '\0') {
+            break;
+        }
+        if (!HasGlyph(c)) {
+            continue;
+        }
+        const int glyph = static_cast<unsigned char>(c) - FIRST_DRAWN_CHARACTER;
+        const float sLeft = static_cast<float>(glyph % FONT_GRID) / FONT_GRID;
+        const float tBottom = 1.0f - static_cast<float>(glyph / FONT_GRID) / FONT_GRID - cell;
+        const float right = pen + size;
+        runVertices.insert(runVertices.end(), {pen, 0.0f, 0.0f, right, 0.0f, 0.0f, right, size, 0.0f, pen, size, 0.0f});
+        runTexCoords.insert(runTexCoords.end(),
+                            {sLeft, tBottom, sLeft + cell, tBottom, sLeft + cell, tBottom + cell, sLeft, tBottom + cell});
+        pen += glyphAdvances[glyph];
+        if (!onGrid(pen) || !onGrid(x + pen)) {
+            return false;
+        }
+    }
+    const int quads = static_cast<int>(runVertices.size() / (QUAD_VERTICES * 3));
+    if (quads == 0) {
+        return true;
+    }
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, runVertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, runTexCoords.data());
+    DrawQuadsAsLists(quads);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    return true;
+}
+
+// A quad compiled into a display list is kept as two triangles, corners
+// 0 1 3 and 1 2 3; a draw of GL_QUADS splits it otherwise, and the
+// colours and texels along the seam can then differ by one step. Quads
+// drawn in place of list calls are cut the way the list cuts them.
+void OrvaneGraphics::DrawQuadsAsLists(int quads)
+{
+    static constexpr GLuint LIST_CORNERS[] = {0, 1, 3, 1, 2, 3};
+    constexpr int TRIANGLE_CORNERS = 6;
+    const size_t needed = static_cast<size_t>(quads) * TRIANGLE_CORNERS;
+    for (size_t at = quadCorners.size(); at < needed; ++at) {
+        quadCorners.push_back(static_cast<GLuint>(at / TRIANGLE_CORNERS * QUAD_VERTICES) +
+                              LIST_CORNERS[at % TRIANGLE_CORNERS]);
+    }
+    for (int first = 0; first < quads; first += RAW_DRAW_BATCH_QUADS) {
+        const int count = std::min(RAW_DRAW_BATCH_QUADS, quads - first);
+        glDrawElements(GL_TRIANGLES, count * TRIANGLE_CORNERS, GL_UNSIGNED_INT,
+                       quadCorners.data() + static_cast<size_t>(first) * TRIANGLE_CORNERS);
+    }
 }
 
 bool OrvaneGraphics::CameraOverlaps(float top, float bottom, float left, float right) const

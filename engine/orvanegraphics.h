@@ -78,6 +78,22 @@ public:
                          float a);
     void DrawQuadColoredNoCheck(float x, float y, float width, float height, float angle, float r, float g,
                                 float b, float a);
+    // Upright (unturned) coloured quads drawn as DrawQuadColored would draw
+    // each in turn, the ones out of frame skipped, in as few draws as may be.
+    struct ColoredQuad {
+        float x;
+        float y;
+        float width;
+        float height;
+        float r;
+        float g;
+        float b;
+        float a;
+    };
+    void DrawQuadsColored(const std::vector<ColoredQuad>& quads);
+    // Off, every quad and glyph is drawn by a call of its own, as a check on
+    // the batched drawing, which gives the same pixels.
+    void SetBatching(bool on);
     void DrawMovedQuad(float x, float y, float width, float height, float angle, float shiftX, float shiftY);
     void DrawQuad(float x, float y, float width, float height, float angle, float tileWidth, float tileHeight,
                   float coverWidth, float coverHeight);
@@ -105,6 +121,8 @@ private:
     void BindSelection();
     void CallQuadList(GLuint list, float x, float y, float width, float height, float angle);
     void CallGlyphs(std::string text);
+    bool DrawGlyphRun(const std::string& text, float x);
+    void DrawQuadsAsLists(int quads);
     bool CameraOverlaps(float top, float bottom, float left, float right) const;
 
     float shake = 0.0f;
@@ -123,6 +141,13 @@ private:
     GLuint quadList = 0;
     GLuint fadingQuadList = 0;
     GLuint glyphQuadList = 0;
+    bool batching = true;
+    // The pen advance each glyph list was compiled with.
+    float glyphAdvances[GLYPH_COUNT] = {};
+    std::vector<float> runVertices;
+    std::vector<float> runTexCoords;
+    std::vector<float> runColors;
+    std::vector<GLuint> quadCorners;
     TextureLibrary textureLibrary;
     CommonMath math;
 };

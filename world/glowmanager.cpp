@@ -21,10 +21,11 @@ void GlowManager::RenderMe()
     OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
     graphics.AdditiveTransparencyOn();
     graphics.BindTexture(TEX_PARTICLE);
+    quads.clear();
     for (const Glow& glow : glows) {
-        graphics.DrawQuadColored(glow.x, glow.y, glow.size, glow.size, 0.0f, glow.red, glow.green, glow.blue,
-                                 glow.alpha);
+        quads.push_back({glow.x, glow.y, glow.size, glow.size, glow.red, glow.green, glow.blue, glow.alpha});
     }
+    graphics.DrawQuadsColored(quads);
     graphics.TransparencyOff();
     glows.clear();
 }

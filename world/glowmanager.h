@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/orvanegraphics.h"
+
 #include <vector>
 
 // The glow sprites of the current frame, drawn together with additive
@@ -25,4 +27,5 @@ public:
 
 private:
     std::vector<Glow> glows;
+    std::vector<OrvaneGraphics::ColoredQuad> quads;
 };
