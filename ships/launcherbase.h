@@ -41,8 +41,12 @@ protected:
     void GetRotatedPosition(float x, float y, float heading, float& outX, float& outY) const;
     void FiringNetcode(int shooter, float angle) const;
 
-    bool fromCapitalShip = false;
+    // The frame's step reads these of every launcher: they lead the record.
     bool created = false;
+    float cooldown = 0.0f;
+    // Where the search for a free projectile starts; see LauncherRules::FreeEntry.
+    size_t firstFree = 0;
+    bool fromCapitalShip = false;
     // Set by ShipHit; play never reads it.
     bool destroyed = false;
     int weaponNumber = -1;
@@ -52,7 +56,6 @@ protected:
     float mountDistance = 0.0f;
     float mountAngle = 0.0f;
     float cooldownPeriod = 0.0f;
-    float cooldown = 0.0f;
     float shipHitChance = 0.0f;
     float shipHitRange = 0.0f;
     int lifetime = 0;
@@ -74,9 +77,9 @@ protected:
     float glowBlue = 0.0f;
     float glowAlpha = 0.0f;
     float glowSize = 0.0f;
-    CommonMath math;
-    // Where the search for a free projectile starts; see LauncherRules::FreeEntry.
-    size_t firstFree = 0;
+    // Only random draws, which keep nothing between calls: one for all
+    // launchers keeps each record small.
+    static inline CommonMath math;
 
 private:
     int kind = 0;

@@ -36,33 +36,37 @@ protected:
     void DrawSprite();
     void AddGlow(float shownSize) const;
 
+    // What every frame's step reads comes first, so a living projectile's
+    // step touches one cache line; the glow and sprite values follow.
     float x = 0.0f;
     float y = 0.0f;
-    bool alive = false;
-    int16_t lifetime = 0;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    float inheritedVx = 0.0f;
+    float inheritedVy = 0.0f;
+    float angle = 0.0f;
+    float speed = 0.0f;
     float size = 0.0f;
+    int16_t lifetime = 0;
+    int16_t bounces = 0;
+    int16_t team = 0;
+    int16_t shooter = 0;
+    bool alive = false;
+    bool glow = false;
+    bool fromCapitalShip = false;
     float hullDamageMin = 0.0f;
     float hullDamageMax = 0.0f;
     float energyDamageMin = 0.0f;
     float energyDamageMax = 0.0f;
-    float speed = 0.0f;
     int16_t texture = 0;
-    int16_t bounces = 0;
-    float angle = 0.0f;
-    float inheritedVx = 0.0f;
-    float inheritedVy = 0.0f;
-    bool glow = false;
     float glowRed = 0.0f;
     float glowGreen = 0.0f;
     float glowBlue = 0.0f;
     float glowAlpha = 0.0f;
     float glowSize = 0.0f;
-    int16_t team = 0;
-    int16_t shooter = 0;
-    bool fromCapitalShip = false;
-    float dx = 0.0f;
-    float dy = 0.0f;
-    CommonMath math;
+    // Only random draws, which keep nothing between calls: one for all
+    // projectiles keeps each record small.
+    static inline CommonMath math;
 
 private:
     ProjectileContact::Warhead Warhead() const;

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int GLOW_FX_KIND = 1;
+constexpr size_t BITS_PER_WORD = 64;
 
 bool Finished(const GlowFX::Glow& glow)
 {
@@ -52,10 +53,11 @@ void GlowFX::Store(const Glow& glow)
 {
     const bool full = glows.size() >= MAX_GLOWS;
     if (!appendedSinceDraw || full) {
-        const auto slot = std::find_if(glows.begin(), glows.end(), Finished);
-        if (slot != glows.end()) {
-            *slot = glow;
-            runningEnd = std::max(runningEnd, static_cast<size_t>(slot - glows.begin()) + 1);
+        const size_t slot = FirstFinished();
+        if (slot != glows.size()) {
+            glows[slot] = glow;
+            NoteRunning(slot);
+            runningEnd = std::max(runningEnd, slot + 1);
             return;
         }
     }
@@ -64,20 +66,56 @@ void GlowFX::Store(const Glow& glow)
     }
     appendedSinceDraw = true;
     glows.push_back(glow);
+    if (runningBits.size() * BITS_PER_WORD < glows.size()) {
+        runningBits.push_back(0);
+    }
+    NoteRunning(glows.size() - 1);
     runningEnd = glows.size();
 }
 
+// A running glow is never finished, so only the records whose bit is clear
+// are looked at; one that is neither (no number of frames) is passed over.
+size_t GlowFX::FirstFinished() const
+{
+    for (size_t word = 0; word < runningBits.size(); ++word) {
+        for (uint64_t idle = ~runningBits[word]; idle != 0; idle &= idle - 1) {
+            const size_t index = word * BITS_PER_WORD + static_cast<size_t>(__builtin_ctzll(idle));
+            if (index >= glows.size()) {
+                return glows.size();
+            }
+            if (Finished(glows[index])) {
+                return index;
+            }
+        }
+    }
+    return glows.size();
+}
+
+void GlowFX::NoteRunning(size_t index)
+{
+    const uint64_t bit = uint64_t{1} << (index % BITS_PER_WORD);
+    if (Running(glows[index])) {
+        runningBits[index / BITS_PER_WORD] |= bit;
+    } else {
+        runningBits[index / BITS_PER_WORD] &= ~bit;
+    }
+}
+
 // A match left in the shop grows the list to thousands of records, nearly
-// all finished; the walk covers only the stretch that still holds running ones.
+// all finished; the step visits only the running ones, in list order.
 void GlowFX::UpdateFrames()
 {
     size_t lastRunning = 0;
-    for (size_t i = 0; i < runningEnd; ++i) {
-        Glow& glow = glows[i];
-        if (Running(glow)) {
+    const size_t words = (runningEnd + BITS_PER_WORD - 1) / BITS_PER_WORD;
+    for (size_t word = 0; word < words; ++word) {
+        for (uint64_t bits = runningBits[word]; bits != 0; bits &= bits - 1) {
+            const size_t index = word * BITS_PER_WORD + static_cast<size_t>(__builtin_ctzll(bits));
+            Glow& glow = glows[index];
             glow.frame += 1.0f;
             if (Running(glow)) {
-                lastRunning = i + 1;
+                lastRunning = index + 1;
+            } else {
+                runningBits[word] &= ~(uint64_t{1} << (index % BITS_PER_WORD));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "engine/commonmath.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Glows animated from a start state to an end state over a number of
@@ -46,11 +47,18 @@ public:
 
 private:
     void Store(const Glow& glow);
+    // The first finished glow's index, or the list's length when none is.
+    size_t FirstFinished() const;
+    void NoteRunning(size_t index);
 
     bool appendedSinceDraw = false;
     std::vector<Glow> glows;
     // Every glow from here on has run its course: a finished glow never runs
     // again, so the frame's walks stop here.
     size_t runningEnd = 0;
+    // One bit per glow, set exactly while it runs: most of a long list has
+    // finished, and the frame's step and the search for a free slot read the
+    // bits instead of every record.
+    std::vector<uint64_t> runningBits;
     CommonMath math;
 };

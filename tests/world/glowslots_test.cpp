@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -73,6 +76,88 @@ TEST(GlowSlots, AGlowAfterALongStretchOfFinishedOnesStillRuns)
     fx.UpdateFrames();
     EXPECT_EQ(fx.Glows().front().frames, 5.0f);
     EXPECT_EQ(fx.Glows().front().frame, 1.0f);
+}
+
+// The list as the rules have it, walked record by record: a glow runs while
+// it has frames left; the first glow of a drawing step, and every one once the
+// list is full, takes the first finished slot; the rest are appended.
+class GlowListModel {
+public:
+    void Start(float frames)
+    {
+        const bool full = glows.size() >= GlowFX::MAX_GLOWS;
+        if (!appendedSinceDraw || full) {
+            for (Glow& glow : glows) {
+                if (glow.frame >= glow.frames) {
+                    glow = {frames, 0.0f};
+                    return;
+                }
+            }
+        }
+        if (full) {
+            return;
+        }
+        appendedSinceDraw = true;
+        glows.push_back({frames, 0.0f});
+    }
+
+    void Advance()
+    {
+        for (Glow& glow : glows) {
+            if (glow.frames > glow.frame) {
+                glow.frame += 1.0f;
+            }
+        }
+    }
+
+    void Draw() { appendedSinceDraw = false; }
+
+    std::vector<float> Frames() const
+    {
+        std::vector<float> frames;
+        for (const Glow& glow : glows) {
+            frames.push_back(glow.frame);
+        }
+        return frames;
+    }
+
+private:
+    struct Glow {
+        float frames = 0.0f;
+        float frame = 0.0f;
+    };
+    bool appendedSinceDraw = false;
+    std::vector<Glow> glows;
+};
+
+// Hundreds of glows of every length, some with no frames or no number of
+// frames at all, started, advanced and drawn in a fixed shuffled order: slots
+// are found and frames advanced as the record-by-record rules say, far past
+// the first few dozen records too.
+TEST(GlowSlots, LongListsOfMixedGlowsFollowTheRecordByRecordRules)
+{
+    const float lengths[] = {0.0f, 1.0f, 2.0f, 3.0f, 7.0f, 40.0f, 150.0f, std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 order(20261215u);
+    std::uniform_int_distribution<int> pickLength(0, 7);
+    std::uniform_int_distribution<int> pickStarts(0, 12);
+    GlowFX fx;
+    GlowListModel model;
+    for (int frame = 0; frame < 400; ++frame) {
+        const int starts = frame < 40 ? 12 : pickStarts(order);
+        for (int k = 0; k < starts; ++k) {
+            const float length = lengths[pickLength(order)];
+            Start(fx, length);
+            model.Start(length);
+        }
+        fx.UpdateFrames();
+        model.Advance();
+        if (frame % 3 != 0) {
+            fx.UpdateMe();
+            model.Draw();
+        }
+        ASSERT_EQ(Frames(fx), model.Frames()) << "frame " << frame;
+    }
+    EXPECT_GT(fx.Glows().size(), 200u);
 }
 
 }  // namespace
