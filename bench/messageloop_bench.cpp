@@ -28,6 +28,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -150,20 +151,22 @@ private:
     std::atomic<SteadyClock::time_point> playEnd{SteadyClock::now()};
 };
 
-PlayedWindow* ThePlayedWindow(benchmark::State& state)
+// Made for one benchmark and gone with it, so its drawing thread costs no
+// later benchmark of the process any CPU.
+std::unique_ptr<PlayedWindow> MakePlayedWindow(benchmark::State& state)
 {
-    static PlayedWindow played;
-    if (!played.Up()) {
+    auto played = std::make_unique<PlayedWindow>();
+    if (!played->Up()) {
         state.SkipWithError("no display");
         return nullptr;
     }
-    return &played;
+    return played;
 }
 
 // The main thread's CPU per second of play while no input comes.
 void BM_MessageLoopIdle(benchmark::State& state)
 {
-    PlayedWindow* played = ThePlayedWindow(state);
+    const std::unique_ptr<PlayedWindow> played = MakePlayedWindow(state);
     if (played == nullptr) {
         return;
     }
@@ -325,7 +328,7 @@ double Percentile(std::vector<double> values, double share)
 // From a key's press or release on the X server to the game's flag showing it.
 void BM_MessageLoopInputLatency(benchmark::State& state)
 {
-    PlayedWindow* played = ThePlayedWindow(state);
+    const std::unique_ptr<PlayedWindow> played = MakePlayedWindow(state);
     if (played == nullptr) {
         return;
     }
