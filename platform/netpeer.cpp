@@ -506,8 +506,13 @@ bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint
 void NetPeer::State::SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, enet_uint32 flags)
 {
     SendRaw(link, GAME_CHANNEL, bundle.data(), bundle.size(), flags);
-    // Keeps its room for the next frame's messages.
-    bundle.clear();
+    // Keeps its room for the next frame's messages, unless one rare large
+    // message made it far bigger than a frame needs.
+    if (bundle.capacity() > 2 * BUNDLE_BYTES) {
+        bundle = std::vector<uint8_t>();
+    } else {
+        bundle.clear();
+    }
 }
 
 void NetPeer::State::SendBundles()
