@@ -63,27 +63,6 @@ double Microseconds(SteadyClock::duration duration)
     return std::chrono::duration<double, std::micro>(duration).count();
 }
 
-// The benchmark's window among the top-level windows, found by its title.
-::Window FindByTitle(::Display* display, const char* title)
-{
-    ::Window root;
-    ::Window parent;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            char* name = nullptr;
-            if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-                found = std::strcmp(name, title) == 0 ? children[i] : 0;
-                XFree(name);
-            }
-        }
-        XFree(children);
-    }
-    return found;
-}
-
 // The game's window with a thread that draws a frame every 31 ms into it,
 // and ends each stretch of play the way the game thread does: it sets the
 // quit flag and wakes the loop.
@@ -194,7 +173,7 @@ public:
     KeyWatcher()
     {
         display = XOpenDisplay(nullptr);
-        const ::Window window = display != nullptr ? FindByTitle(display, TITLE) : 0;
+        const ::Window window = display != nullptr ? gameprocess::FindWindowByTitle(display, TITLE) : 0;
         if (window == 0) {
             return;
         }
@@ -273,7 +252,7 @@ public:
         if (display == nullptr || XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor) == 0) {
             return false;
         }
-        const ::Window window = FindByTitle(display, TITLE);
+        const ::Window window = gameprocess::FindWindowByTitle(display, TITLE);
         if (window == 0) {
             return false;
         }

@@ -29,28 +29,6 @@ constexpr auto SENDER_DELAY = std::chrono::milliseconds(100);
 // title names the process: a close must reach this test's window alone.
 const std::string TITLE = "Message wait test " + std::to_string(getpid());
 
-// The test's window among the top-level windows, by its title; 0 until the
-// server has it.
-::Window FindByTitle(::Display* display)
-{
-    ::Window root;
-    ::Window parent;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            char* name = nullptr;
-            if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-                found = std::string(name) == TITLE ? children[i] : 0;
-                XFree(name);
-            }
-        }
-        XFree(children);
-    }
-    return found;
-}
-
 class MessageWaitTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -143,7 +121,7 @@ TEST_F(MessageWaitTest, CloseArrivesWhileAnotherThreadTalksToTheServer)
     ::Window ours = 0;
     const auto searchEnd = SteadyClock::now() + std::chrono::seconds(10);
     while (ours == 0 && SteadyClock::now() < searchEnd) {
-        ours = FindByTitle(other);
+        ours = gameprocess::FindWindowByTitle(other, TITLE);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_NE(ours, 0u);

@@ -82,8 +82,8 @@ inline long WindowPid(Display* display, Window window)
     return pid;
 }
 
-// The mapped top-level window of the process, or 0.
-inline Window FindWindowOf(Display* display, pid_t pid)
+// The first top-level window that matches, or 0.
+inline Window FindTopLevelWindow(Display* display, const std::function<bool(Window)>& matches)
 {
     Window root;
     Window parent;
@@ -92,15 +92,35 @@ inline Window FindWindowOf(Display* display, pid_t pid)
     Window found = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
         for (unsigned i = 0; i < count && found == 0; ++i) {
-            XWindowAttributes attributes;
-            if (WindowPid(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
+            found = matches(children[i]) ? children[i] : 0;
         }
         XFree(children);
     }
     return found;
+}
+
+// The mapped top-level window of the process, or 0.
+inline Window FindWindowOf(Display* display, pid_t pid)
+{
+    return FindTopLevelWindow(display, [&](Window window) {
+        XWindowAttributes attributes;
+        return WindowPid(display, window) == pid && XGetWindowAttributes(display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    });
+}
+
+// The top-level window with this title, or 0 until the server has it.
+inline Window FindWindowByTitle(Display* display, const std::string& title)
+{
+    return FindTopLevelWindow(display, [&](Window window) {
+        char* name = nullptr;
+        const bool named = XFetchName(display, window, &name) != 0 && name != nullptr;
+        const bool matches = named && title == name;
+        if (named) {
+            XFree(name);
+        }
+        return matches;
+    });
 }
 
 inline Window WaitForWindow(Display* display, pid_t pid, Clock::duration limit)

@@ -2,22 +2,17 @@
 // steps each game state runs, the keys it answers itself, and where it goes.
 #include "overlaytest.h"
 #include "screentest.h"
+#include "support/silentlansearch.h"
 
 #include "engine/orvaneaudio.h"
 #include "net/bitstream.h"
 #include "net/networkhandler.h"
 #include "net/networkmessages.h"
 #include "net/networkpool.h"
-#include "platform/messagebox.h"
 #include "ui/game.h"
 #include "world/eventlog.h"
 #include "world/mapfixture.h"
 #include "world/playerpool.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <GL/gl.h>
 
@@ -294,32 +289,13 @@ TEST_F(GameTest, SetUpFrameStartsTheMatchAndGoesToTheShopSetUpInTheSameFrame)
 // no local ship and no bot registered behind it.
 TEST_F(GameTest, FailedLanSearchLeavesTheTitleMenuWithoutShips)
 {
-    const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
-    handler.QuitClient();
-    handler.SetGamePort(ntohs(address.sin_port));
-    handler.SetLanBroadcastAddress("127.0.0.1");
-    Data().networkGame = true;
-    Data().isHost = false;
-    Data().joinAddress.clear();
-    std::vector<std::string> boxes;
-    platform::SetMessageBoxRecorder(
-        [&boxes](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });
+    SilentLanSearch search;
+    ASSERT_TRUE(search.Bound());
 
     RunFrameIn(GS_MAIN_GAME_INIT);
 
-    platform::SetMessageBoxRecorder(nullptr);
-    close(silent);
-    handler.SetGamePort(60000);
-    handler.SetLanBroadcastAddress("255.255.255.255");
-    EXPECT_EQ(boxes, std::vector<std::string>{"Error: No game could be found on your LAN."});
+    search.End();
+    EXPECT_EQ(search.Boxes(), std::vector<std::string>{"Error: No game could be found on your LAN."});
     EXPECT_EQ(Data().gameState, GS_ROOT_MENU);
     EXPECT_TRUE(Pool().GetPlayersPointer()->empty());
 
@@ -328,7 +304,6 @@ TEST_F(GameTest, FailedLanSearchLeavesTheTitleMenuWithoutShips)
     EXPECT_FALSE(surface.IsBlank());
     EXPECT_TRUE(Pool().GetPlayersPointer()->empty());
     EXPECT_EQ(Pool().CountHumanPilots(), 0);
-    Data().networkGame = false;
 }
 
 TEST_F(GameTest, ShopSetUpFrameRunsTheMatchUnseenAndOpensTheShopNextFrame)

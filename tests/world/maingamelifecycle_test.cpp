@@ -1,15 +1,11 @@
 // Setting up, restarting and leaving a match, and the ships of remote pilots.
 #include "matchfixture.h"
+#include "support/silentlansearch.h"
 
 #include "engine/textureslots.h"
 #include "net/networkhandler.h"
 #include "ships/spaceshipcontrol.h"
 #include "world/endingconditions.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -205,38 +201,20 @@ TEST_F(MatchTest, ABotDrawsItsNameFirstAndItsChassisRightAfter)
 // search's message, and no ship, bot or background object stays behind.
 TEST_F(MatchTest, AFailedLanSearchLeavesNoShipBehind)
 {
-    // A socket that takes the search and never answers it.
-    const int silent = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    SilentLanSearch search;
+    ASSERT_TRUE(search.Bound());
     NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
-    handler.QuitClient();
-    handler.SetGamePort(ntohs(address.sin_port));
-    handler.SetLanBroadcastAddress("127.0.0.1");
-    Data().networkGame = true;
-    Data().isHost = false;
-    Data().joinAddress.clear();
     Data().botCount = 3;
-    std::vector<std::string> boxes;
-    platform::SetMessageBoxRecorder(
-        [&boxes](const std::string& text, const std::string& caption) { boxes.push_back(caption + ": " + text); });
 
     Data().gameState = GS_MAIN_GAME_INIT;
     const auto searchStart = std::chrono::steady_clock::now();
     game.InitMe();
     const auto searched = std::chrono::steady_clock::now() - searchStart;
 
-    close(silent);
+    search.End();
     // 801 waits of 5 ms for an answer before giving up.
     EXPECT_GE(searched, std::chrono::milliseconds(4005));
-    handler.SetGamePort(60000);
-    handler.SetLanBroadcastAddress("255.255.255.255");
-    EXPECT_EQ(boxes, std::vector<std::string>{"Error: No game could be found on your LAN."});
+    EXPECT_EQ(search.Boxes(), std::vector<std::string>{"Error: No game could be found on your LAN."});
     EXPECT_EQ(Data().gameState, GS_ROOT_MENU);
     EXPECT_FALSE(handler.SetUp());
     EXPECT_TRUE(Records().empty());
@@ -246,7 +224,6 @@ TEST_F(MatchTest, AFailedLanSearchLeavesNoShipBehind)
     // The frames that follow, the title menu's, move nothing of a match.
     game.UpdateMe();
     EXPECT_TRUE(Records().empty());
-    Data().networkGame = false;
 }
 
 TEST_F(MatchTest, TheSameSeedBuildsTheSameBots)
