@@ -223,8 +223,9 @@ void PlayerPool::ResetAll()
 
 // Only bots go: the local player's entry and every remote pilot's stay, in
 // their order, and the indices that still name a kept entry (last attackers,
-// victims) follow it to its new place. The grids are cleared, since they
-// name the old indices.
+// victims) follow it to its new place. A kill of a bot that goes is still
+// to be counted and paid, so its victim stays, as -1. The grids are
+// cleared, since they name the old indices.
 std::vector<int> PlayerPool::RemoveAllBots()
 {
     std::vector<int> newIndex(players.size(), -1);
@@ -252,13 +253,9 @@ std::vector<int> PlayerPool::RemoveAllBots()
         if (!record.hitByCapitalShip) {
             record.lastHitBy = moved(record.lastHitBy);
         }
-        std::vector<int> victims;
-        for (const int victim : record.victims) {
-            if (moved(victim) != -1) {
-                victims.push_back(moved(victim));
-            }
+        for (int& victim : record.victims) {
+            victim = moved(victim);
         }
-        record.victims.swap(victims);
     }
     Singleton<World>::Instance().ClearPlayerBuckets();
     return newIndex;

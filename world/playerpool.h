@@ -98,6 +98,7 @@ public:
         float hullDamage = 0.0f;
         // -1 until the first hit: a death without one credits nobody.
         int lastHitBy = -1;
+        // -1 for a victim that the cut of the bots removed.
         std::vector<int> victims;
         int bountyEarned = 0;
         bool hitByCapitalShip = false;

@@ -1,6 +1,7 @@
 // A client whose match holds bots and remote pilots at once takes the host's
 // restart: the bots go, the remote pilots stay, and their ship copies go on
-// flying on their own records.
+// flying on their own records. A host with bots restarts at its first
+// joiner, and what its own pilot earned just before is not lost.
 #include "onlinematch.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,48 @@ TEST_F(ClientWithBots, HostsRestartRemovesTheBotsAndKeepsTheRemotePilots)
     game.OnlinePlayers()[0].GetPosition(x, y, heading, vx, vy);
     EXPECT_NE(x, 6000.0f);
     EXPECT_EQ(Records().size(), 3u);
+}
+
+// A host's match with bots, its own pilot flying.
+class HostWithBots : public HostMatch {
+protected:
+    void SetUp() override
+    {
+        HostMatch::SetUp();
+        game.DeleteData();
+        Data().botCount = 3;
+        Data().networkGame = false;
+        Data().gameState = GS_MAIN_GAME_INIT;
+        game.InitMe();
+        Data().gameState = GS_MAIN_GAME;
+        Data().networkGame = true;
+        game.RespawnPlayer();
+    }
+};
+
+// The kill of a bot (bounty 175) is counted and paid in the first frame
+// after the restart: the restart's 750 credits and 56 more, and a bounty of
+// 175 that grows by 113 to 288.
+TEST_F(HostWithBots, KillInTheFrameBeforeTheFirstJoinersRestartIsCountedAndPaidRightAfterIt)
+{
+    constexpr int BOT = 1;
+    game.UpdateMe();
+    ASSERT_EQ(Records()[BOT].bounty, 175);
+    Singleton<PlayerPool>::Instance().DamagePlayer(BOT, 100000.0f, 100000.0f, 0, false);
+    game.UpdateMe();
+    ASSERT_FALSE(Records()[BOT].alive);
+    ASSERT_EQ(game.GetKills(), 0) << "the pilot collects its kills in its next frame";
+
+    Arrive(Creation(FAR_GUID, "Joiner"), CLIENT_A);
+    layer.UpdateMe();
+    ASSERT_EQ(CountLines("Server has been reset!"), 1);
+    ASSERT_TRUE(game.Bots().empty());
+    EXPECT_EQ(game.GetCredits(), 750);
+    game.UpdateMe();
+
+    EXPECT_EQ(game.GetKills(), 1);
+    EXPECT_EQ(game.GetCredits(), 806);
+    EXPECT_EQ(game.LocalShip().GetBounty(), 288);
 }
 
 }  // namespace
