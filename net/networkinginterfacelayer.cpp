@@ -148,7 +148,7 @@ void NetworkingInterfaceLayer::SendControls(bool forwards, bool backwards, bool 
 void NetworkingInterfaceLayer::SendString(const std::string& text)
 {
     NetworkPool::SendStringPacket packet;
-    packet.text = text;
+    packet.text = text.substr(0, MAX_CHAT_LINE_BYTES);
     Pool().SendMessagePacket(packet);
 }
 

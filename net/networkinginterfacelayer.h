@@ -3,6 +3,7 @@
 #include "net/masterServerQuery.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     // A change of the own pilot's movement keys; the fire flags are not sent.
     void SendControls(bool forwards, bool backwards, bool turnLeft, bool turnRight, bool fireGuns, bool fireBombs,
                       bool fireMissiles, bool fireMines, float x, float y, float heading, float vx, float vy);
-    // A chat line for every other machine.
+    // A chat line for every other machine, cut to MAX_CHAT_LINE_BYTES.
     void SendString(const std::string& text);
     // The own pilot's shots of this frame as one message; nothing when none fired.
     void SendGuns(float x, float y, float heading, float vx, float vy);
@@ -61,6 +62,11 @@ public:
     // The host's removal of the pilot with this GUID.
     void KickPlayer(double guid);
 
+    // The longest chat line (name, "> " and what was typed) that the chat
+    // entry makes and that any machine sends, passes on or keeps: far beyond
+    // what anyone types into one line, and well within what the message's
+    // 16-bit length carries.
+    static constexpr size_t MAX_CHAT_LINE_BYTES = 4096;
     static constexpr unsigned short MAX_CLIENTS = 32;
     // The LAN search listens this many times, this long each, for a host's answer.
     static constexpr int LAN_SEARCH_TRIES = 801;

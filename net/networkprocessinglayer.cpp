@@ -146,10 +146,10 @@ void NetworkProcessingLayer::EndConnections()
     }
 }
 
-// Clients count silence in their own frames. The host's ship reports only
-// every 35 of the host's frames, every 60 while its pilot is dead and never
-// while the match is paused, so a host running slower than its clients
-// would seem gone: it fills such gaps with a report of its own.
+// The host's ship reports every 35 frames, every 60 while its pilot is dead,
+// and never while the match is paused: only a silence longer than the ship
+// ever leaves is filled with a report of the host's own, so a running match
+// sends no more reports than the ship's own.
 void NetworkProcessingLayer::KeepClientsListening()
 {
     const uint32_t sent = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();

@@ -4,7 +4,7 @@
 #include "engine/commonmath.h"
 #include "net/guidbindings.h"
 #include "net/networkpool.h"
-#include "ships/spaceshipcontrol.h"
+#include "ships/spaceship.h"
 #include "world/playerpool.h"
 
 #include <cstddef>
@@ -21,20 +21,18 @@ class NetworkProcessingLayer {
 public:
     static constexpr int START_UP_SILENCE_FRAMES = 200;
     static constexpr int SILENCE_FRAMES = 100;
-    // Longer names and chat lines are cut to these lengths: the longest name
-    // the settings file keeps (the name screen takes one less), and that
-    // name, "> " and the longest line the chat entry takes, so no name or
-    // line a player's machine can hold is ever cut.
+    // Longer names are cut to the longest the settings file keeps (the name
+    // screen takes one less), so no name a player's machine can hold is ever
+    // cut; chat lines to NetworkingInterfaceLayer::MAX_CHAT_LINE_BYTES.
     static constexpr size_t MAX_NAME_BYTES = LineReader::MAX_FIELD_LENGTH;
     static constexpr const char* CHAT_NAME_SEPARATOR = "> ";
-    static constexpr size_t MAX_CHAT_LINE_BYTES = MAX_NAME_BYTES + 2 + SpaceShipControl::MAX_CHAT_LENGTH;
     // Remote pilots one match takes at most, those who left included; the
     // pilots connected at once are far fewer (GuidBindings::MAX_BINDINGS).
     static constexpr size_t MAX_ONLINE_PLAYERS = 1024;
-    // A host whose own reports have paused this many frames (its pilot dead,
-    // the match paused) sends one, so a client whose frames run twice as
-    // fast still hears it well inside its SILENCE_FRAMES.
-    static constexpr int KEEP_ALIVE_FRAMES = 40;
+    // The ship's own reports leave at most this gap (every 60 frames while
+    // its pilot is dead), well inside a client's SILENCE_FRAMES; a host whose
+    // reports have stopped for longer (the match paused) sends one itself.
+    static constexpr int KEEP_ALIVE_FRAMES = SpaceShip::POSITION_CADENCE_DEAD;
     // A death report's bounty outside 0 to this no game produces: the kill
     // counts, the bounty does not.
     static constexpr int MAX_REPORTED_BOUNTY = 1000000000;
@@ -80,7 +78,7 @@ private:
     void CountSilence(bool heard);
     void TimeOut();
 
-    void RelayMessages();
+    void AnswerJoiners();
     void AnswerJoiner(const NetworkPool::CreatePlayerPacket& packet);
     void AnswerReturningPilot(const NetworkPool::CreatePlayerPacket& packet);
     bool Returning(double guid) const;

@@ -5,6 +5,7 @@
 
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
+#include "net/networkinginterfacelayer.h"
 #include "ships/spaceship.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ void NetworkProcessingLayer::ScreenRowsAndTexts()
         packet.deaths = std::max(packet.deaths, 0);
     }
     for (NetworkPool::SendStringPacket& packet : messageUpdates) {
-        Cut(packet.text, MAX_CHAT_LINE_BYTES);
+        Cut(packet.text, NetworkingInterfaceLayer::MAX_CHAT_LINE_BYTES);
     }
 }
 
@@ -204,13 +205,12 @@ void NetworkProcessingLayer::ScreenRanges()
     }
 }
 
-// Every message a host receives comes from a client. Damage, team switches,
-// resets and kicks are the host's word alone, and a client speaks only for
-// the one player it announced, by its exact GUID.
+// Every message a host receives comes from a client. Damage, resets and
+// kicks are the host's word alone, and a client speaks only for the one
+// player it announced, by its exact GUID: its team switch moves no one else.
 void NetworkProcessingLayer::ScreenAsHost()
 {
     damagePlayerUpdates.clear();
-    switchTeamUpdates.clear();
     serverResetPackets.clear();
     playerKickPackets.clear();
 
@@ -227,6 +227,7 @@ void NetworkProcessingLayer::ScreenAsHost()
     Drop(playerRespawnUpdates, foreign);
     Drop(playerDiedUpdates, foreign);
     Drop(fireBulletsUpdates, foreign);
+    Drop(switchTeamUpdates, foreign);
     Drop(quitPlayerUpdates, foreign);
     ScreenChatAsHost();
     // Checked last, so the quit's own frame still passes its other messages.

@@ -82,9 +82,28 @@ void SendRoster(const std::vector<PlayerPool::PlayerData>& records, size_t leftO
 
 }  // namespace
 
+// Every client's messages go on to the other clients kind by kind, a joiner
+// answered fifth, after control, engine, power-plant and energy-store
+// messages. Damage, kicks and resets come from the host alone, and
+// creations are answered, not relayed.
 void NetworkProcessingLayer::SendServerReplies()
 {
-    RelayMessages();
+    RelayAll(controlUpdates, Stamp::NEW);
+    RelayAll(weaponUpdates);
+    RelayAll(powerPlantUpdates);
+    RelayAll(energyStorageUpdates);
+    AnswerJoiners();
+    RelayAll(playerRawDataUpdates, Stamp::NEW, Delivery::UNRELIABLE);
+    RelayAll(playerRespawnUpdates);
+    RelayAll(playerDiedUpdates);
+    RelayAll(fireBulletsUpdates, Stamp::NEW);
+    RelayAll(switchTeamUpdates);
+    RelayAll(quitPlayerUpdates);
+    RelayAll(messageUpdates);
+}
+
+void NetworkProcessingLayer::AnswerJoiners()
+{
     std::vector<double> answered;
     for (const NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
         if (!Returning(packet.guid)) {
@@ -118,23 +137,6 @@ void NetworkProcessingLayer::AnswerReturningPilot(const NetworkPool::CreatePlaye
                  packet.senderId);
     SendToOne(NetworkPool::SwitchTeamPacket{{}, packet.guid, team}, packet.senderId);
     SendRoster(*players, static_cast<size_t>(index), packet.senderId);
-}
-
-// The messages that only the host sends (damage, kicks, resets) were never
-// let through from a client, and creations are answered, not relayed.
-void NetworkProcessingLayer::RelayMessages()
-{
-    RelayAll(controlUpdates, Stamp::NEW);
-    RelayAll(weaponUpdates);
-    RelayAll(powerPlantUpdates);
-    RelayAll(energyStorageUpdates);
-    RelayAll(playerRawDataUpdates, Stamp::NEW, Delivery::UNRELIABLE);
-    RelayAll(playerRespawnUpdates);
-    RelayAll(playerDiedUpdates);
-    RelayAll(fireBulletsUpdates, Stamp::NEW);
-    RelayAll(switchTeamUpdates);
-    RelayAll(quitPlayerUpdates);
-    RelayAll(messageUpdates);
 }
 
 // The joiner is not in the registry yet, so the roster leaves it out and the

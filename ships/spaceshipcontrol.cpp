@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -16,6 +17,7 @@ namespace {
 constexpr int VK_BACK = 0x08;
 constexpr int VK_RETURN = 0x0D;
 constexpr char BACKSPACE_CHAR = 8;
+constexpr const char* CHAT_SEPARATOR = "> ";
 constexpr float SCREEN_CENTRE_X = 512.0f;
 constexpr float SCREEN_CENTRE_Y = 384.0f;
 constexpr float FULL_TURN = 360.0f;
@@ -25,6 +27,15 @@ float ShortestTurn(float wanted, float heading)
 {
     return std::min({std::fabs(wanted - heading), std::fabs(wanted - FULL_TURN - heading),
                      std::fabs(wanted + FULL_TURN - heading)});
+}
+
+// What may be typed beside the name and "> ", so that the posted line
+// reaches every other machine whole.
+size_t ChatRoom(const std::string& name)
+{
+    const size_t prefix = name.size() + std::string(CHAT_SEPARATOR).size();
+    const size_t limit = NetworkingInterfaceLayer::MAX_CHAT_LINE_BYTES;
+    return prefix < limit ? limit - prefix : 0;
 }
 
 }  // namespace
@@ -95,7 +106,7 @@ void SpaceShipControl::RunChat()
     if (data.chatTyping && !openedNow && input.keys[VK_RETURN]) {
         data.chatTyping = false;
         if (data.chatLine.size() > 1) {
-            const std::string line = data.PlayerName() + "> " + data.chatLine;
+            const std::string line = data.PlayerName() + CHAT_SEPARATOR + data.chatLine;
             Singleton<EventLog>::Instance().AddString(line);
             Singleton<NetworkingInterfaceLayer>::Instance().SendString(line);
         }
@@ -104,7 +115,7 @@ void SpaceShipControl::RunChat()
     }
     // A full line still takes the Backspace character, which the key press removes again.
     if (data.chatTyping && data.charTyped &&
-        (data.chatLine.size() < MAX_CHAT_LENGTH || data.typedChar == BACKSPACE_CHAR)) {
+        (data.chatLine.size() < ChatRoom(data.PlayerName()) || data.typedChar == BACKSPACE_CHAR)) {
         data.chatLine += data.typedChar;
     }
     if (input.keys[VK_BACK]) {

@@ -27,8 +27,6 @@ public:
     static constexpr float FIGHTER_RANGE = 300.0f;
     static constexpr float BOMBER_RANGE = 900.0f;
     static constexpr float SCOUT_RANGE = 1200.0f;
-    // The wire carries a string whole only up to 32,767 bytes.
-    static constexpr size_t MAX_CHAT_LENGTH = 200;
     // Inside this many degrees of the wanted heading both turn flags are equal: no turn.
     static constexpr float DEAD_ZONE = 4.0f;
 

@@ -1,7 +1,11 @@
 // The host's relay and join handshake with real clients on loopback.
 #include "hostonline.h"
 
+#include "engine/orvanegraphics.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace onlinematch {
 namespace {
@@ -104,6 +108,73 @@ TEST_F(HostOnline, HostNeverTimesOut)
     EXPECT_TRUE(Singleton<NetworkHandler>::Instance().SetUp());
     EXPECT_TRUE(game.IsRunning());
     EXPECT_EQ(Data().gameState, GS_MAIN_GAME);
+}
+
+// Over 600 of the host's frames with its pilot dead, its ship reports every
+// 60 frames and nothing is added: 10 reports. While the match is paused the
+// ship sends none, and the host keeps its clients with one every 60 frames.
+TEST_F(HostOnline, HostSendsTenPositionReportsIn600FramesWhileItsPilotIsDeadOrItsMatchPaused)
+{
+    // The host's match frames move the camera, which other tests expect where it started.
+    struct CameraBack {
+        ~CameraBack() { Singleton<OrvaneGraphics>::Instance().SetCamera(0.0f, 0.0f, 0.0f, 0.0f); }
+    } cameraBack;
+    Announce(GUID_A, "Alice");
+    const NetworkingInterfaceLayer& network = Singleton<NetworkingInterfaceLayer>::Instance();
+    const struct {
+        const char* name;
+        bool matchRuns;
+    } cases[] = {{"pilot dead", true}, {"match paused", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frame = [&] {
+            layer.UpdateMe();
+            if (c.matchRuns) {
+                game.UpdateMe();
+            }
+        };
+        const uint32_t earlier = network.PositionReportsSent();
+        for (int i = 0; i < 200 && network.PositionReportsSent() == earlier; ++i) {
+            frame();
+        }
+        ASSERT_FALSE(Records()[0].alive);
+        const uint32_t first = network.PositionReportsSent();
+        ASSERT_NE(first, earlier);
+        int silentFrames = 0;
+        int longestSilence = 0;
+        for (int i = 0; i < 600; ++i) {
+            const uint32_t before = network.PositionReportsSent();
+            frame();
+            silentFrames = network.PositionReportsSent() == before ? silentFrames + 1 : 0;
+            longestSilence = std::max(longestSilence, silentFrames);
+        }
+        EXPECT_EQ(network.PositionReportsSent() - first, 10u);
+        EXPECT_EQ(longestSilence, 59);
+    }
+}
+
+// A client may switch its own pilot's team: every other client hears of it
+// and the host takes it. A switch of any other pilot goes nowhere.
+TEST_F(HostOnline, ClientsSwitchOfItsOwnTeamIsRelayedAndTakenAndOfAnotherPilotsRefused)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    NetworkHandler& bob = Announce(GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+    const int hostTeam = Records()[0].team;
+    const int bobsTeam = Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_B))].team;
+
+    SendFrom(alice, NetworkPool::SwitchTeamPacket{{}, LOCAL_GUID, 12});
+    SendFrom(alice, NetworkPool::SwitchTeamPacket{{}, GUID_B, 12});
+    SendFrom(alice, NetworkPool::SwitchTeamPacket{{}, GUID_A, 12});
+    const auto relayed = Next<NetworkPool::SwitchTeamPacket>(bob, MSG_SWITCH_TEAM);
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ(Fields(*relayed), std::make_tuple(GUID_A, 12));
+    EXPECT_TRUE(Pump([] { return Records()[Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A)].team == 12; }));
+
+    EXPECT_EQ(Records()[0].team, hostTeam);
+    EXPECT_EQ(Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_B))].team, bobsTeam);
+    EXPECT_EQ(Stray(alice), std::nullopt);
+    EXPECT_EQ(Stray(bob), std::nullopt);
 }
 
 TEST_F(HostOnline, NewHostingForgetsWhoWasAnnounced)

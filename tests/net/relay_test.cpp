@@ -203,6 +203,62 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
     }
 }
 
+// One frame's messages of every relayed kind and a joiner's announcement
+// reach another client in the relay's order: control, engine, power plant
+// and energy store, then the joiner, then respawn, death, fire, team switch
+// and chat.
+TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    SniffingRelay relay(port);
+    ASSERT_NE(relay.Port(), 0);
+    AnnounceThrough(relay, GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+    NetworkHandler& carol = NewClient();
+    const size_t earlier = relay.Seen().size();
+
+    // All in the host's next frame, each from the connection that speaks for its pilot.
+    NetworkPool::PlayerControlPacket control = SampleControl();
+    control.guid = GUID_A;
+    NetworkPool::FireBulletsPacket fire = SampleFire();
+    fire.guid = GUID_A;
+    const PlayerID from = alice.GetID();
+    Arrive(NetworkPool::SendStringPacket{{}, "Alice> in order"}, from);
+    Arrive(NetworkPool::SwitchTeamPacket{{}, GUID_A, 11}, from);
+    Arrive(fire, from);
+    Arrive(NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 12}, from);
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f}, from);
+    Arrive(Creation(GUID_C, "Carol"), carol.GetID());
+    Arrive(NetworkPool::UpdatePlayerEnergyStoragePacket{{}, GUID_A, 1, 1}, from);
+    Arrive(NetworkPool::UpdatePlayerPowerPlantPacket{{}, GUID_A, 1, 1}, from);
+    Arrive(NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2}, from);
+    Arrive(control, from);
+    layer.UpdateMe();
+
+    const auto reliableToBob = [&] {
+        std::vector<int> ids;
+        const std::vector<SniffingRelay::Sent> seen = relay.Seen();
+        for (size_t i = earlier; i < seen.size(); ++i) {
+            if (!seen[i].toHost && seen[i].reliable) {
+                ids.push_back(IdOf(seen[i].payload));
+            }
+        }
+        return ids;
+    };
+    const std::vector<int> expected = {MSG_PLAYER_CONTROL,
+                                       MSG_UPDATE_PLAYER_WEAPON,
+                                       MSG_UPDATE_PLAYER_POWER_PLANT,
+                                       MSG_UPDATE_PLAYER_ENERGY_STORAGE,
+                                       MSG_CREATE_PLAYER,
+                                       MSG_PLAYER_RESPAWN,
+                                       MSG_PLAYER_DIED,
+                                       MSG_FIRE_BULLETS,
+                                       MSG_SWITCH_TEAM,
+                                       MSG_SEND_STRING};
+    EXPECT_TRUE(Pump([&] { return reliableToBob().size() >= expected.size(); })) << reliableToBob().size();
+    EXPECT_EQ(reliableToBob(), expected);
+}
+
 // A late joiner learns every pilot's scoreboard from the roster.
 TEST_F(RelayedTraffic, TheRosterCarriesEveryPilotsKillsAndDeaths)
 {

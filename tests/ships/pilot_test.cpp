@@ -101,19 +101,36 @@ TEST_F(PilotTest, SinglePlayerHasNoChatAndLeavesTheKeysAlone)
     EXPECT_TRUE(Input().keys[VK_BACK]);
 }
 
-// Strings go over the wire whole only up to 32,767 bytes.
-TEST_F(PilotTest, ChatLineStopsGrowingAtItsLimit)
+// A typed line of any length a player types in practice is posted whole.
+TEST_F(PilotTest, FourHundredTypedCharactersArePostedWhole)
+{
+    Data().networkGame = true;
+    SpaceShipControl control;
+    control.InitMe(CS_KEYBOARD_FORMATION, OWN, SHIP_FIGHTER);
+    std::string typed;
+    while (typed.size() < 400) {
+        typed += "sweep the east corridor, 7 mines; ";
+    }
+    typed.resize(400);
+    Type(control, "E" + typed + "E");
+    ASSERT_EQ(Feed().size(), 1u);
+    EXPECT_EQ(Feed()[0], "Pilot> \r" + typed);
+}
+
+// Every machine passes a chat line on whole up to 4,096 bytes, so the entry
+// stops where the posted line ("Pilot> " and what was typed) would pass it.
+TEST_F(PilotTest, ChatLineStopsGrowingWhereThePostedLineWouldPassItsLimit)
 {
     Data().networkGame = true;
     SpaceShipControl control;
     control.InitMe(CS_MOUSE_FORMATION, OWN, SHIP_FIGHTER);
     Type(control, "E" + std::string(40000, 'a'));
-    EXPECT_EQ(Data().chatLine.size(), SpaceShipControl::MAX_CHAT_LENGTH);
+    EXPECT_EQ(Data().chatLine.size(), 4089u);
     Type(control, "B");
-    EXPECT_EQ(Data().chatLine.size(), SpaceShipControl::MAX_CHAT_LENGTH - 1);
+    EXPECT_EQ(Data().chatLine.size(), 4088u);
     Type(control, "E");
     ASSERT_EQ(Feed().size(), 1u);
-    EXPECT_EQ(Feed()[0].size(), std::string("Pilot> ").size() + SpaceShipControl::MAX_CHAT_LENGTH - 1);
+    EXPECT_EQ(Feed()[0].size(), 4095u);
 }
 
 TEST_F(PilotTest, BoundKeysFlyTheShipAndUnusableBindingsAreNeverPressed)
