@@ -100,6 +100,7 @@ private:
     void ApplyRespawns();
     void ApplyQuits();
     void ApplyQuit(const NetworkPool::QuitPlayerPacket& packet);
+    void Depart(int index);
 
     int silenceCounter = START_UP_SILENCE_FRAMES;
     std::vector<double> announcedGuids;

@@ -500,18 +500,17 @@ TEST_F(ClientMatch, ImpossibleBountyStillCountsTheKill)
 }
 
 // A client that simply goes (its game timed out, it crashed) sends no quit:
-// the end of its connection stands in for it, and it can come straight back.
+// the end of its connection loses its pilot as silence would, and it can
+// come straight back.
 TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds)
 {
     const int team = Record(GUID_A).team;
-    const size_t lines = FeedLines().size();
     alice->QuitClient();
-    ASSERT_TRUE(Pump([lines] { return FeedLines().size() > lines && FeedLines().back().rfind("Alice ", 0) == 0; }));
-    EXPECT_EQ(LastColour().green, 0.0f) << "a red departure line";
+    ASSERT_TRUE(Pump([] { return CountLines("Alice's connection has failed!") == 1; }));
+    EXPECT_EQ(std::make_tuple(LastColour().red, LastColour().green, LastColour().blue),
+              std::make_tuple(1.0f, 0.0f, 0.0f));
     EXPECT_FALSE(Record(GUID_A).alive);
-    const auto told = Next<NetworkPool::QuitPlayerPacket>(*bob, MSG_QUIT_PLAYER);
-    ASSERT_TRUE(told);
-    EXPECT_EQ(told->guid, GUID_A);
+    EXPECT_EQ(Stray(*bob), std::nullopt) << "no quit is claimed for her; Bob's own countdown tells him";
 
     const uint32_t start = platform::MillisecondClock();
     const size_t records = Records().size();
