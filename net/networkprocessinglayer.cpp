@@ -97,6 +97,7 @@ void NetworkProcessingLayer::StartNewSession()
     silenceCounter = START_UP_SILENCE_FRAMES;
     announcedGuids.clear();
     bindings.Clear();
+    deadPilots.clear();
     reportsSeen = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();
     framesWithoutReport = 0;
 }

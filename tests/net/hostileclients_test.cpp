@@ -447,11 +447,19 @@ TEST_F(HostileClients, NumbersNoShipCanHaveAreRefused)
 }
 
 // A death report with a bounty no game produces still counts as a kill on
-// every machine; only the bounty is dropped.
+// every machine; only the bounty is dropped. Alice respawns before each
+// death after her first.
 TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
 {
+    const auto respawn = [this] {
+        SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5000.0f, 5000.0f, 0.0f});
+        ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(*bob, MSG_PLAYER_RESPAWN));
+    };
     for (const int bounty : {2000000000, -5}) {
         SCOPED_TRACE(bounty);
+        if (bounty == -5) {
+            respawn();
+        }
         Record(GUID_B).netKills.clear();
         SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, bounty});
         ASSERT_TRUE(Pump([this] { return !Record(GUID_B).netKills.empty(); }));
@@ -462,6 +470,7 @@ TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
         EXPECT_EQ(std::make_tuple(relayed->guid, relayed->killerGuid, relayed->bounty),
                   std::make_tuple(GUID_A, GUID_B, 0));
     }
+    respawn();
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 1000000000});
     const auto honest = Next<NetworkPool::PlayerDiedPacket>(*bob, MSG_PLAYER_DIED);
     ASSERT_TRUE(honest);
@@ -541,6 +550,45 @@ TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds
     ASSERT_TRUE(position);
     EXPECT_EQ(position->hitPoints, 39);
     ExpectOnlyTheMarkerReached(*bob);
+}
+
+// A pilot cannot die again before it has respawned: the same death reported
+// over and over, in one frame and in frames of their own, gives its killer
+// one kill and the others one relayed report; the first report after a
+// respawn counts again, even in the respawn's own frame.
+TEST_F(HostileClients, RepeatedDeathReportGivesTheKillerOneKill)
+{
+    struct CameraBack {
+        ~CameraBack() { Singleton<OrvaneGraphics>::Instance().SetCamera(0.0f, 0.0f, 0.0f, 0.0f); }
+    } cameraBack;
+    const NetworkPool::PlayerDiedPacket death{{}, GUID_A, LOCAL_GUID, 500};
+    const size_t lines = FeedLines().size();
+
+    for (int i = 0; i < 3; ++i) {
+        SendFrom(*alice, death);
+    }
+    SendMarker(*alice);
+    for (int i = 0; i < 3; ++i) {
+        SendFrom(*alice, death);
+        SendMarker(*alice);
+    }
+    EXPECT_EQ(Records()[0].netKills.size(), 1u);
+    EXPECT_EQ(FeedLines().size(), lines + 4) << "the four markers alone";
+    const auto relayed = Next<NetworkPool::PlayerDiedPacket>(*bob, MSG_PLAYER_DIED);
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ(std::make_pair(relayed->guid, relayed->killerGuid), std::make_pair(GUID_A, LOCAL_GUID));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Next<NetworkPool::SendStringPacket>(*bob, MSG_SEND_STRING));
+    }
+    ExpectOnlyTheMarkerReached(*bob);
+
+    SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 100.0f, 100.0f, 0.0f});
+    SendFrom(*alice, death);
+    SendFrom(*alice, death);
+    SendMarker(*alice);
+    EXPECT_EQ(Records()[0].netKills.size(), 2u) << "a new life, a new death";
+    game.UpdateMe();
+    EXPECT_EQ(game.GetKills(), 2);
 }
 
 // Pilots that announce themselves and vanish without a quit, far more than
