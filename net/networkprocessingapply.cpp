@@ -308,7 +308,6 @@ void NetworkProcessingLayer::ApplyRespawns()
     }
 }
 
-// The departed pilot's record stays, no longer alive.
 void NetworkProcessingLayer::ApplyQuits()
 {
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
@@ -330,5 +329,13 @@ void NetworkProcessingLayer::ApplyQuit(const NetworkPool::QuitPlayerPacket& pack
         text = texts[static_cast<size_t>(pick)];
     }
     PostRed((*players)[index].name + text);
+    Depart(index);
+}
+
+// The departed pilot's record stays, no longer alive and no longer counted
+// as connected, so its copy's countdown adds no second departure line.
+void NetworkProcessingLayer::Depart(int index)
+{
     Pool().ErasePlayer(index);
+    (*players)[static_cast<size_t>(index)].connectionCountdown = 0;
 }

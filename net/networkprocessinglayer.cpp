@@ -3,7 +3,7 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkinginterfacelayer.h"
-#include "net/networkmessages.h"
+#include "ships/chassis.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
 
@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 void NetworkProcessingLayer::InitMe(MainGame* game)
 {
@@ -96,6 +97,7 @@ void NetworkProcessingLayer::StartNewSession()
     silenceCounter = START_UP_SILENCE_FRAMES;
     announcedGuids.clear();
     bindings.Clear();
+    deadPilots.clear();
     reportsSeen = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();
     framesWithoutReport = 0;
 }
@@ -127,8 +129,9 @@ void NetworkProcessingLayer::CountSilence(bool heard)
 }
 
 // A connection that ends without its pilot's quit (a crash, a pulled cable,
-// a time-out) counts as that quit: the pilot's record is left as a departed
-// pilot's, everyone is told, and the GUID is free to come back.
+// a time-out) loses its pilot as silence would, with the red connection
+// line: once, whether this or the copy's countdown notices first. Nothing
+// is sent; each client's own countdown tells it. The GUID is free to come back.
 void NetworkProcessingLayer::EndConnections()
 {
     for (const PlayerID& connection : endedConnections) {
@@ -136,13 +139,13 @@ void NetworkProcessingLayer::EndConnections()
         if (!guid) {
             continue;
         }
-        const NetworkPool::QuitPlayerPacket quit{connection, *guid};
-        NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
-        handler.ClearOutgoingPacket();
-        NetworkMessages::Encode(handler.outgoing, quit);
-        handler.SendNotTo(connection);
-        handler.ClearOutgoingPacket();
-        ApplyQuit(quit);
+        const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(*guid);
+        if (index <= 0 || (*players)[static_cast<size_t>(index)].connectionCountdown <= 0) {
+            continue;
+        }
+        const std::string& name = (*players)[static_cast<size_t>(index)].name;
+        Singleton<EventLog>::Instance().AddString(name + Chassis::CONNECTION_FAILED_TEXT, 1.0f, 0.0f, 0.0f);
+        Depart(index);
     }
 }
 

@@ -71,6 +71,7 @@ private:
     bool RoomForNewPilot(double guid, size_t admittedThisFrame) const;
     bool AdmitAnnouncement(const NetworkPool::CreatePlayerPacket& packet, size_t& admitted);
     void ScreenChatAsHost();
+    void ScreenRepeatedDeaths();
     void ScreenRanges();
     void EndConnections();
     void KeepClientsListening();
@@ -98,6 +99,7 @@ private:
     void ApplyRespawns();
     void ApplyQuits();
     void ApplyQuit(const NetworkPool::QuitPlayerPacket& packet);
+    void Depart(int index);
 
     int silenceCounter = START_UP_SILENCE_FRAMES;
     std::vector<double> announcedGuids;
@@ -124,6 +126,8 @@ private:
     CommonMath math;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
+    // Pilots whose death the host has applied and who have not respawned since.
+    std::vector<double> deadPilots;
     // The interface layer's session this layer last started afresh for.
     int sessionNumber = 0;
     // This frame's announcements of pilots who left and come back under

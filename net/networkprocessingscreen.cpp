@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,6 +232,7 @@ void NetworkProcessingLayer::ScreenAsHost()
     Drop(switchTeamUpdates, foreign);
     Drop(quitPlayerUpdates, foreign);
     ScreenChatAsHost();
+    ScreenRepeatedDeaths();
     // Checked last, so the quit's own frame still passes its other messages.
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
         bindings.Release(packet.senderId);
@@ -304,6 +307,52 @@ void NetworkProcessingLayer::ScreenChatAsHost()
         const std::string prefix = *name + CHAT_NAME_SEPARATOR;
         return packet.text.compare(0, prefix.size(), prefix) != 0;
     });
+}
+
+// A pilot cannot die again before it has respawned, so a report of a death
+// the host already has is dropped before anyone counts its kill. Within one
+// frame the order of deaths and respawns is lost: a pilot may die once if
+// alive at the frame's start, and once more per respawn. Pilots no longer
+// bound are forgotten, which keeps the list short.
+void NetworkProcessingLayer::ScreenRepeatedDeaths()
+{
+    struct Lives {
+        double guid;
+        int left;
+    };
+    std::vector<Lives> lives;
+    const auto livesOf = [&](double guid) -> Lives& {
+        const auto found =
+            std::find_if(lives.begin(), lives.end(), [guid](const Lives& pilot) { return pilot.guid == guid; });
+        if (found != lives.end()) {
+            return *found;
+        }
+        const bool dead = std::find(deadPilots.begin(), deadPilots.end(), guid) != deadPilots.end();
+        lives.push_back({guid, dead ? 0 : 1});
+        return lives.back();
+    };
+    for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
+        livesOf(packet.guid).left += 1;
+    }
+    std::vector<NetworkPool::PlayerDiedPacket> deaths;
+    for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
+        Lives& pilot = livesOf(packet.guid);
+        if (pilot.left > 0) {
+            pilot.left -= 1;
+            deaths.push_back(packet);
+        }
+    }
+    playerDiedUpdates = std::move(deaths);
+
+    Drop(deadPilots, [&](double guid) {
+        return !bindings.Bound(guid) ||
+               std::any_of(lives.begin(), lives.end(), [guid](const Lives& pilot) { return pilot.guid == guid; });
+    });
+    for (const Lives& pilot : lives) {
+        if (pilot.left == 0) {
+            deadPilots.push_back(pilot.guid);
+        }
+    }
 }
 
 // Only this machine reports what its own player does; messages about it

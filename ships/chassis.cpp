@@ -159,7 +159,7 @@ void Chassis::CountDownConnection(int index)
     if (record.connectionCountdown == 0) {
         hitPoints = CONNECTION_FAILED_HIT_POINTS;
         alive = false;
-        Singleton<EventLog>::Instance().AddString(record.name + "'s connection has failed!", 1.0f, 0.0f, 0.0f);
+        Singleton<EventLog>::Instance().AddString(record.name + CONNECTION_FAILED_TEXT, 1.0f, 0.0f, 0.0f);
     }
     if (record.connectionCountdown < 0) {
         record.connectionCountdown = -1;

@@ -45,6 +45,8 @@ public:
     static constexpr int SHAKE_MAX_LOSS = 30;
     static constexpr float SHAKE_PER_POINT = 8.0f;
     static constexpr int CONNECTION_FAILED_HIT_POINTS = -100;
+    // Follows the lost pilot's name in the feed, in red.
+    static constexpr const char* CONNECTION_FAILED_TEXT = "'s connection has failed!";
     static constexpr float EXPLOSION_SIZE_PER_WIDTH = 8.0f;
     // A replayed shot spends this instead of the hull's energy.
     static constexpr float REPLAY_ENERGY = 10000000.0f;

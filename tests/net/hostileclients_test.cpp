@@ -448,11 +448,19 @@ TEST_F(HostileClients, NumbersNoShipCanHaveAreRefused)
 }
 
 // A death report with a bounty no game produces still counts as a kill on
-// every machine; only the bounty is dropped.
+// every machine; only the bounty is dropped. Alice respawns before each
+// death after her first.
 TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
 {
+    const auto respawn = [this] {
+        SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5000.0f, 5000.0f, 0.0f});
+        ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(*bob, MSG_PLAYER_RESPAWN));
+    };
     for (const int bounty : {2000000000, -5}) {
         SCOPED_TRACE(bounty);
+        if (bounty == -5) {
+            respawn();
+        }
         Record(GUID_B).netKills.clear();
         SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, bounty});
         ASSERT_TRUE(Pump([this] { return !Record(GUID_B).netKills.empty(); }));
@@ -463,6 +471,7 @@ TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
         EXPECT_EQ(std::make_tuple(relayed->guid, relayed->killerGuid, relayed->bounty),
                   std::make_tuple(GUID_A, GUID_B, 0));
     }
+    respawn();
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 1000000000});
     const auto honest = Next<NetworkPool::PlayerDiedPacket>(*bob, MSG_PLAYER_DIED);
     ASSERT_TRUE(honest);
@@ -501,18 +510,17 @@ TEST_F(ClientMatch, ImpossibleBountyStillCountsTheKill)
 }
 
 // A client that simply goes (its game timed out, it crashed) sends no quit:
-// the end of its connection stands in for it, and it can come straight back.
+// the end of its connection loses its pilot as silence would, and it can
+// come straight back.
 TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds)
 {
     const int team = Record(GUID_A).team;
-    const size_t lines = FeedLines().size();
     alice->QuitClient();
-    ASSERT_TRUE(Pump([lines] { return FeedLines().size() > lines && FeedLines().back().rfind("Alice ", 0) == 0; }));
-    EXPECT_EQ(LastColour().green, 0.0f) << "a red departure line";
+    ASSERT_TRUE(Pump([] { return CountLines("Alice's connection has failed!") == 1; }));
+    EXPECT_EQ(std::make_tuple(LastColour().red, LastColour().green, LastColour().blue),
+              std::make_tuple(1.0f, 0.0f, 0.0f));
     EXPECT_FALSE(Record(GUID_A).alive);
-    const auto told = Next<NetworkPool::QuitPlayerPacket>(*bob, MSG_QUIT_PLAYER);
-    ASSERT_TRUE(told);
-    EXPECT_EQ(told->guid, GUID_A);
+    EXPECT_EQ(Stray(*bob), std::nullopt) << "no quit is claimed for her; Bob's own countdown tells him";
 
     const uint32_t start = platform::MillisecondClock();
     const size_t records = Records().size();
@@ -543,6 +551,45 @@ TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds
     ASSERT_TRUE(position);
     EXPECT_EQ(position->hitPoints, 39);
     ExpectOnlyTheMarkerReached(*bob);
+}
+
+// A pilot cannot die again before it has respawned: the same death reported
+// over and over, in one frame and in frames of their own, gives its killer
+// one kill and the others one relayed report; the first report after a
+// respawn counts again, even in the respawn's own frame.
+TEST_F(HostileClients, RepeatedDeathReportGivesTheKillerOneKill)
+{
+    struct CameraBack {
+        ~CameraBack() { Singleton<OrvaneGraphics>::Instance().SetCamera(0.0f, 0.0f, 0.0f, 0.0f); }
+    } cameraBack;
+    const NetworkPool::PlayerDiedPacket death{{}, GUID_A, LOCAL_GUID, 500};
+    const size_t lines = FeedLines().size();
+
+    for (int i = 0; i < 3; ++i) {
+        SendFrom(*alice, death);
+    }
+    SendMarker(*alice);
+    for (int i = 0; i < 3; ++i) {
+        SendFrom(*alice, death);
+        SendMarker(*alice);
+    }
+    EXPECT_EQ(Records()[0].netKills.size(), 1u);
+    EXPECT_EQ(FeedLines().size(), lines + 4) << "the four markers alone";
+    const auto relayed = Next<NetworkPool::PlayerDiedPacket>(*bob, MSG_PLAYER_DIED);
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ(std::make_pair(relayed->guid, relayed->killerGuid), std::make_pair(GUID_A, LOCAL_GUID));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Next<NetworkPool::SendStringPacket>(*bob, MSG_SEND_STRING));
+    }
+    ExpectOnlyTheMarkerReached(*bob);
+
+    SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 100.0f, 100.0f, 0.0f});
+    SendFrom(*alice, death);
+    SendFrom(*alice, death);
+    SendMarker(*alice);
+    EXPECT_EQ(Records()[0].netKills.size(), 2u) << "a new life, a new death";
+    game.UpdateMe();
+    EXPECT_EQ(game.GetKills(), 2);
 }
 
 // Pilots that announce themselves and vanish without a quit, far more than

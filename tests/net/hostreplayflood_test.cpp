@@ -159,6 +159,9 @@ TEST_F(HostReplayFlood, KillsOfHugeBountyCountAndTheHostsSumsHoldAtTheLimit)
     int report = 0;
     for (const auto& expected : afterReport) {
         ++report;
+        // The reporter respawns before each death it reports.
+        SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5000.0f, 5000.0f, 0.0f});
+        ASSERT_TRUE(Frames([&] { return Records()[Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A)].alive; }));
         const int bounty = report == 1 ? 2000000000 : 1000000000;
         SendFrom(alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, LOCAL_GUID, bounty});
         ASSERT_TRUE(Frames([&] { return game.GetKills() == report; })) << "report " << report;
@@ -166,9 +169,6 @@ TEST_F(HostReplayFlood, KillsOfHugeBountyCountAndTheHostsSumsHoldAtTheLimit)
         EXPECT_EQ(game.LocalShip().GetBounty(), expected.bounty) << "report " << report;
         EXPECT_EQ(game.GetCredits(), expected.credits) << "report " << report;
         EXPECT_EQ(game.LocalShip().GetWorth(), expected.credits) << "report " << report;
-        // The reporter respawns for its next death.
-        SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5000.0f, 5000.0f, 0.0f});
-        ASSERT_TRUE(Frames([&] { return Records()[Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A)].alive; }));
     }
 }
 
