@@ -81,6 +81,7 @@ void GlobalGameData::InitMe()
     isHost = true;
     lanGame = true;
     joinAddress.clear();
+    titleNotice.clear();
 
     ReadSettingsFile();
     ReadKeyBindingsFile();

@@ -395,6 +395,9 @@ public:
     std::atomic<bool> networkGame{false};
     std::atomic<bool> isHost{false};
     double localGuid = 0.0;
+    // Why the player was sent back to the title menu, which shows it until
+    // his next press; empty when there is nothing to explain.
+    std::string titleNotice;
 
     std::vector<ShipChassisInfo> shipChassisInfo;
     std::vector<StaticCapitalInfo> staticCapitalShips;

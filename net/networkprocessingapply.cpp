@@ -207,6 +207,7 @@ void NetworkProcessingLayer::ApplyDeaths()
         const int dead = Pool().GetPlayerByGUID(packet.guid);
         if (dead != -1) {
             (*players)[dead].alive = false;
+            (*players)[dead].knownDead = true;
         }
         const int killer = Pool().GetPlayerByGUID(packet.killerGuid);
         if (dead == -1 || killer == -1) {
@@ -258,6 +259,8 @@ void NetworkProcessingLayer::ApplyEngines()
 
 // A host ignores reports of pilots it does not know; a client takes them as
 // a sign that the host does not know it either, and announces itself again.
+// Once a pilot is known dead only his respawn brings him back: a report that
+// follows (his keep-alive, or one he sent before he died) raises no notice.
 void NetworkProcessingLayer::ApplyPositions()
 {
     const bool host = Singleton<GlobalGameData>::Instance().isHost;
@@ -274,11 +277,13 @@ void NetworkProcessingLayer::ApplyPositions()
         PlayerPool::PlayerData& record = (*players)[index];
         if (packet.x == POSITION_DEAD) {
             record.alive = false;
-        } else if (!record.alive) {
+            record.knownDead = true;
+        } else if (!record.alive && !record.knownDead) {
             record.respawnNotice = true;
         }
         if (packet.hitPoints == -1) {
             record.alive = false;
+            record.knownDead = true;
         }
         record.netX = packet.x;
         record.netY = packet.y;

@@ -178,9 +178,12 @@ void NetworkProcessingLayer::KeepClientsListening()
     framesWithoutReport = 0;
 }
 
+// The feed is not drawn on the title, so the title says it too.
 void NetworkProcessingLayer::TimeOut()
 {
-    Singleton<GlobalGameData>::Instance().gameState = GS_ROOT_MENU;
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.gameState = GS_ROOT_MENU;
+    data.titleNotice = TIMED_OUT_TEXT;
     if (mainGame != nullptr) {
         mainGame->DeleteData();
     }

@@ -129,6 +129,7 @@ private:
     // The steps of a frame.
     void CheckForWin();
     void ParkDeadCopy();
+    void ComeIntoPlay();
     void RespawnAtNetworkPosition(PlayerPool::PlayerData& record);
     void AdvanceFrameCounter();
     void FollowTeam();

@@ -42,6 +42,18 @@ double Wide(float value)
     return static_cast<double>(value);
 }
 
+// A place on the map, not one of the marks of a ship off it.
+bool RealPlace(float coordinate)
+{
+    return coordinate != POSITION_NONE && coordinate != POSITION_PARKED && coordinate != POSITION_DEAD;
+}
+
+// The pilot flies where his latest report or keys put him.
+bool FliesAtReportedPlace(const PlayerPool::PlayerData& record)
+{
+    return !record.knownDead && RealPlace(record.netX) && RealPlace(record.netY);
+}
+
 }  // namespace
 
 void SpaceShip::UpdateMe()
@@ -84,15 +96,35 @@ void SpaceShip::CheckForWin()
     Singleton<EventLog>::Instance().AddString(name + WINNER_TEXT);
 }
 
-// A dead remote pilot's copy is held off the map, alive and out of reach, until its pilot respawns.
+// A dead remote pilot's copy is held off the map, alive and out of reach,
+// until its pilot respawns. But a copy out of play whose pilot is not known
+// dead and reports a real place belongs to a pilot in flight, as those met by
+// a joining machine are: it comes into play, and the adoption of the network
+// position takes it to that place in this same frame.
 void SpaceShip::ParkDeadCopy()
 {
     PlayerPool::PlayerData& record = Record();
-    if (!record.isRemote || record.alive) {
+    if (!record.isRemote) {
         return;
     }
-    RespawnAtNetworkPosition(record);
-    parked = true;
+    if ((parked || !chassis.GetAlive()) && FliesAtReportedPlace(record)) {
+        ComeIntoPlay();
+        return;
+    }
+    if (!record.alive) {
+        RespawnAtNetworkPosition(record);
+        parked = true;
+    }
+}
+
+void SpaceShip::ComeIntoPlay()
+{
+    if (!chassis.GetAlive()) {
+        respawnCountdown = 0;
+        chassis.SetToRespawnValues();
+        bounty = RespawnBounty();
+    }
+    parked = false;
 }
 
 // A new life at the position the network left in the record, which is then
@@ -192,6 +224,7 @@ void SpaceShip::HandleRespawnNotice()
     }
     if (record.isRemote) {
         parked = false;
+        record.knownDead = false;
         record.respawnNotice = false;
         return;
     }

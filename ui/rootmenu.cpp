@@ -1,11 +1,15 @@
 #include "ui/rootmenu.h"
 
 #include "data/globalGamedata.h"
+#include "engine/OrvaneInput.h"
 #include "engine/orvanegraphics.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
 #include "platform/window.h"
 #include "ui/menubackdrop.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -14,6 +18,16 @@ const char* const HINTS[] = {
     "Tweak a few settings, change your name, etc.",
     "Quit the game, return to reality...",
 };
+
+bool AnyInputHeld()
+{
+    const OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+    if (input.leftButton || input.rightButton) {
+        return true;
+    }
+    return std::any_of(std::begin(input.keys), std::end(input.keys),
+                       [](const std::atomic<bool>& key) { return key.load(); });
+}
 
 }  // namespace
 
@@ -27,6 +41,7 @@ void RootMenu::InitMe()
 
 void RootMenu::UpdateMe()
 {
+    DismissNotice();
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     if (buttons[PLAY_BUTTON].Clicked()) {
         data.gameState = GS_SET_UP_GAME_MENU;
@@ -39,6 +54,23 @@ void RootMenu::UpdateMe()
         // The cursor was hidden for the whole run; the desktop gets it back.
         platform::ShowSystemCursor(true);
         platform::PostQuitMessage();
+    }
+}
+
+// Keys and buttons still held from the match do not count: the press that
+// dismisses the notice starts on the title. It still does what it does there.
+void RootMenu::DismissNotice()
+{
+    std::string& notice = Singleton<GlobalGameData>::Instance().titleNotice;
+    if (notice.empty()) {
+        releasedSinceNotice = false;
+        return;
+    }
+    if (!AnyInputHeld()) {
+        releasedSinceNotice = true;
+    } else if (releasedSinceNotice) {
+        notice.clear();
+        releasedSinceNotice = false;
     }
 }
 
@@ -62,5 +94,10 @@ void RootMenu::RenderMe()
     label.RenderMe();
     label.InitMe(600, 638, "You can change this in the options menu.", 0.0f, 1.0f, 0.0f, 1.0f);
     label.RenderMe();
+    const std::string& notice = Singleton<GlobalGameData>::Instance().titleNotice;
+    if (!notice.empty()) {
+        label.InitMe(NOTICE_X, NOTICE_Y, notice, 1.0f, 0.0f, 0.0f, 1.0f);
+        label.RenderMe();
+    }
     graphics.TransparencyOff();
 }

@@ -131,6 +131,7 @@ int PlayerPool::GetTeam(int index) const
 void PlayerPool::ErasePlayer(int index)
 {
     players[index].alive = false;
+    players[index].knownDead = true;
 }
 
 void PlayerPool::UpdateCountDown(int index)
@@ -213,11 +214,15 @@ bool PlayerPool::NewPool() const
     return poolWasReset;
 }
 
+// A restart kills every ship: each remote pilot is down until he respawns.
 void PlayerPool::ResetAll()
 {
     for (PlayerData& record : players) {
         record.kills = 0;
         record.deaths = 0;
+        if (record.isRemote) {
+            record.knownDead = true;
+        }
     }
 }
 

@@ -87,6 +87,10 @@ public:
         int reserved = 0;
         int netHitPoints = NET_HP_NONE;
         bool respawnNotice = false;
+        // The pilot is known not to fly: his machine reported him dead, he
+        // left, or the match restarted. Until his ship copy takes his respawn
+        // notice, no place reported for him brings the copy into play.
+        bool knownDead = false;
         int connectionCountdown = 0;
         int kills = 0;
         int deaths = 0;

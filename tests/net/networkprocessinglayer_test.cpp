@@ -2,6 +2,7 @@
 // the match, the feed and the game state, in its fixed order of kinds.
 #include "onlinematch.h"
 
+#include "engine/orvanegraphics.h"
 #include "ships/explosionmanager.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,7 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         record.alive = c.aliveBefore;
+        record.knownDead = false;
         record.respawnNotice = false;
         record.connectionCountdown = 1;
         Arrive(NetworkPool::PlayerRawDataPacket{{}, REMOTE_GUID, c.x, 60.0f, 70.0f, 0.5f, -0.5f, 0, c.hitPoints},
@@ -361,6 +363,181 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
         EXPECT_EQ(record.catchUpFrames, 3);
         EXPECT_EQ(record.connectionCountdown, 400);
     }
+}
+
+// A pilot met in flight: his copy, created dead, parks off the map, and the
+// first report with a real place brings it into play there. A pilot known to
+// be down (reported dead, gone, or restarted with the match) stays parked
+// whatever he reports, until his respawn brings him back.
+class CopiesInPlay : public ClientMatch {
+protected:
+    // The match frames move the camera, which other tests expect where it started.
+    void TearDown() override
+    {
+        Singleton<OrvaneGraphics>::Instance().SetCamera(0.0f, 0.0f, 0.0f, 0.0f);
+        ClientMatch::TearDown();
+    }
+
+    // Network step and match, as a frame of the running match has them.
+    void Frame()
+    {
+        layer.UpdateMe();
+        game.UpdateMe();
+    }
+
+    const SpaceShip& Copy(double guid) const
+    {
+        const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid);
+        const std::vector<SpaceShip>& copies = game.OnlinePlayers();
+        return *std::find_if(copies.begin(), copies.end(),
+                             [index](const SpaceShip& copy) { return copy.GetPlayerIndex() == index; });
+    }
+
+    ::testing::AssertionResult InPlayAt(double guid, float x, float y) const
+    {
+        const SpaceShip& copy = Copy(guid);
+        float atX = 0.0f;
+        float atY = 0.0f;
+        float heading = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        copy.GetPosition(atX, atY, heading, vx, vy);
+        const PlayerPool::PlayerData& record = Records()[static_cast<size_t>(copy.GetPlayerIndex())];
+        if (!copy.IsParked() && copy.IsAlive() && record.alive && atX == x && atY == y && record.x == x) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+               << "copy at (" << atX << ", " << atY << ")" << (copy.IsParked() ? ", parked" : "")
+               << (copy.IsAlive() ? "" : ", dead") << (record.alive ? "" : ", record dead");
+    }
+
+    // Pilots announced as the roster announces them, their copies parked.
+    void MeetPilots(const std::vector<double>& guids)
+    {
+        for (const double guid : guids) {
+            ASSERT_GT(AddRemote(guid, "Flyer", HOST_ID), 0);
+        }
+        Frame();
+        Frame();
+        for (const double guid : guids) {
+            ASSERT_TRUE(Copy(guid).IsParked());
+        }
+    }
+
+    static NetworkPool::PlayerRawDataPacket Report(double guid, float x, float y, int hitPoints = 90)
+    {
+        return {{}, guid, x, y, 0.0f, 0.0f, 0.0f, 0, hitPoints};
+    }
+};
+
+TEST_F(CopiesInPlay, FirstReportBringsTheParkedCopyOfAPilotInFlightIntoPlayThere)
+{
+    MeetPilots({REMOTE_GUID});
+    Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
+    Frame();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f));
+    EXPECT_EQ(Copy(REMOTE_GUID).GetChassis().GetHP(), 90);
+
+    // From then on it follows his reports.
+    Arrive(Report(REMOTE_GUID, 12500.0f, 15500.0f), HOST_ID);
+    Frame();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 12500.0f, 15500.0f));
+}
+
+TEST_F(CopiesInPlay, ReportInTheCopysFirstFrameBringsItIntoPlayAtOnce)
+{
+    Arrive(Creation(REMOTE_GUID, "Flyer"), HOST_ID);
+    Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
+    Frame();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f));
+    Frame();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f));
+}
+
+struct DownCase {
+    const char* down;
+    double guid;
+    std::function<void(double)> send;
+    bool placeAfter;
+};
+
+TEST_F(CopiesInPlay, CopyOfAPilotKnownDownStaysParkedUntilHisRespawn)
+{
+    const auto died = [](double guid) { Arrive(NetworkPool::PlayerDiedPacket{{}, guid, OTHER_GUID, 10}, HOST_ID); };
+    const std::vector<DownCase> cases = {
+        {"death report, then his keep-alive", 701.0, died, false},
+        {"death report, then a report he sent before it", 702.0, died, true},
+        {"death by his own hand, then a report", 703.0,
+         [](double guid) {
+             Arrive(NetworkPool::PlayerDiedPacket{{}, guid, guid, 10}, HOST_ID);
+         },
+         true},
+        {"dead mark, then a report", 704.0,
+         [](double guid) { Arrive(Report(guid, POSITION_DEAD, POSITION_DEAD, 0), HOST_ID); }, true},
+        {"no hit points left, then a report", 705.0,
+         [](double guid) { Arrive(Report(guid, 11000.0f, 14000.0f, -1), HOST_ID); }, true},
+        {"departed, then a report", 706.0,
+         [](double guid) {
+             Arrive(NetworkPool::QuitPlayerPacket{{}, guid}, HOST_ID);
+         },
+         true},
+    };
+    std::vector<double> guids = {OTHER_GUID};
+    for (const DownCase& c : cases) {
+        guids.push_back(c.guid);
+    }
+    MeetPilots(guids);
+    for (const DownCase& c : cases) {
+        Arrive(Report(c.guid, 9000.0f, 9000.0f), HOST_ID);
+    }
+    Frame();
+    for (const DownCase& c : cases) {
+        ASSERT_TRUE(InPlayAt(c.guid, 9000.0f, 9000.0f)) << c.down;
+        c.send(c.guid);
+    }
+    Frame();
+    Frame();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const DownCase& c : cases) {
+            Arrive(c.placeAfter ? Report(c.guid, 12000.0f, 15000.0f) : Report(c.guid, POSITION_NONE, POSITION_NONE, 1),
+                   HOST_ID);
+        }
+        Frame();
+        for (const DownCase& c : cases) {
+            EXPECT_TRUE(Copy(c.guid).IsParked()) << c.down;
+            EXPECT_LT(Records()[static_cast<size_t>(Copy(c.guid).GetPlayerIndex())].x, 0.0f) << c.down;
+        }
+    }
+
+    for (const DownCase& c : cases) {
+        Arrive(NetworkPool::PlayerRespawnPacket{{}, c.guid, 20000.0f, 21000.0f, 90.0f}, HOST_ID);
+    }
+    Frame();
+    Frame();
+    for (const DownCase& c : cases) {
+        EXPECT_TRUE(InPlayAt(c.guid, 20000.0f, 21000.0f)) << c.down;
+    }
+}
+
+// A restart kills every ship; each pilot comes back by his respawn.
+TEST_F(CopiesInPlay, AfterARestartAReportSentBeforeItLeavesTheCopyParked)
+{
+    MeetPilots({REMOTE_GUID});
+    Arrive(Report(REMOTE_GUID, 9000.0f, 9000.0f), HOST_ID);
+    Frame();
+    ASSERT_TRUE(InPlayAt(REMOTE_GUID, 9000.0f, 9000.0f));
+
+    Arrive(NetworkPool::ServerResetPacket{}, HOST_ID);
+    Frame();
+    Frame();
+    Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
+    Frame();
+    EXPECT_TRUE(Copy(REMOTE_GUID).IsParked());
+
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 20000.0f, 21000.0f, 90.0f}, HOST_ID);
+    Frame();
+    Frame();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 20000.0f, 21000.0f));
 }
 
 TEST_F(ClientMatch, KickOfAnotherPilotPostsItAndDisconnectsItsShip)

@@ -163,6 +163,52 @@ TEST_F(ShipDrawing, MinimapShowsLivingShipsInsideTheArenaOnly)
     EXPECT_TRUE(surface.IsBlank());
 }
 
+// A pilot met in flight (he was flying before this machine joined): his copy,
+// created dead and parked off the map, shows where his first report puts it,
+// on the minimap and on the screen.
+TEST_F(ShipDrawing, CopyOfAPilotInFlightShowsWhereHisFirstReportPutsIt)
+{
+    Data().networkGame = true;
+    SpaceShip local = Local();
+    SpaceShip remote = Remote();
+    Record(local.GetPlayerIndex()).x = 20000.0f;
+    Record(local.GetPlayerIndex()).y = 20000.0f;
+    const auto draw = [&] {
+        graphics.ClearScreen();
+        graphics.SetCamera(10000.0f, 30000.0f, WIDTH, HEIGHT);
+        remote.RenderMe();
+        local.RenderMiniMap();
+    };
+    // An enemy's dot at (10000, 30000) over the map's grey, both at alpha 0.6.
+    const int background = SHADE * 6 / 10;
+    const int dot = 255 * 6 / 10 + background * 4 / 10;
+    const int under = background * 4 / 10;
+
+    // The copy's first frame publishes its dead hull, the second parks it.
+    remote.UpdateMe();
+    remote.UpdateMe();
+    ASSERT_TRUE(remote.IsParked());
+    draw();
+    EXPECT_FALSE(Lit(CENTRE_X, CENTRE_Y));
+    EXPECT_TRUE(NearColour(Pixel(832, 192), {background, background, background}));
+
+    // His report, as the network layer leaves it in his record.
+    PlayerPool::PlayerData& record = Record(remote.GetPlayerIndex());
+    record.netX = 10000.0f;
+    record.netY = 30000.0f;
+    record.netHeading = 0.0f;
+    record.netVx = 0.0f;
+    record.netVy = 0.0f;
+    record.netHitPoints = 90;
+    remote.UpdateMe();
+    EXPECT_FALSE(remote.IsParked());
+    EXPECT_TRUE(remote.IsAlive());
+    EXPECT_EQ(remote.GetChassis().GetHP(), 90);
+    draw();
+    EXPECT_TRUE(Lit(CENTRE_X, CENTRE_Y));
+    EXPECT_TRUE(NearColour(Pixel(832, 192), {dot, under, under}));
+}
+
 TEST_F(ShipDrawing, CountersShowTheirNumbersAndTheBountyOnlyWhileAlive)
 {
     std::array<int, GlobalGameData::FONT_CHARACTER_COUNT>& widths = Data().fontWidths;

@@ -138,6 +138,7 @@ TEST_F(ShipRecords, RemoteCopyStaysParkedWhileItsPilotIsDeadAndReturnsOneFrameAf
 
     // A death report.
     record.alive = false;
+    record.knownDead = true;
     record.netX = POSITION_DEAD;
     record.netY = POSITION_DEAD;
     remote.UpdateMe();

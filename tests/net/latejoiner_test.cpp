@@ -1,0 +1,356 @@
+// A pilot who joins a running match sees the pilots already flying. Three
+// machines, each a process of its own running the game's library without a
+// window, on loopback: the host and client one launch and hold still; once
+// client one is in play, a third machine joins, launches as soon as it knows
+// the other two, and watches. Every machine notes where each pilot's ship
+// stands on it (its record, which the minimap and the other ships read, and
+// the ship copy itself); the test compares that with where each owner has
+// his own ship.
+#include "data/globalGamedata.h"
+#include "engine/randomsource.h"
+#include "engine/singleton.h"
+#include "forkedmachines.h"
+#include "net/networkhandler.h"
+#include "net/networkinginterfacelayer.h"
+#include "net/networkprocessinglayer.h"
+#include "ships/spaceshipcontrol.h"
+#include "world/eventlog.h"
+#include "world/maingame.h"
+#include "world/playerpool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t FRAME_MS = 30;
+constexpr uint32_t MACHINE_DEADLINE_MS = 40000;
+// The joiner watches until it has seen this many reports of each pilot since its launch.
+constexpr int REPORTS_WATCHED = 3;
+constexpr int LINGER_FRAMES = 15;
+constexpr float SAME_PLACE = 0.5f;
+constexpr float ARENA_SIZE = 40000.0f;
+
+struct Machine {
+    double guid;
+    const char* name;
+};
+
+const Machine HOST{111.0, "Host pilot"};
+const Machine ONE{222.0, "Client one"};
+const Machine LATE{333.0, "Late joiner"};
+const Machine ALL[] = {HOST, ONE, LATE};
+
+GlobalGameData& Data()
+{
+    return Singleton<GlobalGameData>::Instance();
+}
+
+PlayerPool& Pool()
+{
+    return Singleton<PlayerPool>::Instance();
+}
+
+bool FeedHasQuitOf(const Machine& pilot)
+{
+    const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();
+    for (const std::string& text : Data().quitMessages) {
+        if (std::find(lines.begin(), lines.end(), pilot.name + text) != lines.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RealPlace(float coordinate)
+{
+    return coordinate != POSITION_NONE && coordinate != POSITION_PARKED && coordinate != POSITION_DEAD;
+}
+
+// What one machine saw of another pilot's ship.
+struct Sight {
+    int reportsSinceLaunch = 0;
+    // The copy stood at the place of every report since this machine's launch, from the first on.
+    bool followedEveryReport = true;
+    bool inPlay = false;
+    int firstInPlayFrame = -1;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+class JoinMachine {
+public:
+    explicit JoinMachine(const Machine& me) : me(me) {}
+
+    int Play(uint16_t hostPort, int signalOut)
+    {
+        RandomSource::Seed(static_cast<uint32_t>(me.guid));
+        GlobalGameData& data = Data();
+        data.InitMe();
+        data.botCount = 0;
+        data.networkGame = true;
+        data.isHost = IsHost();
+        data.localGuid = me.guid;
+        data.SetPlayerName(me.name);
+        data.joinAddress = "127.0.0.1";
+        data.gameState = GS_MAIN_GAME_INIT;
+        NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+        handler.SetGamePort(IsHost() ? 0 : hostPort);
+        handler.SetLanBroadcastAddress("127.0.0.1");
+
+        layer.InitMe(&game);
+        game.InitMe();
+        game.SetPlayerScheme(CS_KEYBOARD);
+        data.gameState = GS_MAIN_GAME;
+        if (IsHost() && !Signal(signalOut, handler.LocalPort())) {
+            return 2;
+        }
+
+        const uint32_t start = platform::MillisecondClock();
+        while (!finished && platform::MillisecondClock() - start < MACHINE_DEADLINE_MS) {
+            layer.UpdateMe();
+            Observe();
+            game.UpdateMe();
+            Act(signalOut);
+            platform::SleepMilliseconds(FRAME_MS);
+        }
+        Singleton<NetworkingInterfaceLayer>::Instance().QuitMe();
+        WriteReport();
+        return finished ? 0 : 1;
+    }
+
+private:
+    bool IsHost() const { return me.guid == HOST.guid; }
+    bool IsLate() const { return me.guid == LATE.guid; }
+    int IndexOf(const Machine& pilot) const { return Pool().GetPlayerByGUID(pilot.guid); }
+    bool Knows(const Machine& pilot) const { return IndexOf(pilot) > 0; }
+
+    static bool Signal(int out, uint16_t value)
+    {
+        return write(out, &value, sizeof(value)) == static_cast<ssize_t>(sizeof(value));
+    }
+
+    const SpaceShip* CopyOf(const Machine& pilot) const
+    {
+        const int index = IndexOf(pilot);
+        for (const SpaceShip& copy : game.OnlinePlayers()) {
+            if (index > 0 && copy.GetPlayerIndex() == index) {
+                return &copy;
+            }
+        }
+        return nullptr;
+    }
+
+    // Between the network step and the match update: the place a report of
+    // this frame left in a pilot's record, before his copy takes it.
+    void Observe()
+    {
+        for (const Machine& pilot : ALL) {
+            reported[pilot.guid] = false;
+            if (pilot.guid == me.guid || !Knows(pilot)) {
+                continue;
+            }
+            const PlayerPool::PlayerData& record = (*Pool().GetPlayersPointer())[IndexOf(pilot)];
+            if (RealPlace(record.netX) && RealPlace(record.netY)) {
+                reported[pilot.guid] = true;
+                reportX[pilot.guid] = record.netX;
+                reportY[pilot.guid] = record.netY;
+            }
+        }
+    }
+
+    // After the match update: where each pilot's ship stands here, shown
+    // on the minimap (a living record inside the arena) and on the screen
+    // (a living, unparked copy).
+    void Act(int signalOut)
+    {
+        for (const Machine& pilot : ALL) {
+            const SpaceShip* copy = CopyOf(pilot);
+            if (pilot.guid == me.guid || copy == nullptr) {
+                continue;
+            }
+            const PlayerPool::PlayerData& record = (*Pool().GetPlayersPointer())[IndexOf(pilot)];
+            float x, y, heading, vx, vy;
+            copy->GetPosition(x, y, heading, vx, vy);
+            const bool onMinimap =
+                record.alive && record.x > 0.0f && record.x < ARENA_SIZE && record.y > 0.0f && record.y < ARENA_SIZE;
+            const bool inPlay = onMinimap && copy->IsAlive() && !copy->IsParked() && x == record.x && y == record.y;
+            Sight& sight = sights[pilot.guid];
+            if (inPlay) {
+                if (sight.firstInPlayFrame < 0) {
+                    sight.firstInPlayFrame = frame;
+                }
+                sight.x = x;
+                sight.y = y;
+            }
+            sight.inPlay = inPlay;
+            if (launchFrame >= 0 && reported[pilot.guid]) {
+                ++sight.reportsSinceLaunch;
+                const bool there = std::hypot(x - reportX[pilot.guid], y - reportY[pilot.guid]) < SAME_PLACE;
+                sight.followedEveryReport = sight.followedEveryReport && inPlay && there;
+            }
+        }
+
+        // Everyone relaunches whenever his ship is dead: the host's first
+        // joiner restarts its match, and the joiner starts in the shop.
+        if (!game.LocalShip().IsAlive() && (!IsLate() || (Knows(HOST) && Knows(ONE)))) {
+            game.RespawnPlayer();
+            launchFrame = frame;
+        }
+        float x, y, heading, vx, vy;
+        game.LocalShip().GetPosition(x, y, heading, vx, vy);
+        ownX = x;
+        ownY = y;
+
+        if (IsHost()) {
+            finished = FeedHasQuitOf(ONE) && FeedHasQuitOf(LATE) && ++lingerFrames > LINGER_FRAMES;
+        } else if (IsLate()) {
+            finished = sights[HOST.guid].reportsSinceLaunch >= REPORTS_WATCHED &&
+                       sights[ONE.guid].reportsSinceLaunch >= REPORTS_WATCHED;
+        } else {
+            if (!signalled && sights[HOST.guid].inPlay && game.LocalShip().IsAlive() &&
+                ++lingerFrames > LINGER_FRAMES) {
+                signalled = Signal(signalOut, 1);
+                lingerFrames = 0;
+            }
+            finished = FeedHasQuitOf(LATE) && ++lingerFrames > LINGER_FRAMES;
+        }
+        ++frame;
+    }
+
+    // "me x y", then per other pilot "saw guid x y reports followed framesToInPlay",
+    // the last counted from this machine's last launch.
+    void WriteReport() const
+    {
+        std::ofstream report(forked::REPORT_FILE);
+        report << "me " << ownX << ' ' << ownY << '\n';
+        for (const Machine& pilot : ALL) {
+            if (pilot.guid == me.guid) {
+                continue;
+            }
+            const auto found = sights.find(pilot.guid);
+            const Sight sight = found == sights.end() ? Sight{} : found->second;
+            const int framesToInPlay =
+                sight.firstInPlayFrame < 0 ? -1 : std::max(sight.firstInPlayFrame - launchFrame, 0);
+            report << "saw " << pilot.guid << ' ' << sight.x << ' ' << sight.y << ' ' << sight.reportsSinceLaunch << ' '
+                   << sight.followedEveryReport << ' ' << framesToInPlay << '\n';
+        }
+    }
+
+    const Machine me;
+    MainGame game;
+    NetworkProcessingLayer layer;
+    int frame = 0;
+    int launchFrame = -1;
+    bool finished = false;
+    bool signalled = false;
+    int lingerFrames = 0;
+    float ownX = 0.0f;
+    float ownY = 0.0f;
+    std::map<double, bool> reported;
+    std::map<double, float> reportX;
+    std::map<double, float> reportY;
+    std::map<double, Sight> sights;
+};
+
+struct Seen {
+    float x = 0.0f;
+    float y = 0.0f;
+    int reports = 0;
+    bool followed = false;
+    int framesToInPlay = -1;
+};
+
+struct Report {
+    float ownX = 0.0f;
+    float ownY = 0.0f;
+    std::map<double, Seen> saw;
+};
+
+Report ReadReport(const TempFolder& folder)
+{
+    Report report;
+    std::istringstream lines(forked::ReadReport(folder));
+    std::string word;
+    while (lines >> word) {
+        if (word == "me") {
+            lines >> report.ownX >> report.ownY;
+        } else if (word == "saw") {
+            double guid = 0.0;
+            Seen seen;
+            lines >> guid >> seen.x >> seen.y >> seen.reports >> seen.followed >> seen.framesToInPlay;
+            report.saw[guid] = seen;
+        }
+    }
+    return report;
+}
+
+}  // namespace
+
+TEST(LateJoiner, EveryMachineShowsEveryLivingShipWhereItsOwnerHasIt)
+{
+    const TempFolder folders[3];
+    int portPipe[2];
+    int readyPipe[2];
+    ASSERT_EQ(pipe(portPipe), 0);
+    ASSERT_EQ(pipe(readyPipe), 0);
+    const pid_t host = forked::StartMachine(folders[0], [&] { return JoinMachine(HOST).Play(0, portPipe[1]); },
+                                            {portPipe[0], readyPipe[0], readyPipe[1]});
+    close(portPipe[1]);
+    uint16_t port = 0;
+    const bool portRead = read(portPipe[0], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
+    close(portPipe[0]);
+
+    int results[3] = {-1, -1, -1};
+    bool oneFlying = false;
+    if (portRead && port != 0) {
+        const pid_t one =
+            forked::StartMachine(folders[1], [&] { return JoinMachine(ONE).Play(port, readyPipe[1]); }, {readyPipe[0]});
+        close(readyPipe[1]);
+        uint16_t ready = 0;
+        oneFlying = read(readyPipe[0], &ready, sizeof(ready)) == static_cast<ssize_t>(sizeof(ready));
+        if (oneFlying) {
+            const pid_t late = forked::StartMachine(folders[2], [&] { return JoinMachine(LATE).Play(port, -1); });
+            results[2] = forked::WaitForMachine(late, MACHINE_DEADLINE_MS + 10000);
+        }
+        results[1] = forked::WaitForMachine(one, MACHINE_DEADLINE_MS + 10000);
+    }
+    close(readyPipe[0]);
+    results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
+
+    ASSERT_TRUE(portRead);
+    ASSERT_TRUE(oneFlying) << "client one never had the host's ship in play";
+    EXPECT_EQ(results[0], 0) << "host";
+    EXPECT_EQ(results[1], 0) << "client one";
+    EXPECT_EQ(results[2], 0) << "late joiner";
+
+    const Report reports[3] = {ReadReport(folders[0]), ReadReport(folders[1]), ReadReport(folders[2])};
+    for (int observer = 0; observer < 3; ++observer) {
+        for (int owner = 0; owner < 3; ++owner) {
+            if (observer == owner) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(ALL[observer].name) + " watching " + ALL[owner].name);
+            const Seen& seen = reports[observer].saw.at(ALL[owner].guid);
+            EXPECT_NEAR(seen.x, reports[owner].ownX, SAME_PLACE);
+            EXPECT_NEAR(seen.y, reports[owner].ownY, SAME_PLACE);
+        }
+    }
+    // The joiner had each pilot in play at his place from the first report
+    // after its launch on; the pilots report every 35 frames, about a second.
+    for (const Machine& pilot : {HOST, ONE}) {
+        SCOPED_TRACE(pilot.name);
+        const Seen& seen = reports[2].saw.at(pilot.guid);
+        EXPECT_GE(seen.reports, REPORTS_WATCHED);
+        EXPECT_TRUE(seen.followed);
+        std::printf("late joiner: %s in play %d frames after its launch\n", pilot.name, seen.framesToInPlay);
+    }
+}
