@@ -2,6 +2,7 @@
 #include "engine/messageloop.h"
 #include "engine/orvaneengine.h"
 #include "engine/singleton.h"
+#include "platform/displayguard.h"
 #include "platform/messagebox.h"
 #include "platform/window.h"
 
@@ -65,6 +66,8 @@ void GameProc()
 
 int main()
 {
+    // Before any thread starts: the guard forks.
+    platform::GuardDisplayMode();
     OrvaneEngine& engine = Singleton<OrvaneEngine>::Instance();
     engine.LoadSimulation("default");
     Data().quitRequested = false;

@@ -49,9 +49,12 @@ bool OrvaneEngine::InitWindow(platform::Window* gameWindow)
     data.InitMe();
     window = gameWindow;
 
-    Singleton<OrvaneGraphics>::Instance().FullScreen();
+    // The display is switched through the window, which SDL needs for it.
     const bool created = window->Create("ZVthree", "Zarvoid Three!", static_cast<int>(data.screenWidth),
                                         static_cast<int>(data.screenHeight));
+    if (created) {
+        Singleton<OrvaneGraphics>::Instance().FullScreen(*window);
+    }
     // The screens draw their own crosshair.
     platform::ShowSystemCursor(false);
     return created;

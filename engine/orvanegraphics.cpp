@@ -98,12 +98,12 @@ void PopProjection()
 
 }  // namespace
 
-void OrvaneGraphics::FullScreen()
+void OrvaneGraphics::FullScreen(platform::Window& window)
 {
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     const int width = static_cast<int>(data.screenWidth);
     const int height = static_cast<int>(data.screenHeight);
-    switch (platform::SwitchDisplayMode(width, height)) {
+    switch (window.FullScreen(width, height)) {
     case platform::DisplayModeResult::CHANGED:
         return;
     case platform::DisplayModeResult::CANNOT_READ:

@@ -29,7 +29,9 @@ public:
     static constexpr float GLYPH_ADVANCE = 0.75f;
 
     // Display, context and frame.
-    void FullScreen();
+    // Gives the window the whole screen at the configured size; a refusal
+    // stores a fallback resolution and has the program end.
+    void FullScreen(platform::Window& window);
     void ResetToThisWindow(platform::Window& window);
     void ReadyRenderer();
     void ClearScreen();

@@ -1,9 +1,11 @@
 #include "platform/window.h"
 
+#include "platform/displayguard.h"
 #include "platform/eventwait.h"
 #include "platform/virtualkeys.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
@@ -25,6 +27,16 @@ std::atomic<bool> wakeRequested{false};
 
 std::atomic<int> cursorX{0};
 std::atomic<int> cursorY{0};
+
+// The cursor is reported in the picture's pixels; a full-screen window in a
+// mode of another size shows the picture scaled. Main thread only.
+struct PictureScale {
+    int pictureWidth = 1;
+    int pictureHeight = 1;
+    int windowWidth = 1;
+    int windowHeight = 1;
+};
+PictureScale pictureScale;
 
 // The game's X window, and whether another client destroyed it. The X error
 // handler sets the flag, and it may run on any thread that talks to the server;
@@ -104,8 +116,21 @@ void WatchForDestruction(::Window window)
 
 void StoreCursor(int x, int y)
 {
-    cursorX = x;
-    cursorY = y;
+    cursorX = static_cast<int>(static_cast<long long>(x) * pictureScale.pictureWidth / pictureScale.windowWidth);
+    cursorY = static_cast<int>(static_cast<long long>(y) * pictureScale.pictureHeight / pictureScale.windowHeight);
+}
+
+// The mode of width by height, or the one SDL finds closest above it, or,
+// when every mode is smaller, the largest, which SDL lists first.
+bool ClosestMode(int displayIndex, int width, int height, SDL_DisplayMode& mode)
+{
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    if (SDL_GetClosestDisplayMode(displayIndex, &wanted, &mode) != nullptr) {
+        return true;
+    }
+    return SDL_GetDisplayMode(displayIndex, 0, &mode) == 0;
 }
 
 // Characters that a window delivers on its own for these keys, after the key-down.
@@ -266,18 +291,6 @@ VideoSystem::~VideoSystem()
     }
 }
 
-DisplayModeResult SwitchDisplayMode(int width, int height)
-{
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        return DisplayModeResult::CANNOT_READ;
-    }
-    if (desktop.w >= width && desktop.h >= height) {
-        return DisplayModeResult::CHANGED;
-    }
-    return DisplayModeResult::REFUSED;
-}
-
 void PostQuitMessage()
 {
     SDL_Event event{};
@@ -316,6 +329,9 @@ struct Window::State {
     ::Window xWindow = 0;
     bool destructionReported = false;
     bool waitsOnDisplay = false;
+    // Set on the main thread before the game thread makes its context.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
     std::deque<Message> pending;
 };
 
@@ -350,9 +366,36 @@ bool Window::Create(const std::string& className, const std::string& title, int 
         state->waitsOnDisplay = true;
     }
     state->destructionReported = false;
+    state->drawableWidth = width;
+    state->drawableHeight = height;
+    pictureScale = {width, height, width, height};
     SDL_ShowWindow(state->window);
     SDL_StartTextInput();
     return true;
+}
+
+DisplayModeResult Window::FullScreen(int width, int height)
+{
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        return DisplayModeResult::CANNOT_READ;
+    }
+    SDL_DisplayMode mode;
+    if (state->window == nullptr || !ClosestMode(SDL_GetWindowDisplayIndex(state->window), width, height, mode)) {
+        return DisplayModeResult::REFUSED;
+    }
+    AwaitDisplayGuard();
+    // Sized to the mode first: without a window manager to honour the
+    // full-screen request, nothing else resizes the window.
+    SDL_SetWindowSize(state->window, mode.w, mode.h);
+    if (SDL_SetWindowDisplayMode(state->window, &mode) != 0 ||
+        SDL_SetWindowFullscreen(state->window, SDL_WINDOW_FULLSCREEN) != 0) {
+        return DisplayModeResult::REFUSED;
+    }
+    TellDisplayGuard(mode.w, mode.h);
+    SDL_GL_GetDrawableSize(state->window, &state->drawableWidth, &state->drawableHeight);
+    pictureScale = {width, height, state->drawableWidth, state->drawableHeight};
+    return DisplayModeResult::CHANGED;
 }
 
 void Window::Destroy()
@@ -390,6 +433,8 @@ bool Window::CreateContext()
     }
     SDL_GL_MakeCurrent(state->window, state->context);
     SDL_GL_SetSwapInterval(0);
+    // The window may have grown to a full-screen mode since it was made.
+    glViewport(0, 0, state->drawableWidth, state->drawableHeight);
     return true;
 }
 

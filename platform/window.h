@@ -42,11 +42,6 @@ private:
     bool up = false;
 };
 
-// Readies the display for a borderless window of width by height over its
-// top-left corner. The desktop's own mode is never changed, since on Linux
-// that disturbs every other window; a desktop smaller than the window refuses.
-DisplayModeResult SwitchDisplayMode(int width, int height);
-
 // Puts a quit message in the main thread's queue.
 void PostQuitMessage();
 
@@ -56,7 +51,9 @@ void WakeMessageWait();
 
 void ShowSystemCursor(bool shown);
 
-// The cursor in window pixels, as of the last event the main thread pumped.
+// The cursor in the pixels of the picture the game draws, as of the last
+// event the main thread pumped: window pixels, scaled where a full-screen
+// window shows the picture at another size.
 void CursorPosition(int& x, int& y);
 
 // The game's one window with its OpenGL surface. Created and destroyed on the
@@ -68,12 +65,20 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // A borderless window of width by height at the top-left corner.
     bool Create(const std::string& className, const std::string& title, int width, int height);
+    // Switches the display to width by height, or else to the mode it offers
+    // closest to that (its largest when every mode is smaller), and lays the
+    // window over the whole screen; the picture is scaled to the mode. The
+    // display gets its own mode back when the window goes. Refused when the
+    // window cannot have the screen in any mode.
+    DisplayModeResult FullScreen(int width, int height);
     void Destroy();
     bool IsOpen() const;
 
     // A legacy OpenGL context, double-buffered with 16 depth bits and a
-    // stencil bit, current on the calling thread, vsync off.
+    // stencil bit, current on the calling thread, vsync off, drawing on the
+    // whole window.
     bool CreateContext();
     // Does nothing once the window is gone.
     void SwapBuffers();

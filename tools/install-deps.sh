@@ -8,7 +8,7 @@ libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
 libfreeimage-dev libopenal-dev libsndfile1-dev libvorbis-dev libogg-dev libenet-dev libtinyxml-dev
 libfreetype-dev fonts-dejavu-core
 libgtest-dev libgmock-dev googletest libbenchmark-dev
-libx11-dev libxtst-dev libasound2-dev xvfb xauth x11-utils
+libx11-dev libxrandr-dev libxtst-dev libasound2-dev xvfb xauth x11-utils
 clang libclang-rt-14-dev"
 
 missing=""

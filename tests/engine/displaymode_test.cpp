@@ -69,21 +69,34 @@ protected:
     Saved saved{};
 };
 
-TEST_F(DisplayModeTest, ModeTheDisplayCanShowIsTakenSilently)
+struct TakenCase {
+    float width;
+    float height;
+    int resolutionIndex;
+};
+
+// 1024x768 is taken as it is or in a larger mode; a size beyond every mode
+// the display offers in its largest one, the picture scaled down.
+TEST_F(DisplayModeTest, SizeTheDisplayCanShowOrScaleIsTakenSilently)
 {
     platform::VideoSystem video;
     if (!video.IsUp()) {
         GTEST_SKIP() << "no display";
     }
-    data.screenWidth = 1024;
-    data.screenHeight = 768;
-    data.resolutionIndex = 1;
-    graphics.FullScreen();
+    for (const TakenCase c : {TakenCase{1024, 768, 1}, TakenCase{8000, 6000, 4}}) {
+        platform::Window window;
+        ASSERT_TRUE(window.Create("ZVthree", "Display mode test", 64, 64));
+        data.screenWidth = c.width;
+        data.screenHeight = c.height;
+        data.resolutionIndex = c.resolutionIndex;
+        graphics.FullScreen(window);
 
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(data.resolutionIndex, 1);
+        EXPECT_TRUE(boxes.empty()) << c.width;
+        EXPECT_EQ(data.resolutionIndex, c.resolutionIndex);
+    }
 }
 
+// A window that is not there cannot have the screen in any mode.
 TEST_F(DisplayModeTest, RefusedModeStoresTheFallbackAndQuits)
 {
     platform::VideoSystem video;
@@ -91,15 +104,16 @@ TEST_F(DisplayModeTest, RefusedModeStoresTheFallbackAndQuits)
     if (!video.IsUp() || !window.Create("ZVthree", "Display mode test", 64, 64)) {
         GTEST_SKIP() << "no display";
     }
-    data.screenWidth = 8000;
-    data.screenHeight = 6000;
+    platform::Window neverOpened;
+    data.screenWidth = 1440;
+    data.screenHeight = 900;
     data.resolutionIndex = 4;
-    graphics.FullScreen();
+    graphics.FullScreen(neverOpened);
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], std::string("Error: ") + REFUSED_TEXT);
     EXPECT_EQ(data.resolutionIndex, 1);
-    EXPECT_EQ(data.screenWidth, 8000.0f) << "the running process keeps its size";
+    EXPECT_EQ(data.screenWidth, 1440.0f) << "the running process keeps its size";
     std::ifstream settings("Data/Loading Data/LoadingInfo.zvs");
     std::string firstLine;
     std::getline(settings, firstLine);
@@ -115,10 +129,11 @@ TEST_F(DisplayModeTest, RefusedModeStoresTheFallbackAndQuits)
 
 TEST_F(DisplayModeTest, UnreadableDisplayLeavesTheModeAlone)
 {
+    platform::Window window;
     data.screenWidth = 1024;
     data.screenHeight = 768;
     data.resolutionIndex = 1;
-    graphics.FullScreen();
+    graphics.FullScreen(window);
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error: Could Not Enum Display Settings");

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "screenshots.h"
 #include "support/gameprocess.h"
+#include "support/privatedisplay.h"
 #include "support/tempfolder.h"
 #include "support/virtualclock.h"
 
@@ -134,6 +135,8 @@ protected:
 
     TempFolder files{"zv-match-files"};
     WorkingDirectory workingDirectory{files.Root()};
+    // The picture's pixels are the window's on a screen of the default 1024x768.
+    PrivateDisplay screen{1024, 768};
     platform::VideoSystem video;
     Display* display = gameprocess::OpenDisplay();
     platform::Window window;

@@ -7,6 +7,7 @@
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "screenshots.h"
 #include "support/gameprocess.h"
+#include "support/privatedisplay.h"
 #include "syntheticplayer.h"
 
 #include <chrono>
@@ -33,7 +34,8 @@ constexpr auto FLYING_TIME = std::chrono::seconds(2);
 // Share of the window that must change for a new screen to count as shown.
 constexpr double NEW_SCREEN_SHARE = 0.02;
 
-// Window pixels of the controls, on the 1024 by 768 window of the default settings.
+// Window pixels of the controls, on the 1024 by 768 window of the default
+// settings; the game runs on a screen of that size, which takes its mode as it is.
 struct Point {
     int x;
     int y;
@@ -66,6 +68,9 @@ class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!screen.IsUp()) {
+            GTEST_SKIP() << "no X server could be started";
+        }
         display = OpenDisplay();
         if (display == nullptr) {
             GTEST_SKIP() << "no X display";
@@ -120,6 +125,7 @@ protected:
         return ::testing::AssertionFailure() << "no " << name << " screen\n" << ReadFile(outputPath);
     }
 
+    PrivateDisplay screen{1024, 768};
     Display* display = nullptr;
     Window window = 0;
     std::string folder;

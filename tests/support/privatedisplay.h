@@ -1,0 +1,87 @@
+#pragma once
+
+// An X server of the test's own, with one screen of a given size, which the
+// test process (and every game it starts) uses while the object lives: a
+// test that depends on the screen's size or mode does not share the suite's
+// display with other tests.
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+class PrivateDisplay {
+public:
+    PrivateDisplay(int width, int height)
+    {
+        const char* previous = std::getenv("DISPLAY");
+        hadDisplay = previous != nullptr;
+        previousDisplay = hadDisplay ? previous : "";
+        int number[2];
+        if (pipe(number) != 0) {
+            return;
+        }
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        server = fork();
+        if (server == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(number[0]);
+            const std::string fd = std::to_string(number[1]);
+            // A black root, so whatever the screen shows beside a window is black.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(number[1]);
+        name = ReadDisplayNumber(number[0]);
+        close(number[0]);
+        if (!name.empty()) {
+            setenv("DISPLAY", name.c_str(), 1);
+        }
+    }
+
+    ~PrivateDisplay()
+    {
+        if (hadDisplay) {
+            setenv("DISPLAY", previousDisplay.c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    // False where no X server could be started (none installed).
+    bool IsUp() const { return !name.empty(); }
+    const std::string& Name() const { return name; }
+
+private:
+    // A server starting on a busy machine may take a while; one that ends
+    // closes the pipe at once.
+    static constexpr int START_LIMIT_MS = 60000;
+
+    static std::string ReadDisplayNumber(int fd)
+    {
+        std::string digits;
+        char c;
+        pollfd ready{fd, POLLIN, 0};
+        while (poll(&ready, 1, START_LIMIT_MS) == 1 && read(fd, &c, 1) == 1 && c != '\n') {
+            digits += c;
+        }
+        return digits.empty() ? "" : ":" + digits;
+    }
+
+    pid_t server = -1;
+    std::string name;
+    bool hadDisplay = false;
+    std::string previousDisplay;
+};
