@@ -2,8 +2,8 @@
 // test's own that is larger: the display is switched to the mode closest to
 // 1024x768 that it offers, the window covers the whole screen and the
 // picture fills it; the display gets its own mode back when the game ends,
-// a kill included. A resolution chosen in the options is the display's mode
-// at the next start.
+// a kill included, unless someone else has chosen another mode since. A
+// resolution chosen in the options is the display's mode at the next start.
 #include "data/globalGamedata.h"
 #include "engine/orvaneengine.h"
 #include "engine/singleton.h"
@@ -108,6 +108,58 @@ void OfferMode(Display* display, unsigned width, unsigned height)
     XRRAddOutputMode(display, resources->outputs[0], XRRCreateMode(display, root, &mode));
     XRRFreeScreenResources(resources);
     XSync(display, False);
+}
+
+// As a person's display settings switch the screen to an offered mode.
+void SwitchScreenTo(Display* display, unsigned width, unsigned height)
+{
+    const Window root = DefaultRootWindow(display);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    RRMode mode = None;
+    for (int i = 0; i < resources->nmode; ++i) {
+        if (resources->modes[i].width == width && resources->modes[i].height == height) {
+            mode = resources->modes[i].id;
+        }
+    }
+    const RRCrtc crtc = resources->crtcs[0];
+    XRRCrtcInfo* info = XRRGetCrtcInfo(display, resources, crtc);
+    XRRSetCrtcConfig(display, resources, crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+    XRRSetScreenSize(display, root, static_cast<int>(width), static_cast<int>(height),
+                     DisplayWidthMM(display, DefaultScreen(display)), DisplayHeightMM(display, DefaultScreen(display)));
+    XRRSetCrtcConfig(display, resources, crtc, CurrentTime, 0, 0, mode, RR_Rotate_0, info->outputs, info->noutput);
+    XRRFreeCrtcInfo(info);
+    XRRFreeScreenResources(resources);
+    XSync(display, False);
+}
+
+// True once no process of the game's executable is left on this X server:
+// the game's watcher of the display mode is the last of them to end.
+bool GameProcessesGone(const std::string& displayName, Clock::duration limit)
+{
+    const std::filesystem::path game = std::filesystem::canonical(ZV_GAME_EXECUTABLE);
+    const std::string onThisServer = "DISPLAY=" + displayName;
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        bool found = false;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+             entry.increment(error)) {
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(entry->path() / "exe", unreadable) != game) {
+                continue;
+            }
+            std::ifstream environment(entry->path() / "environ");
+            std::string variable;
+            while (std::getline(environment, variable, '\0')) {
+                found = found || variable == onThisServer;
+            }
+        }
+        if (!found) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 // Share of lit pixels in a rectangle of the screen as it is shown.
@@ -223,6 +275,26 @@ INSTANTIATE_TEST_SUITE_P(Ends, DisplayModeOfTheGame,
                                                                 pid_t) { SendClose(display, window); }},
                                            EndCase{"killed", [](Display*, Window, pid_t pid) { kill(pid, SIGKILL); }}),
                          [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// The watcher of a killed game puts back only what still shows the game's mode.
+TEST_F(FullScreenGame, KillLeavesAModeSomeoneElseChoseSinceAlone)
+{
+    OfferMode(display, 1024, 768);
+    OfferMode(display, 1280, 800);
+    StartAndWaitForTitleMenu();
+    ASSERT_TRUE(WaitForScreenSize(display, 1024, 768, MODE_LIMIT)) << "the display is switched to 1024x768";
+    SwitchScreenTo(display, 1280, 800);
+    ASSERT_TRUE(WaitForScreenSize(display, 1280, 800, MODE_LIMIT));
+
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_TRUE(WaitForExit(pid, EXIT_LIMIT, status));
+    ended = true;
+    ASSERT_TRUE(GameProcessesGone(screen.Name(), EXIT_LIMIT));
+    const Size size = ScreenSize(display);
+    EXPECT_EQ(size.width, 1280u);
+    EXPECT_EQ(size.height, 800u);
+}
 
 // As the options row "Set resolution to 1280x800. (WIDESCREEN)" stores it,
 // then the window the game opens at its next start.
