@@ -57,6 +57,9 @@ int RunHost(int portOut, int stopFd, const std::string& line)
     layer.InitMe(&game);
     game.InitMe();
     data.gameState = GS_MAIN_GAME;
+    // A flying host reports every 35 frames, so a client whose frames run
+    // faster on a busy machine still hears it well inside its time-out.
+    game.RespawnPlayer();
     const uint16_t port = Singleton<NetworkHandler>::Instance().LocalPort();
     if (write(portOut, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
         return 2;
