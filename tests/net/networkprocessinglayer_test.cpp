@@ -2,7 +2,6 @@
 // the match, the feed and the game state, in its fixed order of kinds.
 #include "onlinematch.h"
 
-#include "engine/orvanegraphics.h"
 #include "ships/explosionmanager.h"
 
 #include <gtest/gtest.h>
@@ -371,13 +370,6 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
 // whatever he reports, until his respawn brings him back.
 class CopiesInPlay : public ClientMatch {
 protected:
-    // The match frames move the camera, which other tests expect where it started.
-    void TearDown() override
-    {
-        Singleton<OrvaneGraphics>::Instance().SetCamera(0.0f, 0.0f, 0.0f, 0.0f);
-        ClientMatch::TearDown();
-    }
-
     // Network step and match, as a frame of the running match has them.
     void Frame()
     {

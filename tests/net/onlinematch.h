@@ -6,6 +6,7 @@
 // being handed to the receive queues as the intake would, so the frame step
 // applies them exactly as if they had come over the wire.
 #include "data/globalGamedata.h"
+#include "engine/orvanegraphics.h"
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "loopbackpeers.h"
@@ -104,6 +105,8 @@ protected:
     void TearDown() override
     {
         game.DeleteData();
+        // Match frames move the camera, which other tests expect where it started.
+        Singleton<OrvaneGraphics>::Instance().SetCamera(0.0f, 0.0f, 0.0f, 0.0f);
         loopback::ResetSingletonHandler();
         Singleton<NetworkPool>::Instance().DeleteIncomingPackets();
         Data().quitRequested = false;
