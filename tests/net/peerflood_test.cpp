@@ -4,6 +4,7 @@
 // as it can. The host drops the first kind, keeps the second within its
 // budget, and an honest joiner still gets its team and roster.
 #include "hostonline.h"
+#include "platform/clock.h"
 #include "platform/rawpeer.h"
 
 #include <atomic>
@@ -90,4 +91,141 @@ TEST_F(FloodedHost, FloodOfSmallMessagesLeavesAnHonestJoinUntouched)
     NetworkHandler& bob = Announce(GUID_B, "Bob");
     EXPECT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER)) << "Alice hears of Bob";
     EXPECT_TRUE(bob.ClientConnected());
+}
+
+namespace {
+
+constexpr int FRAME_MS = 30;
+constexpr uint32_t FLOOD_MS = 5000;
+
+// Packets of 1,200 and 2,400 bytes by turns, unsequenced, each a bundle of
+// one-byte messages: an identifier no game message has, a report too short
+// for its kind, or a reset, which only a host sends.
+RawPeer::Bytes FullBundle(uint8_t message, long number)
+{
+    const size_t bytes = number % 2 == 0 ? 1200 : 2400;
+    RawPeer::Bytes bundle;
+    while (bundle.size() < bytes) {
+        bundle.push_back(1);
+        bundle.push_back(message);
+    }
+    return bundle;
+}
+
+// The honest clients' side of a match, frame by frame in their own time, as
+// the game counts a client's silence: Bob reports his position every frame
+// and the host passes it on to Alice; every fifth frame Alice says a line,
+// which the host passes on to Bob.
+struct HonestClients {
+    void Frame(int frame)
+    {
+        SendFrom(*bob, NetworkPool::PlayerRawDataPacket{{}, GUID_B, 3.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0, 21}, true);
+        if (frame % 5 == 0) {
+            SendFrom(*alice, NetworkPool::SendStringPacket{{}, "Alice> line " + std::to_string(said.size())});
+            said.push_back(frame);
+        }
+        alice->Flush();
+        bob->Flush();
+
+        bool heard = false;
+        while (alice->ReceivePacket()) {
+            heard = true;
+        }
+        silence = heard ? 0 : silence + 1;
+        longestSilence = std::max(longestSilence, silence);
+        while (const std::optional<int> id = bob->ReceivePacket()) {
+            NetworkPool::SendStringPacket line;
+            if (*id == MSG_SEND_STRING && DecodeAny(bob->incoming, line)) {
+                const size_t number = std::stoul(line.text.substr(std::string("Alice> line ").size()));
+                longestRelay = std::max(longestRelay, frame - said.at(number));
+                ++relayed;
+            }
+        }
+    }
+
+    NetworkHandler* alice = nullptr;
+    NetworkHandler* bob = nullptr;
+    // The frame each line was said in.
+    std::vector<int> said;
+    size_t relayed = 0;
+    int silence = 0;
+    int longestSilence = 0;
+    int longestRelay = 0;
+};
+
+void SleepOutTheFrame(uint32_t frameStart)
+{
+    const uint32_t spent = platform::MillisecondClock() - frameStart;
+    if (spent < FRAME_MS) {
+        platform::SleepMilliseconds(FRAME_MS - spent);
+    }
+}
+
+}  // namespace
+
+// Counted in the clients' own 30-ms frames, so that a busy machine, which
+// slows host and clients alike, does not change the result: 0.5 s is 16
+// frames and 0.2 s is 6.
+TEST_F(FloodedHost, FullBundlesOfTinyMessagesNeitherSilenceTheHostNorHoldUpChat)
+{
+    HonestClients honest;
+    honest.alice = &Announce(GUID_A, "Alice");
+    honest.bob = &Announce(GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*honest.alice, MSG_CREATE_PLAYER));
+    PumpQuietly();
+    while (honest.alice->ReceivePacket() || honest.bob->ReceivePacket()) {
+    }
+
+    const uint8_t messages[] = {200, MSG_PLAYER_RAW_DATA, MSG_SERVER_RESET, 200};
+    constexpr int FLOODERS = static_cast<int>(std::size(messages));
+    std::atomic<int> ready{0};
+    std::atomic<int> cutOff{0};
+    for (const uint8_t message : messages) {
+        floods.emplace_back([&, message] {
+            RawPeer flooder(false);
+            if (!flooder.Connect(port)) {
+                return;
+            }
+            flooder.Service(200);
+            ++ready;
+            while (ready < FLOODERS && !stopFlood) {
+                flooder.ServiceOnce(1);
+            }
+            const uint32_t start = platform::MillisecondClock();
+            for (long n = 0; !stopFlood && flooder.Linked() && platform::MillisecondClock() - start < FLOOD_MS; ++n) {
+                flooder.QueueRaw(RawPeer::GAME_CHANNEL, FullBundle(message, n),
+                                 ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+                flooder.ServiceOnce();
+            }
+            cutOff += flooder.Linked() ? 0 : 1;
+        });
+    }
+    ASSERT_TRUE(Pump([&] { return ready == FLOODERS; }, 20000));
+
+    std::atomic<bool> clientsDone{false};
+    std::thread clients([&] {
+        const uint32_t start = platform::MillisecondClock();
+        for (int frame = 0; platform::MillisecondClock() - start < FLOOD_MS; ++frame) {
+            const uint32_t frameStart = platform::MillisecondClock();
+            honest.Frame(frame);
+            SleepOutTheFrame(frameStart);
+        }
+        clientsDone = true;
+    });
+    while (!clientsDone) {
+        const uint32_t frameStart = platform::MillisecondClock();
+        layer.UpdateMe();
+        SleepOutTheFrame(frameStart);
+    }
+    clients.join();
+
+    EXPECT_LE(honest.longestSilence, 16) << "frames without a word from the host";
+    EXPECT_EQ(honest.relayed, honest.said.size());
+    EXPECT_LE(honest.longestRelay, 6) << "frames until Alice's line reached Bob";
+    stopFlood = true;
+    for (std::thread& flood : floods) {
+        flood.join();
+    }
+    floods.clear();
+    EXPECT_EQ(cutOff, FLOODERS) << "every flooder cut off";
 }
