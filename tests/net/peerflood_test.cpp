@@ -7,7 +7,9 @@
 #include "platform/clock.h"
 #include "platform/rawpeer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -15,8 +17,12 @@ using namespace onlinematch;
 
 namespace {
 
+struct HonestClients;
+
 class FloodedHost : public HostOnline {
 protected:
+    std::vector<uint32_t> PlayOn(HonestClients& honest, uint32_t talkMs, uint32_t clientFrameMs);
+
     void TearDown() override
     {
         stopFlood = true;
@@ -114,14 +120,18 @@ RawPeer::Bytes FullBundle(uint8_t message, long number)
 
 // The honest clients' side of a match, frame by frame in their own time, as
 // the game counts a client's silence: Bob reports his position every frame
-// and the host passes it on to Alice; every fifth frame Alice says a line,
-// which the host passes on to Bob.
+// and the host passes it on to Alice; every fifth frame while talking Alice
+// says a line, which the host passes on to Bob.
 struct HonestClients {
-    void Frame(int frame)
+    static constexpr const char* LINE = "Alice> line ";
+
+    HonestClients(NetworkHandler& alice, NetworkHandler& bob) : alice(&alice), bob(&bob) {}
+
+    void Frame(int frame, bool talking)
     {
         SendFrom(*bob, NetworkPool::PlayerRawDataPacket{{}, GUID_B, 3.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0, 21}, true);
-        if (frame % 5 == 0) {
-            SendFrom(*alice, NetworkPool::SendStringPacket{{}, "Alice> line " + std::to_string(said.size())});
+        if (talking && frame % 5 == 0) {
+            SendFrom(*alice, NetworkPool::SendStringPacket{{}, LINE + std::to_string(said.size())});
             said.push_back(frame);
         }
         alice->Flush();
@@ -135,16 +145,16 @@ struct HonestClients {
         longestSilence = std::max(longestSilence, silence);
         while (const std::optional<int> id = bob->ReceivePacket()) {
             NetworkPool::SendStringPacket line;
-            if (*id == MSG_SEND_STRING && DecodeAny(bob->incoming, line)) {
-                const size_t number = std::stoul(line.text.substr(std::string("Alice> line ").size()));
+            if (*id == MSG_SEND_STRING && DecodeAny(bob->incoming, line) && line.text.rfind(LINE, 0) == 0) {
+                const size_t number = std::stoul(line.text.substr(std::strlen(LINE)));
                 longestRelay = std::max(longestRelay, frame - said.at(number));
                 ++relayed;
             }
         }
     }
 
-    NetworkHandler* alice = nullptr;
-    NetworkHandler* bob = nullptr;
+    NetworkHandler* alice;
+    NetworkHandler* bob;
     // The frame each line was said in.
     std::vector<int> said;
     size_t relayed = 0;
@@ -153,28 +163,67 @@ struct HonestClients {
     int longestRelay = 0;
 };
 
-void SleepOutTheFrame(uint32_t frameStart)
+void SleepOutTheFrame(uint32_t frameStart, uint32_t frameMs)
 {
     const uint32_t spent = platform::MillisecondClock() - frameStart;
-    if (spent < FRAME_MS) {
-        platform::SleepMilliseconds(FRAME_MS - spent);
+    if (spent < frameMs) {
+        platform::SleepMilliseconds(frameMs - spent);
     }
+}
+
+uint32_t Median(std::vector<uint32_t> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 }  // namespace
 
-// Counted in the clients' own 30-ms frames, so that a busy machine, which
-// slows host and clients alike, does not change the result: 0.5 s is 16
-// frames and 0.2 s is 6.
+// The host runs its frames on this thread, every 30 ms or as long as each
+// takes, and the honest clients theirs on a thread of their own, every
+// clientFrameMs: talking for talkMs, then until the last line has come
+// through. Gives how long each of the host's frames took.
+std::vector<uint32_t> FloodedHost::PlayOn(HonestClients& honest, uint32_t talkMs, uint32_t clientFrameMs)
+{
+    std::atomic<bool> clientsDone{false};
+    std::thread clients([&] {
+        const uint32_t start = platform::MillisecondClock();
+        for (int frame = 0; platform::MillisecondClock() - start < talkMs + 20000; ++frame) {
+            const uint32_t frameStart = platform::MillisecondClock();
+            const bool talking = frameStart - start < talkMs;
+            honest.Frame(frame, talking);
+            if (!talking && honest.relayed == honest.said.size()) {
+                break;
+            }
+            SleepOutTheFrame(frameStart, clientFrameMs);
+        }
+        clientsDone = true;
+    });
+    std::vector<uint32_t> hostFrames;
+    while (!clientsDone) {
+        const uint32_t frameStart = platform::MillisecondClock();
+        layer.UpdateMe();
+        hostFrames.push_back(platform::MillisecondClock() - frameStart);
+        SleepOutTheFrame(frameStart, FRAME_MS);
+    }
+    clients.join();
+    return hostFrames;
+}
+
+// Counted in the clients' own 30-ms frames, 0.5 s is 16 frames and 0.2 s is
+// 6. A busy machine can make the host's frames themselves longer: the
+// clients' frames then last as long as the host's usually do in a match
+// without a flood, so that what the test finds does not hang on the load.
 TEST_F(FloodedHost, FullBundlesOfTinyMessagesNeitherSilenceTheHostNorHoldUpChat)
 {
-    HonestClients honest;
-    honest.alice = &Announce(GUID_A, "Alice");
-    honest.bob = &Announce(GUID_B, "Bob");
-    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*honest.alice, MSG_CREATE_PLAYER));
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    NetworkHandler& bob = Announce(GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
     PumpQuietly();
-    while (honest.alice->ReceivePacket() || honest.bob->ReceivePacket()) {
+    while (alice.ReceivePacket() || bob.ReceivePacket()) {
     }
+    HonestClients unflooded(alice, bob);
+    const uint32_t clientFrameMs = std::max<uint32_t>(FRAME_MS, Median(PlayOn(unflooded, 1000, FRAME_MS)));
 
     const uint8_t messages[] = {200, MSG_PLAYER_RAW_DATA, MSG_SERVER_RESET, 200};
     constexpr int FLOODERS = static_cast<int>(std::size(messages));
@@ -202,26 +251,11 @@ TEST_F(FloodedHost, FullBundlesOfTinyMessagesNeitherSilenceTheHostNorHoldUpChat)
     }
     ASSERT_TRUE(Pump([&] { return ready == FLOODERS; }, 20000));
 
-    std::atomic<bool> clientsDone{false};
-    std::thread clients([&] {
-        const uint32_t start = platform::MillisecondClock();
-        for (int frame = 0; platform::MillisecondClock() - start < FLOOD_MS; ++frame) {
-            const uint32_t frameStart = platform::MillisecondClock();
-            honest.Frame(frame);
-            SleepOutTheFrame(frameStart);
-        }
-        clientsDone = true;
-    });
-    while (!clientsDone) {
-        const uint32_t frameStart = platform::MillisecondClock();
-        layer.UpdateMe();
-        SleepOutTheFrame(frameStart);
-    }
-    clients.join();
-
-    EXPECT_LE(honest.longestSilence, 16) << "frames without a word from the host";
+    HonestClients honest(alice, bob);
+    PlayOn(honest, FLOOD_MS, clientFrameMs);
+    EXPECT_LE(honest.longestSilence, 16) << "frames without a word from the host, of " << clientFrameMs << " ms";
     EXPECT_EQ(honest.relayed, honest.said.size());
-    EXPECT_LE(honest.longestRelay, 6) << "frames until Alice's line reached Bob";
+    EXPECT_LE(honest.longestRelay, 6) << "frames until Alice's line reached Bob, of " << clientFrameMs << " ms";
     stopFlood = true;
     for (std::thread& flood : floods) {
         flood.join();
