@@ -581,7 +581,10 @@ void NetPeer::State::TakeInBundle(const ENetEvent& event, bool reliable, uint32_
     const PeerIntake::Link link = LinkOf(event.peer);
     const uint8_t* data = event.packet->data;
     const size_t size = event.packet->dataLength;
-    const size_t messages = bundle::Count(data, size, MAX_MESSAGE_BYTES, bundle::MAX_MESSAGES);
+    // A sender over its budget is not even counted again in the pass.
+    const size_t messages = intake.OverBudget(link)
+                                ? bundle::MAX_MESSAGES + 1
+                                : bundle::Count(data, size, MAX_MESSAGE_BYTES, bundle::MAX_MESSAGES);
     if (messages == 0 || !intake.Charge(link, messages, reliable, now)) {
         return;
     }

@@ -122,7 +122,7 @@ bool PeerIntake::Charge(Link link, size_t messages, bool reliable, uint32_t now)
     if (remote == nullptr) {
         return false;
     }
-    if (messages <= bundle::MAX_MESSAGES && remote->passMessages + messages <= PASS_MESSAGES) {
+    if (!remote->overThisPass && messages <= bundle::MAX_MESSAGES && remote->passMessages + messages <= PASS_MESSAGES) {
         remote->passMessages += messages;
         return true;
     }
@@ -133,6 +133,12 @@ bool PeerIntake::Charge(Link link, size_t messages, bool reliable, uint32_t now)
         Drop(link, now);
     }
     return false;
+}
+
+bool PeerIntake::OverBudget(Link link) const
+{
+    const Remote* remote = FindRemote(link);
+    return remote != nullptr && remote->overThisPass;
 }
 
 void PeerIntake::EndPass(uint32_t now)

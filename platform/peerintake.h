@@ -56,9 +56,9 @@ public:
     // relays to a client in a frame, or a joiner's roster.
     static constexpr size_t PASS_MESSAGES = 4096;
     // A sender over its budget in this many passes, each within
-    // OVER_BUDGET_MEMORY_MS of the one before, keeps going; an honest one
-    // never goes over at all.
-    static constexpr int OVER_BUDGET_PASSES = 3;
+    // OVER_BUDGET_MEMORY_MS of the one before, keeps going over it; an
+    // honest one never goes over at all.
+    static constexpr int OVER_BUDGET_PASSES = 2;
     static constexpr uint32_t OVER_BUDGET_MEMORY_MS = 1000;
     // A connection that ends this soon after its peer was last heard ended
     // with a goodbye; one that times out has been silent for seconds.
@@ -90,6 +90,9 @@ public:
     // be dropped whole: it holds more than bundle::MAX_MESSAGES, or more than
     // is left of its sender's budget in this pass.
     bool Charge(Link link, size_t messages, bool reliable, uint32_t now);
+    // The sender at link has gone over its budget in this pass, which reads
+    // nothing more of it.
+    bool OverBudget(Link link) const;
     // The pass has ended: a sender that keeps going over its budget is cut off.
     void EndPass(uint32_t now);
     // Sends due time requests and drops peers too slow to answer them.
