@@ -158,6 +158,13 @@ bool NetworkHandler::SetUp() const
     return peer != nullptr;
 }
 
+void NetworkHandler::ScreenIntake(platform::NetPeer::Screen screen)
+{
+    if (peer) {
+        peer->ScreenMessages(screen);
+    }
+}
+
 void NetworkHandler::SetGamePort(uint16_t port)
 {
     gamePort = port;

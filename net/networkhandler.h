@@ -51,6 +51,10 @@ public:
     // most 200 ms, and drops the peer and the message being decoded.
     void QuitClient();
     bool SetUp() const;
+    // Drops what screen refuses as it arrives (see
+    // platform::NetPeer::ScreenMessages); the peer of the next InitMe keeps
+    // everything again.
+    void ScreenIntake(platform::NetPeer::Screen screen);
 
     // The port a host listens on and joins and the LAN search go to, and
     // where the search is sent; tests keep both on the loopback interface.

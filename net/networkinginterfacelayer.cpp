@@ -3,6 +3,7 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkhandler.h"
+#include "net/networkmessages.h"
 #include "net/networkpool.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
@@ -236,6 +237,7 @@ void NetworkingInterfaceLayer::HostGame()
     ++sessionNumber;
     NetworkHandler& handler = Handler();
     handler.InitMe(true);
+    handler.ScreenIntake(NetworkMessages::WorthTakingInAsHost);
     handler.ConnectServer(handler.GamePort(), MAX_CLIENTS);
 }
 
@@ -245,6 +247,7 @@ bool NetworkingInterfaceLayer::JoinGame()
     NetworkHandler& handler = Handler();
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     handler.InitMe(false);
+    handler.ScreenIntake(NetworkMessages::WorthTakingIn);
     if (!data.joinAddress.empty()) {
         handler.ConnectMe(data.joinAddress, NetworkHandler::GAME_PORT);
         return true;

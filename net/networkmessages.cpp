@@ -391,4 +391,64 @@ bool Decode(BitStream& in, NetworkPool::PlayerKickPacket& packet)
     return Complete(in) && Finite({packet.guid});
 }
 
+namespace {
+
+constexpr size_t STAMP_BYTES = 5;
+
+template <typename Packet> size_t ShortestOf()
+{
+    BitStream message;
+    Encode(message, Packet{});
+    return message.GetNumberOfBytesUsed();
+}
+
+// Identifier included: the record with every text and list empty.
+size_t ShortestMessage(int id)
+{
+    static const std::array<size_t, MSG_PLAYER_KICK - MSG_CREATE_PLAYER + 1> shortest{
+        ShortestOf<NetworkPool::CreatePlayerPacket>(),
+        ShortestOf<NetworkPool::DamagePlayerPacket>(),
+        ShortestOf<NetworkPool::UpdatePlayerPowerPlantPacket>(),
+        ShortestOf<NetworkPool::UpdatePlayerWeaponPacket>(),
+        ShortestOf<NetworkPool::UpdatePlayerEnergyStoragePacket>(),
+        ShortestOf<NetworkPool::PlayerControlPacket>(),
+        ShortestOf<NetworkPool::PlayerRawDataPacket>(),
+        ShortestOf<NetworkPool::QuitPlayerPacket>(),
+        ShortestOf<NetworkPool::PlayerRespawnPacket>(),
+        ShortestOf<NetworkPool::PlayerDiedPacket>(),
+        ShortestOf<NetworkPool::FireBulletsPacket>(),
+        ShortestOf<NetworkPool::SwitchTeamPacket>(),
+        ShortestOf<NetworkPool::SendStringPacket>(),
+        ShortestOf<NetworkPool::ServerResetPacket>(),
+        ShortestOf<NetworkPool::PlayerKickPacket>(),
+    };
+    return shortest[static_cast<size_t>(id - MSG_CREATE_PLAYER)];
+}
+
+size_t IdentifierAt(const uint8_t* bytes)
+{
+    return bytes[0] == platform::NetPeer::ID_TIMESTAMP ? STAMP_BYTES : 0;
+}
+
+}  // namespace
+
+bool WorthTakingIn(const uint8_t* bytes, size_t size)
+{
+    const size_t at = IdentifierAt(bytes);
+    if (size <= at) {
+        return false;
+    }
+    const int id = bytes[at];
+    return id >= MSG_CREATE_PLAYER && id <= MSG_PLAYER_KICK && size - at >= ShortestMessage(id);
+}
+
+bool WorthTakingInAsHost(const uint8_t* bytes, size_t size)
+{
+    if (!WorthTakingIn(bytes, size)) {
+        return false;
+    }
+    const int id = bytes[IdentifierAt(bytes)];
+    return id != MSG_DAMAGE_PLAYER && id != MSG_SERVER_RESET && id != MSG_PLAYER_KICK;
+}
+
 }  // namespace NetworkMessages

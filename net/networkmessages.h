@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 class BitStream;
 class GlobalGameData;
@@ -28,6 +29,15 @@ SlotLimits MaxSlotsPerKind(const GlobalGameData& data);
 
 // The kinds that carry their send time ahead of the identifier.
 bool IsStamped(int id);
+
+// Whether received bytes can be a game message at all: a kind of the game,
+// at least as long as the shortest message of its kind, after the time
+// stamp when one leads. The peer asks it of every message before keeping
+// any, so a flood of what no machine acts on costs next to nothing.
+bool WorthTakingIn(const uint8_t* bytes, size_t size);
+// The same on a host, which takes no damage, reset or kick from a client:
+// they are the host's word alone.
+bool WorthTakingInAsHost(const uint8_t* bytes, size_t size);
 
 void Encode(BitStream& out, const NetworkPool::CreatePlayerPacket& packet);
 void Encode(BitStream& out, const NetworkPool::DamagePlayerPacket& packet);

@@ -46,4 +46,22 @@ size_t ReadLength(const uint8_t* data, size_t size, size_t& at, size_t maxMessag
     return 0;
 }
 
+size_t Count(const uint8_t* data, size_t size, size_t maxMessageBytes, size_t limit)
+{
+    size_t count = 0;
+    size_t at = 0;
+    while (at < size) {
+        if (count == limit) {
+            return limit + 1;
+        }
+        const size_t length = ReadLength(data, size, at, maxMessageBytes);
+        if (length == 0) {
+            return 0;
+        }
+        at += length;
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace platform::bundle

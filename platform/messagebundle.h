@@ -15,6 +15,12 @@ namespace platform {
 namespace bundle {
 
 constexpr size_t MAX_LENGTH_BYTES = 3;
+// A sender closes a bundle before it grows past this, so that with the
+// library's headers and a frame's acknowledgements it still fits one
+// datagram; only a bundle of one message is ever larger.
+constexpr size_t FULL_BYTES = 1200;
+// Each message takes at least its length byte and one byte of its own.
+constexpr size_t MAX_MESSAGES = FULL_BYTES / 2;
 
 // What a message of size bytes takes in a bundle.
 size_t BundledSize(size_t size);
@@ -26,24 +32,20 @@ void Append(std::vector<uint8_t>& bundle, const uint8_t* bytes, size_t size);
 // malformed or says more than maxMessageBytes or than what follows it.
 size_t ReadLength(const uint8_t* data, size_t size, size_t& at, size_t maxMessageBytes);
 
+// The number of messages of a well-formed bundle: every length between 1
+// and maxMessageBytes, and the last message ending where the bundle does.
+// 0 when it is malformed; limit + 1, read no further, when it holds more
+// than limit messages.
+size_t Count(const uint8_t* data, size_t size, size_t maxMessageBytes, size_t limit);
+
 // Calls visit(bytes, size) for each message of a bundle, in order, only
-// when the whole bundle is well formed: every length between 1 and
-// maxMessageBytes, and the last message ending where the bundle does.
-// False, visiting none, otherwise.
+// when the whole bundle is well formed. False, visiting none, otherwise.
 template <typename Visit> bool ForEach(const uint8_t* data, size_t size, size_t maxMessageBytes, Visit visit)
 {
-    size_t at = 0;
-    while (at < size) {
-        const size_t length = ReadLength(data, size, at, maxMessageBytes);
-        if (length == 0) {
-            return false;
-        }
-        at += length;
-    }
-    if (size == 0) {
+    if (Count(data, size, maxMessageBytes, size) == 0) {
         return false;
     }
-    at = 0;
+    size_t at = 0;
     while (at < size) {
         const size_t length = ReadLength(data, size, at, maxMessageBytes);
         visit(data + at, length);

@@ -38,15 +38,11 @@ constexpr uint32_t FRAME_DRIVEN_MS = 50;
 // keeps), instead of sending it twice.
 constexpr enet_uint32 FRAME_MS = 30;
 constexpr enet_uint32 MIN_ROUND_TRIP_VARIANCE_MS = FRAME_MS / 2;
-// A flood of messages may not keep the lock from the game thread, nor the
-// time exchange from running.
+// A flood of messages may not keep the time exchange from running.
 constexpr size_t MAX_EVENTS_PER_PASS = 512;
 // What a joining client may send before its connection is up.
 constexpr size_t MAX_UNSENT_MESSAGES = 256;
 constexpr size_t MAX_UNSENT_BYTES = 256 * 1024;
-// A bundle is sent once it would grow past this, so that with the library's
-// headers and a frame's acknowledgements it still fits one datagram.
-constexpr size_t BUNDLE_BYTES = 1200;
 
 // Long enough that no datagram of the library's own protocol looks the same.
 constexpr char LAN_PING[] = "Zarvoid Three! LAN ping";
@@ -139,7 +135,8 @@ struct NetPeer::State {
     void StartService();
     void StopService();
     void ServiceLoop();
-    size_t ServicePass();
+    void GiveWay() const;
+    size_t ServicePass(bool givingWay = false);
     void AllowForPacedAcknowledgements();
     bool FrameDriven(uint32_t now) const;
     int ServiceWaitMs(uint32_t now) const;
@@ -167,6 +164,10 @@ struct NetPeer::State {
     const Clock clock;
     // Guards everything below between the game thread and the network thread.
     mutable std::mutex peerMutex;
+    // Callers waiting for peerMutex; the network thread lets them go first.
+    mutable std::atomic<int> callersWaiting{0};
+    // Says which received messages are worth keeping; all are without one.
+    Screen screen = nullptr;
     std::unique_ptr<ENetHost, HostDeleter> host;
     bool hosting = false;
     // A client's link to its host, from the moment it starts joining.
@@ -207,6 +208,28 @@ struct NetPeer::State {
 };
 
 thread_local NetPeer::State* NetPeer::State::servicing = nullptr;
+
+namespace {
+
+// A caller's hold of the peer. While it waits, the network thread stops
+// taking in after the event in hand, so a flood keeps no caller waiting.
+class CallerLock {
+public:
+    CallerLock(std::mutex& mutex, std::atomic<int>& waiting) : lock(Acquire(mutex, waiting)) {}
+
+private:
+    static std::unique_lock<std::mutex> Acquire(std::mutex& mutex, std::atomic<int>& waiting)
+    {
+        ++waiting;
+        std::unique_lock<std::mutex> held(mutex);
+        --waiting;
+        return held;
+    }
+
+    std::unique_lock<std::mutex> lock;
+};
+
+}  // namespace
 
 int NetPeer::State::Intercept(ENetHost* host, ENetEvent*)
 {
@@ -277,7 +300,7 @@ void NetPeer::State::ServiceLoop()
 {
     servicing = this;
     while (!stopping) {
-        size_t handled = 0;
+        bool busy = false;
         bool frameDriven = false;
         int waitMs = 0;
         {
@@ -285,14 +308,14 @@ void NetPeer::State::ServiceLoop()
             const uint32_t now = MillisecondClock();
             frameDriven = FrameDriven(now);
             if (!frameDriven || (queuedSince && now - *queuedSince >= SERVICE_WAIT_MS)) {
-                handled = ServicePass();
+                busy = ServicePass(true) >= MAX_EVENTS_PER_PASS || callersWaiting > 0;
             }
             waitMs = ServiceWaitMs(MillisecondClock());
         }
         // Waiting outside the lock lets the game thread send and receive
-        // meanwhile; under a flood there is no waiting, only the pause.
-        if (handled >= MAX_EVENTS_PER_PASS) {
-            std::this_thread::yield();
+        // meanwhile; under a flood there is no waiting, only giving way.
+        if (busy) {
+            GiveWay();
             continue;
         }
         pollfd waiting[2] = {{wakeFd, POLLIN, 0}, {host->socket, POLLIN, 0}};
@@ -305,19 +328,32 @@ void NetPeer::State::ServiceLoop()
     servicing = nullptr;
 }
 
-// Takes in what has arrived, keeps up the time exchange, and sends
-// everything queued, acknowledgements included. The caller holds the lock.
-size_t NetPeer::State::ServicePass()
+// The callers waiting for the lock have it before the next pass.
+void NetPeer::State::GiveWay() const
 {
+    do {
+        std::this_thread::yield();
+    } while (callersWaiting > 0 && !stopping);
+}
+
+// Takes in what has arrived, keeps up the time exchange, and sends
+// everything queued, acknowledgements included. The caller holds the lock;
+// the network thread, giving way, stops after the event in hand once
+// another caller waits for it.
+size_t NetPeer::State::ServicePass(bool givingWay)
+{
+    intake.StartPass();
     SendBundles();
     AllowForPacedAcknowledgements();
     size_t handled = 0;
     ENetEvent event;
-    while (handled < MAX_EVENTS_PER_PASS && enet_host_service(host.get(), &event, 0) > 0) {
+    while (handled < MAX_EVENTS_PER_PASS && !(givingWay && callersWaiting > 0) &&
+           enet_host_service(host.get(), &event, 0) > 0) {
         HandleEvent(event);
         CarryOutActions();
         ++handled;
     }
+    intake.EndPass(clock());
     intake.Tick(clock());
     CarryOutActions();
     SendBundles();
@@ -489,7 +525,7 @@ bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint
         }
         Bundles& queued = bundles[static_cast<size_t>(link - host->peers)];
         std::vector<uint8_t>& bundle = reliable ? queued.reliable : queued.unreliable;
-        if (!bundle.empty() && bundle.size() + bundle::BundledSize(size) > BUNDLE_BYTES) {
+        if (!bundle.empty() && bundle.size() + bundle::BundledSize(size) > bundle::FULL_BYTES) {
             SendBundle(link, bundle, flags);
         }
         bundle::Append(bundle, bytes, size);
@@ -508,7 +544,7 @@ void NetPeer::State::SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, en
     SendRaw(link, GAME_CHANNEL, bundle.data(), bundle.size(), flags);
     // Keeps its room for the next frame's messages, unless one rare large
     // message made it far bigger than a frame needs.
-    if (bundle.capacity() > 2 * BUNDLE_BYTES) {
+    if (bundle.capacity() > 2 * bundle::FULL_BYTES) {
         bundle = std::vector<uint8_t>();
     } else {
         bundle.clear();
@@ -537,14 +573,26 @@ void NetPeer::State::ForgetBundles(const ENetPeer* link)
     queued.unreliable.clear();
 }
 
-// A malformed bundle is dropped whole.
+// A malformed bundle is dropped whole, and so is one over its sender's
+// budget, before anything of it is kept; a message the screen refuses costs
+// no more than reading its length.
 void NetPeer::State::TakeInBundle(const ENetEvent& event, bool reliable, uint32_t now)
 {
     const PeerIntake::Link link = LinkOf(event.peer);
-    bundle::ForEach(event.packet->data, event.packet->dataLength, MAX_MESSAGE_BYTES,
-                    [&](const uint8_t* bytes, size_t size) {
-                        intake.Received(link, GAME_CHANNEL, bytes, size, reliable, now);
-                    });
+    const uint8_t* data = event.packet->data;
+    const size_t size = event.packet->dataLength;
+    // A sender over its budget is not even counted again in the pass.
+    const size_t messages = intake.OverBudget(link)
+                                ? bundle::MAX_MESSAGES + 1
+                                : bundle::Count(data, size, MAX_MESSAGE_BYTES, bundle::MAX_MESSAGES);
+    if (messages == 0 || !intake.Charge(link, messages, reliable, now)) {
+        return;
+    }
+    bundle::ForEach(data, size, MAX_MESSAGE_BYTES, [&](const uint8_t* bytes, size_t length) {
+        if (screen == nullptr || screen(bytes, length)) {
+            intake.Received(link, GAME_CHANNEL, bytes, length, reliable, now);
+        }
+    });
 }
 
 // A joining client's message keeps its place until the connection is up.
@@ -607,7 +655,7 @@ NetPeer::~NetPeer()
 
 bool NetPeer::StartHost(uint16_t port, size_t maxClients)
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     if (state->host) {
         return false;
     }
@@ -628,7 +676,7 @@ bool NetPeer::Connect(const std::string& address, uint16_t port)
     if (!Resolve(address, port, hostAddress)) {
         return false;
     }
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     if (state->hostLink != nullptr || !state->MakeClientHost()) {
         return false;
     }
@@ -647,7 +695,7 @@ bool NetPeer::PingLan(const std::string& broadcastAddress, uint16_t port)
     if (!Resolve(broadcastAddress, port, address)) {
         return false;
     }
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     if (!state->MakeClientHost()) {
         return false;
     }
@@ -659,7 +707,7 @@ bool NetPeer::PingLan(const std::string& broadcastAddress, uint16_t port)
 void NetPeer::Disconnect()
 {
     state->StopService();
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     if (!state->host) {
         return;
     }
@@ -692,7 +740,7 @@ void NetPeer::Disconnect()
 
 bool NetPeer::Send(const uint8_t* bytes, size_t size, Delivery delivery)
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     if (!state->hosting && state->hostLink != nullptr && !state->intake.Has(LinkOf(state->hostLink))) {
         return state->WaitForTheConnection(bytes, size, delivery);
     }
@@ -701,7 +749,7 @@ bool NetPeer::Send(const uint8_t* bytes, size_t size, Delivery delivery)
 
 bool NetPeer::SendTo(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery)
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     const std::optional<PeerIntake::Link> link = state->intake.Find(client);
     if (!state->hosting || !link) {
         return false;
@@ -712,7 +760,7 @@ bool NetPeer::SendTo(const PeerAddress& client, const uint8_t* bytes, size_t siz
 
 bool NetPeer::SendToAllBut(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery)
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     if (!state->hosting) {
         return false;
     }
@@ -722,7 +770,7 @@ bool NetPeer::SendToAllBut(const PeerAddress& client, const uint8_t* bytes, size
 void NetPeer::Flush()
 {
     {
-        const std::lock_guard<std::mutex> lock(state->peerMutex);
+        const CallerLock lock(state->peerMutex, state->callersWaiting);
         if (!state->host) {
             return;
         }
@@ -739,9 +787,15 @@ void NetPeer::Flush()
     }
 }
 
+void NetPeer::ScreenMessages(Screen screen)
+{
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
+    state->screen = screen;
+}
+
 std::optional<NetPeer::Packet> NetPeer::Receive()
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     // Paced by the game thread, the network thread leaves arrivals in the
     // socket: the frame's first look takes them in.
     if (state->takeInDue && state->host && state->FrameDriven(MillisecondClock())) {
@@ -757,14 +811,14 @@ std::optional<NetPeer::Packet> NetPeer::Receive()
 
 bool NetPeer::Connected() const
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     // The host answers the time exchange only of a client it has taken in.
     return state->hostLink != nullptr && state->intake.ClockKnown(LinkOf(state->hostLink));
 }
 
 uint16_t NetPeer::LocalPort() const
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     ENetAddress address;
     if (!state->host || enet_socket_get_address(state->host->socket, &address) != 0) {
         return 0;
@@ -774,19 +828,19 @@ uint16_t NetPeer::LocalPort() const
 
 std::optional<uint32_t> NetPeer::LastRoundTripMs(const PeerAddress& remote) const
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     return state->intake.LastTripMs(remote);
 }
 
 std::optional<PeerAddress> NetPeer::FirstRemote() const
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     return state->intake.FirstAddress();
 }
 
 std::optional<PeerAddress> NetPeer::AddressSeenByHost() const
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     ENetAddress local;
     if (state->hosting || !state->LinkAddress(state->hostLink) ||
         enet_socket_get_address(state->host->socket, &local) != 0) {
@@ -810,13 +864,13 @@ std::optional<PeerAddress> NetPeer::AddressSeenByHost() const
 
 NetPeer::Holdings NetPeer::Held() const
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     return state->intake.Held();
 }
 
 NetPeer::Traffic NetPeer::Carried() const
 {
-    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
     Traffic traffic;
     if (state->host) {
         traffic.sentBytes = state->host->totalSentData;

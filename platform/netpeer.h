@@ -132,8 +132,18 @@ public:
     // they arrived; senders take turns, so one that floods delays only
     // itself. No sender may keep more than its budget waiting: past it its
     // unreliable messages are dropped, and too much reliable traffic ends
-    // its connection.
+    // its connection. Nor may it make one pass of the network thread read
+    // more than its budget: a bundle past it, or one of more messages than
+    // an honest peer puts in a bundle, is dropped whole (a reliable one ends
+    // the connection), and a sender that keeps going over is cut off.
     std::optional<Packet> Receive();
+
+    // Says whether a received message is worth keeping. It runs on the
+    // network thread for every message, before anything of it is kept, and
+    // must be cheap; what it refuses is dropped. Without one, every message
+    // is kept.
+    using Screen = bool (*)(const uint8_t* bytes, size_t size);
+    void ScreenMessages(Screen screen);
 
     // A client: joined to its host, which has taken it in, and knowing the
     // host's clock.

@@ -1,5 +1,7 @@
 #include "platform/peerintake.h"
 
+#include "platform/messagebundle.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -105,6 +107,59 @@ void PeerIntake::Pong(const PeerAddress& from)
     }
     queue.packets.emplace_back(from, std::vector<uint8_t>{NetPeer::ID_PONG});
     queue.bytes += Cost(1);
+}
+
+void PeerIntake::StartPass()
+{
+    for (Remote& remote : remotes) {
+        remote.passMessages = 0;
+    }
+}
+
+bool PeerIntake::Charge(Link link, size_t messages, bool reliable, uint32_t now)
+{
+    Remote* remote = FindRemote(link);
+    if (remote == nullptr) {
+        return false;
+    }
+    if (!remote->overThisPass && messages <= bundle::MAX_MESSAGES && remote->passMessages + messages <= PASS_MESSAGES) {
+        remote->passMessages += messages;
+        return true;
+    }
+    dropped += messages;
+    remote->overThisPass = true;
+    // Losing a reliable bundle would break the order of what follows it.
+    if (reliable) {
+        Drop(link, now);
+    }
+    return false;
+}
+
+bool PeerIntake::OverBudget(Link link) const
+{
+    const Remote* remote = FindRemote(link);
+    return remote != nullptr && remote->overThisPass;
+}
+
+void PeerIntake::EndPass(uint32_t now)
+{
+    std::vector<Link> keepGoing;
+    for (Remote& remote : remotes) {
+        if (!remote.overThisPass) {
+            continue;
+        }
+        remote.overThisPass = false;
+        if (now - remote.lastOverPass > OVER_BUDGET_MEMORY_MS) {
+            remote.overPasses = 0;
+        }
+        remote.lastOverPass = now;
+        if (++remote.overPasses >= OVER_BUDGET_PASSES) {
+            keepGoing.push_back(remote.link);
+        }
+    }
+    for (const Link link : keepGoing) {
+        Drop(link, now);
+    }
 }
 
 void PeerIntake::Tick(uint32_t now)

@@ -52,6 +52,14 @@ public:
     static constexpr size_t WAITING_MESSAGES = 4096;
     static constexpr size_t WAITING_BYTES = 512 * 1024;
     static constexpr size_t MAX_PONGS = 64;
+    // Messages one sender may have read in a pass: far more than a host
+    // relays to a client in a frame, or a joiner's roster.
+    static constexpr size_t PASS_MESSAGES = 4096;
+    // A sender over its budget in this many passes, each within
+    // OVER_BUDGET_MEMORY_MS of the one before, keeps going over it; an
+    // honest one never goes over at all.
+    static constexpr int OVER_BUDGET_PASSES = 2;
+    static constexpr uint32_t OVER_BUDGET_MEMORY_MS = 1000;
     // A connection that ends this soon after its peer was last heard ended
     // with a goodbye; one that times out has been silent for seconds.
     static constexpr uint32_t GOODBYE_HEARD_WITHIN_MS = 1000;
@@ -76,6 +84,17 @@ public:
     void Ended(Link link, uint32_t now);
     // A LAN host's answer to a search.
     void Pong(const PeerAddress& from);
+    // A pass of the library begins: every sender's budget is whole again.
+    void StartPass();
+    // A bundle of messages from link is about to be read. False when it must
+    // be dropped whole: it holds more than bundle::MAX_MESSAGES, or more than
+    // is left of its sender's budget in this pass.
+    bool Charge(Link link, size_t messages, bool reliable, uint32_t now);
+    // The sender at link has gone over its budget in this pass, which reads
+    // nothing more of it.
+    bool OverBudget(Link link) const;
+    // The pass has ended: a sender that keeps going over its budget is cut off.
+    void EndPass(uint32_t now);
     // Sends due time requests and drops peers too slow to answer them.
     void Tick(uint32_t now);
     // This machine leaves: every connection is forgotten without a notice;
@@ -117,6 +136,10 @@ private:
         uint32_t lastHeard;
         std::vector<HeldMessage> heldBack;
         size_t heldBackBytes = 0;
+        size_t passMessages = 0;
+        bool overThisPass = false;
+        int overPasses = 0;
+        uint32_t lastOverPass = 0;
     };
     // The waiting messages of one sender address, oldest first.
     struct Queue {

@@ -203,3 +203,60 @@ TEST(NetworkMessages, OnlyControlPositionAndFireAreStamped)
         EXPECT_EQ(NetworkMessages::IsStamped(id), stamped) << id;
     }
 }
+
+// What a peer keeps of what arrives: a game message at least as long as the
+// shortest of its kind (every text and list empty), with or without a time
+// stamp of five bytes before it; identifier byte included.
+TEST(NetworkMessages, OnlyGameMessagesAsLongAsTheirKindAreWorthTakingIn)
+{
+    const std::pair<int, size_t> shortest[] = {
+        {MSG_CREATE_PLAYER, 19},
+        {MSG_DAMAGE_PLAYER, 25},
+        {MSG_UPDATE_PLAYER_POWER_PLANT, 13},
+        {MSG_UPDATE_PLAYER_WEAPON, 15},
+        {MSG_UPDATE_PLAYER_ENERGY_STORAGE, 13},
+        {MSG_PLAYER_CONTROL, 30},
+        {MSG_PLAYER_RAW_DATA, 31},
+        {MSG_QUIT_PLAYER, 9},
+        {MSG_PLAYER_RESPAWN, 21},
+        {MSG_PLAYER_DIED, 21},
+        {MSG_FIRE_BULLETS, 37},
+        {MSG_SWITCH_TEAM, 11},
+        {MSG_SEND_STRING, 3},
+        {MSG_SERVER_RESET, 1},
+        {MSG_PLAYER_KICK, 9},
+    };
+    for (const auto& [id, size] : shortest) {
+        SCOPED_TRACE(id);
+        std::vector<uint8_t> message(size, 0);
+        message[0] = static_cast<uint8_t>(id);
+        std::vector<uint8_t> stamped{26, 1, 2, 3, 4};
+        stamped.insert(stamped.end(), message.begin(), message.end());
+        EXPECT_TRUE(NetworkMessages::WorthTakingIn(message.data(), message.size()));
+        EXPECT_TRUE(NetworkMessages::WorthTakingIn(stamped.data(), stamped.size()));
+        EXPECT_FALSE(NetworkMessages::WorthTakingIn(stamped.data(), stamped.size() - 1));
+        if (size > 1) {
+            EXPECT_FALSE(NetworkMessages::WorthTakingIn(message.data(), message.size() - 1));
+        }
+    }
+    for (const uint8_t id : {0, 20, 26, 27, 81, 97, 200, 255}) {
+        SCOPED_TRACE(static_cast<int>(id));
+        std::vector<uint8_t> message(40, 0);
+        message[0] = id;
+        EXPECT_FALSE(NetworkMessages::WorthTakingIn(message.data(), 1));
+        EXPECT_FALSE(NetworkMessages::WorthTakingIn(message.data(), message.size()));
+    }
+}
+
+// Damage, resets and kicks come only from the host.
+TEST(NetworkMessages, AHostTakesNoDamageResetOrKickFromAClient)
+{
+    for (int id = MSG_CREATE_PLAYER; id <= MSG_PLAYER_KICK; ++id) {
+        SCOPED_TRACE(id);
+        std::vector<uint8_t> message(40, 0);
+        message[0] = static_cast<uint8_t>(id);
+        const bool hostOnly = id == MSG_DAMAGE_PLAYER || id == MSG_SERVER_RESET || id == MSG_PLAYER_KICK;
+        EXPECT_TRUE(NetworkMessages::WorthTakingIn(message.data(), message.size()));
+        EXPECT_EQ(NetworkMessages::WorthTakingInAsHost(message.data(), message.size()), !hostOnly);
+    }
+}

@@ -83,6 +83,48 @@ TEST(MessageBundle, MalformedBundleGivesNoMessageAtAll)
         bool wellFormed = true;
         EXPECT_TRUE(Messages(c.packet, wellFormed).empty()) << c.what;
         EXPECT_FALSE(wellFormed) << c.what;
+        EXPECT_EQ(bundle::Count(c.packet.data(), c.packet.size(), MAX_MESSAGE_BYTES, 1000), 0u) << c.what;
+    }
+}
+
+// An honest peer sends a bundle once it would grow past 1,200 bytes, and
+// each message takes two bytes at least.
+TEST(MessageBundle, FullBundleHoldsAtMostSixHundredMessages)
+{
+    EXPECT_EQ(bundle::FULL_BYTES, 1200u);
+    EXPECT_EQ(bundle::MAX_MESSAGES, 600u);
+}
+
+// Counting stops one message past the limit, however long the bundle goes on.
+TEST(MessageBundle, CountReadsNoFurtherThanOnePastItsLimit)
+{
+    const Bytes oneByteMessages = [] {
+        Bytes packet;
+        for (int i = 0; i < 2000; ++i) {
+            packet.push_back(0x01);
+            packet.push_back(95);
+        }
+        return packet;
+    }();
+    // The last length says five bytes where one follows.
+    Bytes cutShort = oneByteMessages;
+    cutShort[cutShort.size() - 2] = 0x05;
+    const struct {
+        std::string what;
+        Bytes packet;
+        size_t limit;
+        size_t count;
+    } cases[] = {
+        {"one message", {0x02, 85, 4}, 600, 1},
+        {"four messages", {0x01, 1, 0x02, 2, 2, 0x01, 3, 0x03, 4, 4, 4}, 600, 4},
+        {"as many as the limit", Bytes(oneByteMessages.begin(), oneByteMessages.begin() + 1200), 600, 600},
+        {"one more than the limit", Bytes(oneByteMessages.begin(), oneByteMessages.begin() + 1202), 600, 601},
+        {"far more than the limit", oneByteMessages, 600, 601},
+        {"far more, malformed past the limit", cutShort, 600, 601},
+        {"malformed within the limit", cutShort, 2000, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bundle::Count(c.packet.data(), c.packet.size(), MAX_MESSAGE_BYTES, c.limit), c.count) << c.what;
     }
 }
 

@@ -3,13 +3,17 @@
 // them, and still hear honest peers promptly.
 #include "platform/netpeer.h"
 
+#include "platform/clock.h"
+
 #include "rawpeer.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using platform::NetPeer;
 using platform::PeerAddress;
@@ -27,6 +31,17 @@ constexpr size_t WAITING_BYTES = 512 * 1024;
 bool Join(NetPeer& client, const NetPeer& host)
 {
     return client.Connect("127.0.0.1", host.LocalPort()) && WaitFor([&] { return client.Connected(); });
+}
+
+// A bundle of count one-byte messages, each the byte 200.
+Bytes TinyMessages(size_t count)
+{
+    Bytes bundle;
+    for (size_t i = 0; i < count; ++i) {
+        bundle.push_back(1);
+        bundle.push_back(200);
+    }
+    return bundle;
 }
 
 class NetPeerBudget : public ::testing::Test {
@@ -264,4 +279,132 @@ TEST_F(NetPeerBudget, ReliableFloodFarOverTheBudgetEndsTheConnection)
     EXPECT_EQ(next, 2 * 4096);
     EXPECT_EQ(notice, 21);
     EXPECT_FALSE(host.Receive().has_value());
+}
+
+// An honest peer puts at most 600 messages in a bundle. One of more is
+// dropped whole before any of it is kept, and its sender goes on; unless it
+// was reliable, as losing it would break the order of what follows.
+TEST_F(NetPeerBudget, BundleOfMoreMessagesThanAnHonestPeerSendsIsDroppedWhole)
+{
+    const struct {
+        size_t messages;
+        enet_uint32 flags;
+        size_t arrived;
+        bool ended;
+    } cases[] = {
+        {600, ENET_PACKET_FLAG_UNSEQUENCED, 600, false},
+        {601, ENET_PACKET_FLAG_UNSEQUENCED, 0, false},
+        {600, ENET_PACKET_FLAG_RELIABLE, 600, false},
+        {601, ENET_PACKET_FLAG_RELIABLE, 0, true},
+    };
+    const Bytes marker{82, 7};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.messages << (c.flags == ENET_PACKET_FLAG_RELIABLE ? " reliable" : ""));
+        RawPeer sender(false);
+        ASSERT_TRUE(sender.Connect(host.LocalPort()));
+        sender.Service(100);
+        taken.clear();
+        sender.QueueRaw(RawPeer::GAME_CHANNEL, TinyMessages(c.messages), c.flags);
+        sender.Service(20);
+        // Sent after the bundle, the marker is taken in after it.
+        sender.Send(RawPeer::GAME_CHANNEL, marker);
+        ASSERT_TRUE(WaitFor([&] {
+            sender.ServiceOnce();
+            TakeAll();
+            return c.ended ? Ended(AddressOf(sender)) : std::count(taken.begin(), taken.end(), marker) == 1;
+        }));
+        EXPECT_EQ(static_cast<size_t>(std::count(taken.begin(), taken.end(), Bytes{200})), c.arrived);
+        sender.Service(20);
+        TakeAll();
+        EXPECT_EQ(Ended(AddressOf(sender)), c.ended);
+        EXPECT_EQ(sender.Linked(), !c.ended);
+    }
+}
+
+// A host paced by its game thread reads a frame's arrivals in one pass. A
+// peer that fills pass after pass with full bundles of one-byte messages,
+// unsequenced, is cut off; an honest client goes on being heard.
+TEST_F(NetPeerBudget, SenderThatKeepsGoingOverItsBudgetIsCutOff)
+{
+    NetPeer honest;
+    ASSERT_TRUE(Join(honest, host));
+    RawPeer flooder(false);
+    ASSERT_TRUE(flooder.Connect(host.LocalPort()));
+    flooder.Service(100);
+    const PeerAddress address = AddressOf(flooder);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> cutOff{false};
+    std::thread flood([&] {
+        while (!stop && flooder.Linked()) {
+            flooder.QueueRaw(RawPeer::GAME_CHANNEL, TinyMessages(600), ENET_PACKET_FLAG_UNSEQUENCED);
+            flooder.ServiceOnce();
+        }
+        cutOff = !flooder.Linked();
+    });
+
+    const Bytes hello{82, 42};
+    ASSERT_TRUE(honest.Send(hello.data(), hello.size(), NetPeer::Delivery::RELIABLE));
+    const bool ended = WaitFor(
+        [&] {
+            TakeAll();
+            host.Flush();
+            platform::SleepMilliseconds(30);
+            return Ended(address);
+        },
+        20000);
+    stop = true;
+    flood.join();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(cutOff) << "the flooder heard it";
+    EXPECT_TRUE(WaitFor([&] {
+        TakeAll();
+        return std::count(taken.begin(), taken.end(), hello) == 1;
+    }));
+    EXPECT_TRUE(honest.Connected());
+}
+
+// The network thread takes in a flood of full bundles while another thread
+// sends and receives through the peer: an honest client's messages all
+// arrive, in order.
+TEST(NetPeerFloodThreads, CallersHaveThePeerWhileTheNetworkThreadTakesInAFlood)
+{
+    constexpr int MESSAGES = 100;
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    NetPeer honest;
+    ASSERT_TRUE(Join(honest, host));
+    RawPeer flooder(false);
+    ASSERT_TRUE(flooder.Connect(host.LocalPort()));
+    flooder.Service(100);
+    const PeerAddress flooding{LOOPBACK, flooder.Port()};
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        for (size_t n = 0; !stop && flooder.Linked(); ++n) {
+            flooder.QueueRaw(RawPeer::GAME_CHANNEL, TinyMessages(n % 2 == 0 ? 600 : 601), ENET_PACKET_FLAG_UNSEQUENCED);
+            flooder.ServiceOnce();
+        }
+    });
+
+    const Bytes ping{82, 0};
+    int next = 0;
+    for (int i = 0; i < MESSAGES; ++i) {
+        const Bytes message{82, static_cast<uint8_t>(i)};
+        ASSERT_TRUE(honest.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
+    }
+    WaitFor(
+        [&] {
+            while (const auto packet = host.Receive()) {
+                const Bytes bytes(packet->Data(), packet->Data() + packet->Size());
+                if (packet->Sender() != flooding) {
+                    EXPECT_EQ(bytes, (Bytes{82, static_cast<uint8_t>(next)}));
+                    ++next;
+                }
+            }
+            host.Send(ping.data(), ping.size(), NetPeer::Delivery::UNRELIABLE);
+            return next == MESSAGES;
+        },
+        20000);
+    stop = true;
+    flood.join();
+    EXPECT_EQ(next, MESSAGES);
 }
