@@ -185,4 +185,34 @@ TEST_F(FittingTest, BuiltInHullsMatchTheirChassisRows)
 }
 
 }  // namespace
+// At exactly its divisor a kind's quotient steps from 0 to 1: a draw three
+// quarters up then lands on the second entry of its list, one credit less on
+// the first.
+TEST_F(FittingTest, EachKindStepsUpAtExactlyItsDivisor)
+{
+    const int THREE_QUARTERS = RANDOM_MAX / 4 * 3;
+    const struct {
+        bool weapon;
+        int kind;
+        int divisor;
+        int first;
+    } cases[] = {
+        {true, WEAPON_FORWARD_GUN, 2000, 9},     {true, WEAPON_ENERGY_BOMB, 3000, 3},
+        {true, WEAPON_MISSLE_LAUNCHER, 3500, 9}, {true, WEAPON_MINE_LAYER, 3000, 3},
+        {false, ITEM_ENERGY_STORE, 5000, 4},     {false, ITEM_POWER_PLANT, 10000, 4},
+        {false, ITEM_ENGINE, 9000, 4},
+    };
+    for (const auto& c : cases) {
+        for (const int step : {0, 1}) {
+            Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+            RandomSource::Script(std::deque<int>(14, THREE_QUARTERS));
+            hull.GiveRandomWeaponSet(c.divisor - 1 + step);
+            RandomSource::ClearScript();
+            const std::vector<int> rows = c.weapon ? hull.GetWeapons(c.kind) : hull.GetItems(c.kind);
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(rows[0], c.first + step) << "divisor " << c.divisor << " worth " << c.divisor - 1 + step;
+        }
+    }
+}
+
 }  // namespace hulltest

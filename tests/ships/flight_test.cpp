@@ -1,6 +1,7 @@
 #include "chassis_fixture.h"
 
 #include <cmath>
+#include <string>
 
 namespace hulltest {
 namespace {
@@ -203,4 +204,42 @@ TEST_F(FlightTest, WithoutEngineMotionBleedsAway)
 }
 
 }  // namespace
+// The inverse step's thrust and turn shrink with the hull just as the forward
+// step's: each case is one control held at rest, at heading 0 or 90.
+TEST_F(FlightTest, InverseStepScalesWithTheHullSize)
+{
+    struct Case {
+        float heading;
+        bool left;
+        bool right;
+        bool forwards;
+        bool backwards;
+        double vx;
+        double vy;
+        double headingAfter;
+    };
+    for (const Hull& h : HULLS) {
+        const Case cases[] = {
+            {0.0f, false, false, true, false, -0.75 / h.size, 0.0, 0.0},
+            {0.0f, false, false, false, true, 0.75 * 0.6665999889373779 / h.size, 0.0, 0.0},
+            {90.0f, false, false, true, false, 0.0, 0.75 / h.size, 90.0},
+            {90.0f, false, false, false, true, 0.0, -0.75 * 0.6665999889373779 / h.size, 90.0},
+            {0.0f, true, false, false, false, 0.0, 0.0, -3.0 / h.size},
+            {0.0f, false, true, false, false, 0.0, 0.0, 3.0 / h.size},
+        };
+        Chassis hull = MakeHull(h.type, BOT);
+        for (const Case& c : cases) {
+            State s;
+            s.heading = c.heading;
+            hull.InverseFly(s.x, s.y, s.heading, s.vx, s.vy, s.engineOn, c.left, c.right, c.forwards, c.backwards);
+            const std::string at = "hull " + std::to_string(h.type) + " heading " + std::to_string(c.heading);
+            EXPECT_NEAR(s.vx, c.vx, 1e-6) << at;
+            EXPECT_NEAR(s.vy, c.vy, 1e-6) << at;
+            EXPECT_NEAR(s.x, OPEN_X - c.vx, 1e-3) << at;
+            EXPECT_NEAR(s.y, OPEN_Y - c.vy, 1e-3) << at;
+            EXPECT_NEAR(s.heading, c.headingAfter, 1e-5) << at;
+        }
+    }
+}
+
 }  // namespace hulltest

@@ -3,11 +3,17 @@
 #include "world/worldrendertest.h"
 
 #include "soundboard.h"
+#include "weaponsfixture.h"
 
 #include "engine/orvaneaudio.h"
+#include "ships/chassis.h"
 #include "ships/explosionmanager.h"
 #include "ships/launcherrules.h"
 #include "ships/weapon.h"
+#include "world/glowmanager.h"
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -121,6 +127,93 @@ TEST_F(WeaponDrawing, ExplosionSoundPlaysOnlyWithTheExplosion)
     EXPECT_EQ(playing(), before);
     manager.AddExplosion(WIDTH / 2.0f, HEIGHT / 2.0f, 64.0f, ANIMATION_FRAMES, 0);
     EXPECT_EQ(playing(), before + 1);
+}
+
+// Each projectile binds its own picture: drawn after the wall's red image was
+// bound, it still shows its own grey one.
+TEST_F(WeaponDrawing, EveryProjectileShowsItsOwnPicture)
+{
+    weaponstest::Flight flight;
+    flight.x = SHOT_X;
+    flight.y = SHOT_Y;
+    flight.size = 16.0f;
+    Bullet bullet;
+    Bomb bomb;
+    Missle missle;
+    Mine mine;
+    weaponstest::Launch(bullet, flight);
+    weaponstest::Launch(bomb, flight);
+    weaponstest::Launch(missle, flight);
+    weaponstest::Launch(mine, flight);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"bullet", [&] { bullet.RenderMe(); }},
+        {"bomb", [&] { bomb.RenderMe(); }},
+        {"missile", [&] { missle.RenderMe(); }},
+        {"mine", [&] { mine.RenderMe(); }},
+    };
+    for (const auto& [name, render] : cases) {
+        graphics.ClearScreen();
+        graphics.BindTexture(TEX_WALL);
+        render();
+        const Rgba seen = Pixel(static_cast<int>(SHOT_X), static_cast<int>(SHOT_Y));
+        EXPECT_GT(seen.g, 0) << name;
+        EXPECT_EQ(seen.r, seen.g) << name;
+    }
+}
+
+// A hull draws the shots in flight of every launcher kind it carries.
+TEST_F(WeaponDrawing, HullDrawsTheShotsOfEveryLauncherKind)
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.CreateShipChassisInfo();
+    data.CreateForwardWeaponsInfo();
+    data.CreateEnergyBombsInfo();
+    data.CreateMissleLaunchersInfo();
+    data.CreateMineLayersInfo();
+    const std::pair<int, int> rows[] = {
+        {WEAPON_FORWARD_GUN, 9}, {WEAPON_ENERGY_BOMB, 3}, {WEAPON_MISSLE_LAUNCHER, 9}, {WEAPON_MINE_LAYER, 3}};
+    for (const auto& [kind, row] : rows) {
+        Chassis hull;
+        hull.InitMe(SHIP_BOMBER, false);
+        hull.FireGunFree(0, kind, row, 0.0f, SHOT_X, SHOT_Y, 0.0f, 0.0f, 0.0f, 1, 1, 0);
+        graphics.ClearScreen();
+        hull.RenderBullets();
+        EXPECT_FALSE(surface.IsBlank()) << "kind " << kind;
+    }
+}
+
+// The flame behind a missile without glow: 40 to 64 across, scaled up with a
+// hull of more than 64, orange, half a size behind the centre.
+TEST_F(WeaponDrawing, MissileExhaustFlameSitsHalfASizeBehind)
+{
+    const struct {
+        float size;
+        int draw;
+        float flame;
+    } cases[] = {
+        {16.0f, 0, 40.0f},
+        {16.0f, weaponstest::RANDOM_MAX, 64.0f},
+        {128.0f, weaponstest::RANDOM_MAX, 128.0f},
+    };
+    for (const auto& c : cases) {
+        weaponstest::Flight flight;
+        flight.x = SHOT_X;
+        flight.y = SHOT_Y;
+        flight.size = c.size;
+        Missle missle;
+        weaponstest::Launch(missle, flight);
+        RandomSource::Script({c.draw});
+        missle.RenderTrail();
+        RandomSource::ClearScript();
+        const GlowManager::Glow& glow = Singleton<GlowManager>::Instance().Glows().back();
+        EXPECT_FLOAT_EQ(glow.x, SHOT_X - c.size / 2.0f) << c.size;
+        EXPECT_FLOAT_EQ(glow.y, SHOT_Y) << c.size;
+        EXPECT_FLOAT_EQ(glow.size, c.flame) << c.size;
+        EXPECT_FLOAT_EQ(glow.alpha, 0.8f);
+        EXPECT_FLOAT_EQ(glow.red, 1.0f);
+        EXPECT_FLOAT_EQ(glow.green, 0.2f);
+        EXPECT_FLOAT_EQ(glow.blue, 0.0f);
+    }
 }
 
 }  // namespace
