@@ -388,6 +388,9 @@ public:
     std::atomic<bool> lanGame{false};
     std::string chatLine;
     bool chatTyping = false;
+    // What was typed since the previous frame: every character in order, and
+    // whether there was any and the last of them (a space when none).
+    std::string typedChars;
     bool charTyped = false;
     char typedChar = 0;
     bool glowsEnabled = false;

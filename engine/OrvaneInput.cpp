@@ -4,9 +4,10 @@
 #include "engine/singleton.h"
 #include "platform/window.h"
 
+// What was typed before the game could show anything is dropped.
 void OrvaneInput::InitMe()
 {
-    typedFlag = false;
+    TakeTyped();
     for (std::atomic<bool>& key : keys) {
         key = false;
     }
@@ -33,12 +34,18 @@ void OrvaneInput::SetMouseFromPixel(int pixelX, int pixelY, float screenWidth, f
     mouseY = static_cast<int>(pixelY * static_cast<double>(scaleY));
 }
 
-bool OrvaneInput::GetTyped()
+void OrvaneInput::AddTyped(char c)
 {
-    return typedFlag.exchange(false);
+    const std::lock_guard<std::mutex> lock(typedMutex);
+    if (typed.size() < TYPED_QUEUE_LIMIT) {
+        typed += c;
+    }
 }
 
-int OrvaneInput::GetTyping() const
+std::string OrvaneInput::TakeTyped()
 {
-    return static_cast<signed char>(typedChar.load());
+    const std::lock_guard<std::mutex> lock(typedMutex);
+    std::string taken;
+    taken.swap(typed);
+    return taken;
 }

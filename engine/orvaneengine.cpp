@@ -76,8 +76,7 @@ void OrvaneEngine::HandleMessage(unsigned message, unsigned wParam, long)
         }
         break;
     case platform::WM_CHAR:
-        input.typedChar = static_cast<char>(wParam & 0xFF);
-        input.typedFlag = true;
+        input.AddTyped(static_cast<char>(wParam & 0xFF));
         break;
     case platform::WM_LEFT_BUTTON_DOWN:
         input.leftButton = true;

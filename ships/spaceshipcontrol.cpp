@@ -13,10 +13,11 @@
 
 namespace {
 
-// Windows virtual-key codes of the two chat keys, and the character Backspace types.
+// Windows virtual-key codes of the two chat keys, and the characters they type.
 constexpr int VK_BACK = 0x08;
 constexpr int VK_RETURN = 0x0D;
-constexpr char BACKSPACE_CHAR = 8;
+constexpr char BACKSPACE_CHAR = '\b';
+constexpr char RETURN_CHAR = '\r';
 constexpr const char* CHAT_SEPARATOR = "> ";
 constexpr float SCREEN_CENTRE_X = 512.0f;
 constexpr float SCREEN_CENTRE_Y = 384.0f;
@@ -88,7 +89,9 @@ void SpaceShipControl::UpdateMe(int index, int team, float x, float y, float hea
 }
 
 // Every line starts with the carriage return of the Enter that opened it,
-// so a line of one character holds nothing typed and is not posted.
+// so a line of one character holds nothing typed and is not posted. The
+// characters of a frame are taken in the order typed, so a line typed and
+// sent within one slow frame arrives whole.
 void SpaceShipControl::RunChat()
 {
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
@@ -96,32 +99,36 @@ void SpaceShipControl::RunChat()
         return;
     }
     OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-
-    bool openedNow = false;
-    if (!data.chatTyping && input.keys[VK_RETURN]) {
-        data.chatTyping = true;
-        input.keys[VK_RETURN] = false;
-        openedNow = true;
-    }
-    if (data.chatTyping && !openedNow && input.keys[VK_RETURN]) {
-        data.chatTyping = false;
-        if (data.chatLine.size() > 1) {
-            const std::string line = data.PlayerName() + CHAT_SEPARATOR + data.chatLine;
-            Singleton<EventLog>::Instance().AddString(line);
-            Singleton<NetworkingInterfaceLayer>::Instance().SendString(line);
+    const size_t room = ChatRoom(data.PlayerName());
+    for (const char c : data.typedChars) {
+        if (c == RETURN_CHAR && data.chatTyping) {
+            input.keys[VK_RETURN] = false;
+            PostChatLine();
+        } else if (c == RETURN_CHAR) {
+            input.keys[VK_RETURN] = false;
+            data.chatTyping = true;
+            data.chatLine += c;
+        } else if (c == BACKSPACE_CHAR) {
+            input.keys[VK_BACK] = false;
+            if (!data.chatLine.empty()) {
+                data.chatLine.pop_back();
+            }
+        } else if (data.chatTyping && data.chatLine.size() < room) {
+            data.chatLine += c;
         }
-        data.chatLine.clear();
-        input.keys[VK_RETURN] = false;
     }
-    // A full line still takes the Backspace character, which the key press removes again.
-    if (data.chatTyping && data.charTyped &&
-        (data.chatLine.size() < ChatRoom(data.PlayerName()) || data.typedChar == BACKSPACE_CHAR)) {
-        data.chatLine += data.typedChar;
+}
+
+void SpaceShipControl::PostChatLine()
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.chatTyping = false;
+    if (data.chatLine.size() > 1) {
+        const std::string line = data.PlayerName() + CHAT_SEPARATOR + data.chatLine;
+        Singleton<EventLog>::Instance().AddString(line);
+        Singleton<NetworkingInterfaceLayer>::Instance().SendString(line);
     }
-    if (input.keys[VK_BACK]) {
-        input.keys[VK_BACK] = false;
-        data.chatLine.erase(data.chatLine.size() - std::min<size_t>(data.chatLine.size(), 2));
-    }
+    data.chatLine.clear();
 }
 
 // A binding outside the key table is a key that is never pressed.

@@ -64,6 +64,7 @@ private:
     static float TurnTowards(float wanted, float heading, bool& turnLeft, bool& turnRight);
     bool IsHumanScheme() const;
     void RunChat();
+    void PostChatLine();
     void ReadBoundKeys(bool keys[KEY_ACTION_COUNT]) const;
     // The nearest living ship of another team (and, for a free bot, capital
     // ship); false when there is none. Among equal distances the first wins.

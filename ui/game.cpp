@@ -38,14 +38,15 @@ void Game::InitMe()
 
 void Game::UpdateMe()
 {
-    TakeTypedCharacter();
+    TakeTypedCharacters();
 
     // Negative states fall out too: nothing runs in a state without a row.
     const int state = Data().gameState;
-    if (static_cast<unsigned>(state) >= static_cast<unsigned>(GAME_STATE_COUNT)) {
-        return;
+    if (static_cast<unsigned>(state) < static_cast<unsigned>(GAME_STATE_COUNT)) {
+        RunState(state);
     }
-    RunState(state);
+    // This frame's screen stays up until the next frame draws another.
+    screenLeft = Data().gameState != state;
 }
 
 void Game::CleanUp()
@@ -67,13 +68,18 @@ void Game::RenderCrossHair()
     graphics.ResetCamera();
 }
 
-// Every screen sees the character typed since the previous frame, or a blank.
-void Game::TakeTypedCharacter()
+// Every screen sees the characters typed since the previous frame, unless
+// that frame moved to another screen: they were typed at the screen then on
+// show, such as the Enter that launched the ship from the respawn menu.
+void Game::TakeTypedCharacters()
 {
     GlobalGameData& data = Data();
-    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-    data.charTyped = input.GetTyped();
-    data.typedChar = data.charTyped ? static_cast<char>(input.GetTyping()) : ' ';
+    data.typedChars = Singleton<OrvaneInput>::Instance().TakeTyped();
+    if (screenLeft) {
+        data.typedChars.clear();
+    }
+    data.charTyped = !data.typedChars.empty();
+    data.typedChar = data.charTyped ? data.typedChars.back() : ' ';
 }
 
 void Game::RunState(int state)
@@ -104,7 +110,7 @@ void Game::RunState(int state)
         RenderCrossHair();
         break;
     case GS_NAME_CHANGE_SCREEN:
-        nameChangeScreen.UpdateMe(Data().charTyped, Data().typedChar);
+        nameChangeScreen.UpdateMe(Data().typedChars);
         nameChangeScreen.RenderMe();
         break;
     case GS_NAME_CHANGE_SCREEN_INIT:

@@ -38,7 +38,7 @@ public:
     void RenderCrossHair();
 
 private:
-    void TakeTypedCharacter();
+    void TakeTypedCharacters();
     void RunState(int state);
 
     void RunMatch();
@@ -72,4 +72,7 @@ private:
     NetworkProcessingLayer networkProcessingLayer;
     ResetKeysMenu resetKeysMenu;
     ServerList serverList;
+
+    // The previous frame moved the game to another state.
+    bool screenLeft = false;
 };

@@ -30,32 +30,29 @@ void NameChangeScreen::InitMe()
     background = TEX_MENU_BACKGROUND;
 }
 
-void NameChangeScreen::UpdateMe(bool typed, char c)
+// The Enter flag is left for the key-up to clear. What follows the Enter in
+// the same frame is not part of the name.
+void NameChangeScreen::UpdateMe(const std::string& typed)
 {
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-
-    if (typed && AcceptsCharacter(c)) {
-        std::string name = data.PlayerName();
-        if (name.size() < MAX_NAME_LENGTH) {
-            data.SetPlayerName(name + c);
-        }
-    }
-
-    // The Enter flag is left for the key-up to clear.
-    if (input.keys[ENTER_KEY]) {
-        data.SaveOutData();
-        data.gameState = GS_OPTIONS_MENU;
-    }
-
-    if (input.keys[BACKSPACE_KEY]) {
-        input.keys[BACKSPACE_KEY] = false;
-        std::string name = data.PlayerName();
-        if (!name.empty()) {
-            name.pop_back();
+    std::string name = data.PlayerName();
+    for (const char c : typed) {
+        if (c == ENTER_CHAR) {
             data.SetPlayerName(name);
+            data.SaveOutData();
+            data.gameState = GS_OPTIONS_MENU;
+            return;
+        }
+        if (c == BACKSPACE_CHAR) {
+            Singleton<OrvaneInput>::Instance().keys[BACKSPACE_KEY] = false;
+            if (!name.empty()) {
+                name.pop_back();
+            }
+        } else if (AcceptsCharacter(c) && name.size() < MAX_NAME_LENGTH) {
+            name += c;
         }
     }
+    data.SetPlayerName(name);
 }
 
 void NameChangeScreen::RenderMe()

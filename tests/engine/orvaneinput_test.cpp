@@ -6,15 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 namespace {
 
 class OrvaneInputTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        input().InitMe();
-        input().typedChar = 0;
-    }
+    void SetUp() override { input().InitMe(); }
 
     static OrvaneInput& input() { return Singleton<OrvaneInput>::Instance(); }
     static void Send(unsigned message, unsigned wParam = 0)
@@ -60,30 +60,42 @@ TEST_F(OrvaneInputTest, ButtonMessagesFollowTheButtons)
     }
 }
 
-TEST_F(OrvaneInputTest, OnlyTheLastOfTwoTypedCharactersIsSeen)
+TEST_F(OrvaneInputTest, TypedCharactersWaitInOrderUntilTakenOnce)
 {
-    Send(platform::WM_CHAR, 'a');
-    Send(platform::WM_CHAR, 'b');
-    EXPECT_TRUE(input().GetTyped());
-    EXPECT_EQ(input().GetTyping(), 'b');
-    EXPECT_FALSE(input().GetTyped());
+    const unsigned codes[] = {'N', 'e', 8, 13, 233};
+    for (const unsigned code : codes) {
+        Send(platform::WM_CHAR, code);
+    }
+    EXPECT_EQ(input().TakeTyped(), "Ne\b\r\xe9");
+    EXPECT_EQ(input().TakeTyped(), "");
+    Send(platform::WM_CHAR, 'w');
+    EXPECT_EQ(input().TakeTyped(), "w");
 }
 
-TEST_F(OrvaneInputTest, CharacterAbove127ComesOutNegative)
+// Only the low byte of a character message is the character.
+TEST_F(OrvaneInputTest, ACharacterIsTheLowByteOfItsMessage)
 {
-    Send(platform::WM_CHAR, 233);
-    EXPECT_TRUE(input().GetTyped());
-    EXPECT_EQ(input().GetTyping(), 233 - 256);
+    Send(platform::WM_CHAR, 0x141);
+    EXPECT_EQ(input().TakeTyped(), "A");
 }
 
-TEST_F(OrvaneInputTest, ResetKeepsTheCharacterButDropsTheAnnouncement)
+TEST_F(OrvaneInputTest, AFloodOfCharactersKeepsTheFirst1024)
+{
+    for (int i = 0; i < 5000; ++i) {
+        Send(platform::WM_CHAR, i < 1024 ? 'k' : 'x');
+    }
+    EXPECT_EQ(input().TakeTyped(), std::string(1024, 'k'));
+    Send(platform::WM_CHAR, 'y');
+    EXPECT_EQ(input().TakeTyped(), "y");
+}
+
+TEST_F(OrvaneInputTest, ResetDropsWhatWasTyped)
 {
     Send(platform::WM_CHAR, 'x');
     Send(platform::WM_KEY_DOWN, 27);
     Send(platform::WM_LEFT_BUTTON_DOWN);
     input().InitMe();
-    EXPECT_FALSE(input().GetTyped());
-    EXPECT_EQ(input().GetTyping(), 'x');
+    EXPECT_EQ(input().TakeTyped(), "");
     EXPECT_FALSE(input().keys[27]);
     EXPECT_FALSE(input().leftButton);
 }
@@ -111,6 +123,31 @@ TEST(OrvaneInputMouse, CursorPixelsScaleIntoTheVirtualScreen)
         EXPECT_EQ(input.mouseX, c.mouseX) << c.screenWidth << " " << c.pixelX;
         EXPECT_EQ(input.mouseY, c.mouseY) << c.screenHeight << " " << c.pixelY;
     }
+}
+
+// The main thread adds while the game thread takes: every character comes
+// out once and in order, however the two interleave.
+TEST(OrvaneInputThreads, CharactersTypedWhileTheGameTakesThemAllArriveInOrder)
+{
+    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+    input.InitMe();
+    std::string sent;
+    for (int i = 0; i < 1000; ++i) {
+        sent += static_cast<char>('a' + i % 26);
+    }
+    std::thread mainThread([&] {
+        for (const char c : sent) {
+            Singleton<OrvaneEngine>::Instance().HandleMessage(platform::WM_CHAR, static_cast<unsigned char>(c), 0);
+        }
+    });
+    std::string taken;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (taken.size() < sent.size() && std::chrono::steady_clock::now() < deadline) {
+        taken += input.TakeTyped();
+    }
+    mainThread.join();
+    taken += input.TakeTyped();
+    EXPECT_EQ(taken, sent);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ protected:
         data.isHost = false;
         data.chatTyping = false;
         data.chatLine.clear();
+        data.typedChars.clear();
         data.charTyped = false;
         data.localGuid = LOCAL_GUID;
         BuildCatalogue(data);
@@ -89,6 +90,7 @@ protected:
         Data().networkGame = false;
         Data().chatTyping = false;
         Data().chatLine.clear();
+        Data().typedChars.clear();
         Data().charTyped = false;
     }
 

@@ -3,6 +3,7 @@
 #include "ships/spaceshipcontrol.h"
 
 #include <string>
+#include <vector>
 
 namespace hulltest {
 namespace {
@@ -39,23 +40,30 @@ protected:
         return k;
     }
 
+    // One frame: the characters typed since the previous one, with the
+    // flags of the Enter and Backspace keys that typed some of them.
+    static void Frame(SpaceShipControl& control, const std::string& typed)
+    {
+        GlobalGameData& data = Data();
+        data.typedChars = typed;
+        data.charTyped = !typed.empty();
+        data.typedChar = data.charTyped ? typed.back() : ' ';
+        if (typed.find('\r') != std::string::npos) {
+            Input().keys[VK_RETURN] = true;
+        }
+        if (typed.find('\b') != std::string::npos) {
+            Input().keys[VK_BACK] = true;
+        }
+        control.UpdateMe(OWN, 0, OPEN_X, OPEN_Y, 0.0f);
+        data.typedChars.clear();
+        data.charTyped = false;
+    }
+
     // One frame per character: 'E' is Enter, 'B' Backspace, anything else is typed.
     static void Type(SpaceShipControl& control, const std::string& script)
     {
-        GlobalGameData& data = Data();
         for (const char c : script) {
-            data.charTyped = true;
-            if (c == 'E') {
-                Input().keys[VK_RETURN] = true;
-                data.typedChar = '\r';
-            } else if (c == 'B') {
-                Input().keys[VK_BACK] = true;
-                data.typedChar = '\b';
-            } else {
-                data.typedChar = c;
-            }
-            control.UpdateMe(OWN, 0, OPEN_X, OPEN_Y, 0.0f);
-            data.charTyped = false;
+            Frame(control, std::string(1, c == 'E' ? '\r' : c == 'B' ? '\b' : c));
         }
     }
 
@@ -87,6 +95,44 @@ TEST_F(PilotTest, ChatPostsLinesWithSomethingTypedAfterTheOpeningEnter)
         EXPECT_TRUE(Data().chatLine.empty()) << c.script;
         EXPECT_FALSE(Input().keys[VK_RETURN]);
         EXPECT_FALSE(Input().keys[VK_BACK]);
+    }
+}
+
+// Frames slower than the typing: every character of a frame is taken in
+// order, Enter and Backspace in their places among the letters.
+TEST_F(PilotTest, ChatTakesEveryCharacterOfAFrameInOrder)
+{
+    struct Case {
+        std::vector<std::string> frames;
+        std::vector<std::string> posted;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"\rhi\r"}, {"Pilot> \rhi"}, ""},
+        {{"\rNewbie Pilox\bt", "!\r"}, {"Pilot> \rNewbie Pilot!"}, ""},
+        {{"\rab\b\bc\r"}, {"Pilot> \rc"}, ""},
+        {{"\r\b\bxy\r"}, {"Pilot> xy"}, ""},
+        {{"\r\bx\r"}, {}, ""},
+        {{"lost\b\ra\r\rb\r"}, {"Pilot> \ra", "Pilot> \rb"}, ""},
+        {{"\rgg\rwp"}, {"Pilot> \rgg"}, ""},
+        {{"\rgg\r\rwp"}, {"Pilot> \rgg"}, "\rwp"},
+    };
+    Data().networkGame = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.frames));
+        Singleton<EventLog>::Instance().ClearLog();
+        Data().chatTyping = false;
+        SpaceShipControl control;
+        control.InitMe(CS_KEYBOARD_FORMATION, OWN, SHIP_FIGHTER);
+        for (const std::string& frame : c.frames) {
+            Frame(control, frame);
+            EXPECT_FALSE(Input().keys[VK_RETURN]);
+            EXPECT_FALSE(Input().keys[VK_BACK]);
+        }
+        EXPECT_EQ(Feed(), c.posted);
+        EXPECT_EQ(Data().chatLine, c.line);
+        EXPECT_EQ(Data().chatTyping, !c.line.empty());
+        Data().chatLine.clear();
     }
 }
 

@@ -44,6 +44,7 @@ public:
         data.glowsEnabled = false;
         data.chatTyping = false;
         data.chatLine.clear();
+        data.typedChars.clear();
         data.charTyped = false;
         data.localGuid = LOCAL_GUID;
         data.startingCredits = STARTING_CREDITS;

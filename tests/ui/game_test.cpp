@@ -272,6 +272,50 @@ TEST_F(GameTest, TheTypedCharacterIsHandedOnInEveryStateAndIsABlankOtherwise)
     }
 }
 
+// Characters that come in while a frame moves to another screen were typed
+// at the screen on show: the next screen never sees them, the one after does.
+TEST_F(GameTest, TypingDuringAFrameThatLeavesTheScreenIsDropped)
+{
+    RunFrameIn(GS_NAME_CHANGE_SCREEN_INIT);
+    ASSERT_EQ(Data().gameState, GS_NAME_CHANGE_SCREEN);
+    uitest::Type('a');
+
+    RunFrame();
+    EXPECT_FALSE(Data().charTyped);
+    EXPECT_EQ(Data().typedChars, "");
+    EXPECT_EQ(Data().PlayerName(), "");
+
+    uitest::Type('b');
+    uitest::Type('c');
+    RunFrame();
+    EXPECT_TRUE(Data().charTyped);
+    EXPECT_EQ(Data().typedChars, "bc");
+    EXPECT_EQ(Data().typedChar, 'c');
+    EXPECT_EQ(Data().PlayerName(), "bc");
+}
+
+// The Enter that launches the ship types a carriage return, which the main
+// thread may hand over only after the respawn menu's frame took the typing;
+// the running match must not open the chat with it.
+TEST_F(GameTest, TheEnterThatLaunchedTheShipDoesNotOpenTheChat)
+{
+    StartMatch();
+    Data().networkGame = true;
+    Data().isHost = true;
+    input.keys[ENTER_KEY] = true;
+    RunFrameIn(GS_RESPAWN_SCREEN);
+    ASSERT_EQ(Data().gameState, GS_MAIN_GAME);
+    uitest::Type('\r');
+
+    RunFrame();
+    ASSERT_TRUE((*Pool().GetPlayersPointer())[0].alive);
+    EXPECT_FALSE(Data().chatTyping);
+
+    uitest::Type('\r');
+    RunFrame();
+    EXPECT_TRUE(Data().chatTyping);
+}
+
 TEST_F(GameTest, SetUpFrameStartsTheMatchAndGoesToTheShopSetUpInTheSameFrame)
 {
     Data().localPlayerSpawned = true;

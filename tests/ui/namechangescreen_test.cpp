@@ -26,7 +26,7 @@ protected:
         ScreenTest::SetUp();
         input.keys[ENTER] = false;
         input.keys[BACKSPACE] = false;
-        input.typedFlag = false;
+        input.TakeTyped();
         data.resolutionIndex = 1;
         data.detailLevel = DETAIL_HIGH;
         data.flyingScheme = FLY_MOUSE;
@@ -38,13 +38,8 @@ protected:
         screen.InitMe();
     }
 
-    // One frame: the typed character is handed over as the state machine does.
-    void Frame()
-    {
-        data.charTyped = input.GetTyped();
-        data.typedChar = data.charTyped ? static_cast<char>(input.GetTyping()) : ' ';
-        screen.UpdateMe(data.charTyped, data.typedChar);
-    }
+    // One frame: what was typed is handed over as the state machine does.
+    void Frame() { screen.UpdateMe(input.TakeTyped()); }
 
     void TypeKey(char c)
     {
@@ -90,6 +85,40 @@ TEST_F(NameChangeScreenTest, TypingBackspaceAndEnterSaveTheNameAndReturnToTheOpt
     EXPECT_TRUE(input.keys[ENTER]);
 }
 
+// Typed faster than the frames come, all in one frame: every character is
+// taken in order, each Backspace takes exactly one back, and what follows
+// the Enter is not part of the name.
+TEST_F(NameChangeScreenTest, EveryCharacterOfASlowFrameIsTakenInOrder)
+{
+    struct Case {
+        std::string typed;
+        std::string name;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"Newbie Pilot", "Newbie Pilot", false},
+        {"Newbie Pilox\bt\r", "Newbie Pilot", true},
+        {"ab\b\b\bc", "c", false},
+        {"Ace\rxyz", "Ace", true},
+        {"q\t\x1b!", "q!", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        data.SetPlayerName("");
+        data.gameState = GS_NAME_CHANGE_SCREEN;
+        TempGameFolder::Write(TempGameFolder::SETTINGS_PATH, "");
+        input.keys[BACKSPACE] = c.typed.find('\b') != std::string::npos;
+
+        screen.UpdateMe(c.typed);
+
+        EXPECT_EQ(data.PlayerName(), c.name);
+        EXPECT_EQ(data.gameState, c.saved ? GS_OPTIONS_MENU : GS_NAME_CHANGE_SCREEN);
+        EXPECT_EQ(TempGameFolder::Read(TempGameFolder::SETTINGS_PATH),
+                  c.saved ? "1\r\n2\r\n" + c.name + "\r\n1\r\n750\r\n" : "");
+        EXPECT_FALSE(input.keys[BACKSPACE]);
+    }
+}
+
 TEST_F(NameChangeScreenTest, FramesWithoutTypingLeaveTheName)
 {
     TypeText("Zed");
@@ -113,14 +142,18 @@ TEST_F(NameChangeScreenTest, BackspaceTakesOneCharacterPerPressAndStopsAtEmpty)
 struct CharacterCase {
     char c;
     bool kept;
+    std::string name;
 };
 
+// Typed after "n". Backspace is no part of a name either: it takes the
+// character before it back.
 TEST_F(NameChangeScreenTest, ControlCharactersAreRefused)
 {
     const std::vector<CharacterCase> cases = {
-        {'\n', false},   {'\r', false},   {'\t', false},   {'\b', false},   {'\x1b', false},
-        {'\x01', false}, {'\x7f', false}, {'\x85', false}, {'\x9f', false}, {' ', true},
-        {'~', true},     {'A', true},     {'\xa0', true},  {'\xe9', true},  {'\xff', true},
+        {'\n', false, "n"},      {'\r', false, "n"},      {'\t', false, "n"},      {'\b', false, ""},
+        {'\x1b', false, "n"},    {'\x01', false, "n"},    {'\x7f', false, "n"},    {'\x85', false, "n"},
+        {'\x9f', false, "n"},    {' ', true, "n "},       {'~', true, "n~"},       {'A', true, "nA"},
+        {'\xa0', true, "n\xa0"}, {'\xe9', true, "n\xe9"}, {'\xff', true, "n\xff"},
     };
     for (const CharacterCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.c)));
@@ -128,7 +161,7 @@ TEST_F(NameChangeScreenTest, ControlCharactersAreRefused)
 
         TypeKey(c.c);
 
-        EXPECT_EQ(data.PlayerName(), c.kept ? std::string("n") + c.c : "n");
+        EXPECT_EQ(data.PlayerName(), c.name);
         EXPECT_EQ(NameChangeScreen::AcceptsCharacter(c.c), c.kept);
     }
 }
@@ -193,7 +226,7 @@ TEST_F(NameChangeScreenText, PromptShowsTheNameAsItIsTyped)
     const std::string typed = "Kim";
     for (size_t step = 0; step < prompts.size(); ++step) {
         if (step > 0) {
-            screen.UpdateMe(true, typed[step - 1]);
+            screen.UpdateMe(typed.substr(step - 1, 1));
         }
         graphics.ClearScreen();
         screen.RenderMe();

@@ -23,9 +23,7 @@ inline void ClickAt(int x, int y)
 // A character as the main thread hands it over.
 inline void Type(char c)
 {
-    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-    input.typedChar = c;
-    input.typedFlag = true;
+    Singleton<OrvaneInput>::Instance().AddTyped(c);
 }
 
 class ScreenTest : public WidgetTest {

@@ -7,7 +7,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cctype>
 #include <chrono>
+#include <string>
 #include <thread>
 
 class SyntheticPlayer {
@@ -61,8 +63,35 @@ public:
         std::this_thread::sleep_for(HOLD);
     }
 
+    // Types the text in one burst, each key pressed and released at once, as
+    // a fast typist or a paste does: capitals with Shift, '\b' as Backspace
+    // and '\r' as Enter. Letters, digits and spaces only otherwise.
+    void TypeAtOnce(const std::string& text)
+    {
+        for (const char c : text) {
+            const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;
+            if (capital) {
+                FakeKey(XK_Shift_L, true);
+            }
+            const KeySym key = c == '\r'   ? XK_Return
+                               : c == '\b' ? XK_BackSpace
+                                           : static_cast<KeySym>(std::tolower(static_cast<unsigned char>(c)));
+            FakeKey(key, true);
+            FakeKey(key, false);
+            if (capital) {
+                FakeKey(XK_Shift_L, false);
+            }
+        }
+        XFlush(display);
+    }
+
 private:
     static constexpr unsigned LEFT_BUTTON = 1;
+
+    void FakeKey(KeySym key, bool down)
+    {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+    }
 
     Display* display;
     Window window;
