@@ -136,14 +136,13 @@ protected:
     // what the keyboard gave this frame; the reader takes what has come.
     void Frame(std::optional<char> typed = std::nullopt, bool enter = false)
     {
-        Data().charTyped = typed.has_value();
-        Data().typedChar = typed.value_or('\0');
+        Data().typedChars = typed.has_value() ? std::string(1, *typed) : std::string();
         if (enter) {
             Singleton<OrvaneInput>::Instance().keys[VK_RETURN] = true;
         }
         layer.UpdateMe();
         game.UpdateMe();
-        Data().charTyped = false;
+        Data().typedChars.clear();
         while (const std::optional<int> id = reader.ReceivePacket()) {
             NetworkPool::SendStringPacket chat;
             if (*id == MSG_SEND_STRING && DecodeAny(reader.incoming, chat)) {
@@ -189,7 +188,7 @@ TEST_F(TypedChat, FourHundredTypedCharactersArriveWholeAtAnotherMachine)
     for (const char c : typed) {
         Frame(c);
     }
-    Frame(std::nullopt, true);
+    Frame('\r', true);
     const std::string line = "Typist> \r" + typed;
     EXPECT_EQ(CountLines(line), 1) << "posted on the typist's own feed";
 
