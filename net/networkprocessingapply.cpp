@@ -88,7 +88,13 @@ void NetworkProcessingLayer::ApplyCreations()
             continue;
         }
         if (host) {
-            mainGame->AddOnlinePlayer(packet.chassisType, Pool().GetNextTeam(), packet.name, packet.guid);
+            const int place = ReusedRecord(packet.guid);
+            if (place == SpaceShip::NEW_RECORD) {
+                mainGame->AddOnlinePlayer(packet.chassisType, Pool().GetNextTeam(), packet.name, packet.guid);
+            } else {
+                mainGame->AddOnlinePlayerAt(place, packet.chassisType, (*players)[place].team, packet.name,
+                                            packet.guid);
+            }
             continue;
         }
         mainGame->AddOnlinePlayer(packet.chassisType, packet.team, packet.name, packet.guid);

@@ -215,6 +215,7 @@ void NetworkProcessingLayer::ScreenAsHost()
     damagePlayerUpdates.clear();
     serverResetPackets.clear();
     playerKickPackets.clear();
+    joinRefusals.clear();
 
     size_t admitted = 0;
     Drop(createPlayerUpdates,
@@ -243,7 +244,7 @@ void NetworkProcessingLayer::ScreenAsHost()
 // lies close enough to be taken for it; the one exception is a pilot who
 // left (his connection gone) coming back under his own GUID exactly, who
 // takes up his old record. A connection already bound may only repeat its
-// own announcement.
+// own announcement. A joiner who cannot be taken is told why.
 bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPacket& packet, size_t& admitted)
 {
     const std::optional<double> bound = bindings.GuidOf(packet.senderId);
@@ -251,7 +252,7 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
         return *bound == packet.guid;
     }
     if (TooClose(packet.guid, Data().localGuid) || bindings.BoundElsewhere(packet.guid, packet.senderId)) {
-        return false;
+        return Refuse(packet, NetworkPool::JoinRefusedPacket::GUID_TAKEN);
     }
     bool returning = false;
     for (size_t i = 1; i < players->size(); ++i) {
@@ -260,25 +261,97 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
             continue;
         }
         if (!record.isRemote || record.guid != packet.guid || bindings.Bound(packet.guid)) {
-            return false;
+            return Refuse(packet, NetworkPool::JoinRefusedPacket::GUID_TAKEN);
         }
         returning = true;
     }
     const bool nearAnnounced = std::any_of(announcedGuids.begin(), announcedGuids.end(), [&packet](double guid) {
         return guid != packet.guid && TooClose(guid, packet.guid);
     });
-    if (nearAnnounced || (!returning && !RoomForNewPilot(packet.guid, admitted))) {
-        return false;
+    if (nearAnnounced) {
+        return Refuse(packet, NetworkPool::JoinRefusedPacket::GUID_TAKEN);
+    }
+    std::optional<int> place;
+    if (!returning) {
+        place = PlaceForNewcomer(admitted);
+    }
+    if (bindings.Size() >= NetworkingInterfaceLayer::MAX_CLIENTS || (!returning && !place)) {
+        return Refuse(packet, NetworkPool::JoinRefusedPacket::MATCH_FULL);
     }
     if (!bindings.Bind(packet.senderId, packet.guid)) {
         return false;
     }
+    Singleton<NetworkHandler>::Instance().AdmitClient(packet.senderId);
     if (returning) {
         returningGuids.push_back(packet.guid);
-    } else {
-        ++admitted;
+        return true;
+    }
+    ++admitted;
+    if (*place != SpaceShip::NEW_RECORD) {
+        reusedRecords.emplace_back(packet.guid, *place);
     }
     return true;
+}
+
+// One refusal per connection and frame, whatever it keeps sending.
+bool NetworkProcessingLayer::Refuse(const NetworkPool::CreatePlayerPacket& packet, int reason)
+{
+    const bool told = std::any_of(refusals.begin(), refusals.end(),
+                                  [&packet](const auto& refusal) { return refusal.senderId == packet.senderId; });
+    if (!told) {
+        refusals.push_back(NetworkPool::JoinRefusedPacket{packet.senderId, packet.guid, reason});
+    }
+    return false;
+}
+
+// A newcomer's record is appended while the registry holds fewer remote
+// pilots than its cap; then it takes over the record of a pilot who left,
+// one whose scoreboard line is gone if there is such. Nothing when every
+// record is a connected pilot's.
+std::optional<int> NetworkProcessingLayer::PlaceForNewcomer(size_t admittedThisFrame) const
+{
+    const size_t remote = static_cast<size_t>(std::count_if(
+        players->begin(), players->end(), [](const PlayerPool::PlayerData& record) { return record.isRemote; }));
+    if (remote + admittedThisFrame - reusedRecords.size() < MAX_ONLINE_PLAYERS) {
+        return SpaceShip::NEW_RECORD;
+    }
+    std::optional<int> place;
+    for (size_t i = 1; i < players->size(); ++i) {
+        const int index = static_cast<int>(i);
+        const PlayerPool::PlayerData& record = (*players)[i];
+        const bool taken =
+            std::any_of(reusedRecords.begin(), reusedRecords.end(),
+                        [index](const std::pair<double, int>& reused) { return reused.second == index; });
+        if (!record.isRemote || bindings.Bound(record.guid) || taken) {
+            continue;
+        }
+        if (record.connectionCountdown <= 0) {
+            return index;
+        }
+        if (!place) {
+            place = index;
+        }
+    }
+    return place;
+}
+
+// The record a newcomer of this frame takes over; NEW_RECORD when his is appended.
+int NetworkProcessingLayer::ReusedRecord(double guid) const
+{
+    for (const std::pair<double, int>& reused : reusedRecords) {
+        if (reused.first == guid) {
+            return reused.second;
+        }
+    }
+    return SpaceShip::NEW_RECORD;
+}
+
+// The local and computer pilots, and every remote pilot whose connection
+// is bound; a pilot who left is no longer there.
+bool NetworkProcessingLayer::Present(size_t index) const
+{
+    const PlayerPool::PlayerData& record = (*players)[index];
+    return index == 0 || !record.isRemote || bindings.Bound(record.guid);
 }
 
 // A chat line carries only its text, which begins with its sender's name:
