@@ -78,6 +78,8 @@ private:
     bool AdmitAnnouncement(const NetworkPool::CreatePlayerPacket& packet, size_t& admitted);
     bool Refuse(const NetworkPool::CreatePlayerPacket& packet, int reason);
     std::optional<int> PlaceForNewcomer(size_t admittedThisFrame) const;
+    std::optional<int> PlaceForAnnouncedPilot() const;
+    size_t RemoteRecords() const;
     int ReusedRecord(double guid) const;
     bool Present(size_t index) const;
     void ScreenChatAsHost();

@@ -74,6 +74,13 @@ bool OnTheMap(float coordinate)
            coordinate == POSITION_DEAD;
 }
 
+// A remote pilot silent for longer than his countdown: the leaderboard no
+// longer lists him.
+bool ConnectionFailed(const PlayerPool::PlayerData& record)
+{
+    return record.isRemote && record.connectionCountdown <= 0;
+}
+
 bool Angle(float degrees)
 {
     return std::fabs(degrees) <= NetworkProcessingLayer::MAX_ANGLE_DEGREES;
@@ -310,9 +317,7 @@ bool NetworkProcessingLayer::Refuse(const NetworkPool::CreatePlayerPacket& packe
 // record is a connected pilot's.
 std::optional<int> NetworkProcessingLayer::PlaceForNewcomer(size_t admittedThisFrame) const
 {
-    const size_t remote = static_cast<size_t>(std::count_if(
-        players->begin(), players->end(), [](const PlayerPool::PlayerData& record) { return record.isRemote; }));
-    if (remote + admittedThisFrame - reusedRecords.size() < MAX_ONLINE_PLAYERS) {
+    if (RemoteRecords() + admittedThisFrame - reusedRecords.size() < MAX_ONLINE_PLAYERS) {
         return SpaceShip::NEW_RECORD;
     }
     std::optional<int> place;
@@ -325,7 +330,7 @@ std::optional<int> NetworkProcessingLayer::PlaceForNewcomer(size_t admittedThisF
         if (!record.isRemote || bindings.Bound(record.guid) || taken) {
             continue;
         }
-        if (record.connectionCountdown <= 0) {
+        if (ConnectionFailed(record)) {
             return index;
         }
         if (!place) {
@@ -455,13 +460,33 @@ void NetworkProcessingLayer::ScreenAsClient()
 }
 
 // A pilot already in the registry is no newcomer; a newcomer needs room
-// beside the remote pilots present and those admitted earlier this frame.
+// beside the remote pilots present and those admitted earlier this frame,
+// or the record of a pilot whose connection has failed.
 bool NetworkProcessingLayer::RoomForNewPilot(double guid, size_t admittedThisFrame) const
 {
     if (Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid) != -1) {
         return true;
     }
-    const size_t remote = static_cast<size_t>(std::count_if(
-        players->begin(), players->end(), [](const PlayerPool::PlayerData& record) { return record.isRemote; }));
-    return remote + admittedThisFrame < MAX_ONLINE_PLAYERS;
+    const size_t failed = static_cast<size_t>(std::count_if(players->begin(), players->end(), ConnectionFailed));
+    return RemoteRecords() + admittedThisFrame < MAX_ONLINE_PLAYERS + failed;
+}
+
+// A client past its cap gives a newcomer the record of a pilot whose
+// connection has failed, as it no longer has a scoreboard line.
+std::optional<int> NetworkProcessingLayer::PlaceForAnnouncedPilot() const
+{
+    if (RemoteRecords() < MAX_ONLINE_PLAYERS) {
+        return SpaceShip::NEW_RECORD;
+    }
+    const auto failed = std::find_if(players->begin(), players->end(), ConnectionFailed);
+    if (failed == players->end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(failed - players->begin());
+}
+
+size_t NetworkProcessingLayer::RemoteRecords() const
+{
+    return static_cast<size_t>(std::count_if(players->begin(), players->end(),
+                                             [](const PlayerPool::PlayerData& record) { return record.isRemote; }));
 }

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace onlinematch {
@@ -86,7 +88,7 @@ TEST_F(Admission, ElevenHundredPilotsWhoLeftLockNobodyOut)
             SendFrom(*wave.back(), Creation(10000.0 + 2.0 * i, "Passing"));
         }
         const double last = 10000.0 + 2.0 * (first + AT_ONCE - 1);
-        ASSERT_TRUE(Pump([&] { return Known(last); }, 20000)) << "session " << first;
+        EXPECT_TRUE(Pump([&] { return Known(last); }, 20000)) << "session " << first;
         for (auto& client : wave) {
             client->QuitClient();
         }
@@ -217,6 +219,40 @@ TEST_F(Admission, FullMatchTellsTheNextJoinerAtOnce)
     EXPECT_EQ(std::make_pair(refusal->guid, refusal->reason), std::make_pair(GUID_C, 2));
     EXPECT_FALSE(Known(GUID_C));
     EXPECT_EQ(Records().size(), records);
+}
+
+// A client that stays all evening sees every other pilot's restarts as new
+// pilots; past its cap of 1024 remote records, a newcomer takes the record
+// of one whose connection has failed.
+TEST_F(ClientMatch, ClientPastItsCapSeesNewcomersInTheRecordsOfPilotsWhoLeft)
+{
+    for (int frame = 0; frame < 11; ++frame) {
+        for (int i = 0; i < 100; ++i) {
+            Arrive(Creation(10000.0 + frame * 100 + i, "Pilot"), HOST_ID);
+        }
+        layer.UpdateMe();
+    }
+    const int gone = Singleton<PlayerPool>::Instance().GetPlayerByGUID(10007.0);
+    ASSERT_GT(gone, 0);
+    // What the hull update of a silent pilot's copy leaves.
+    Records()[static_cast<size_t>(gone)].connectionCountdown = -1;
+
+    Arrive(Creation(GUID_C, "Newcomer", 9, 4, 2), HOST_ID);
+    Arrive(Creation(GUID_C + 10.0, "No room"), HOST_ID);
+    layer.UpdateMe();
+
+    EXPECT_EQ(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_C), gone);
+    const PlayerPool::PlayerData& record = Records()[static_cast<size_t>(gone)];
+    EXPECT_EQ(std::make_tuple(record.name, record.team, record.kills, record.deaths, record.connectionCountdown),
+              std::make_tuple(std::string("Newcomer"), 9, 4, 2, 400));
+    EXPECT_EQ(Singleton<PlayerPool>::Instance().GetPlayerByGUID(10007.0), -1);
+    EXPECT_EQ(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_C + 10.0), -1);
+    EXPECT_EQ(Records().size(), 1025u);
+    const auto copy = std::find_if(game.OnlinePlayers().begin(), game.OnlinePlayers().end(),
+                                   [gone](const SpaceShip& ship) { return ship.GetPlayerIndex() == gone; });
+    ASSERT_NE(copy, game.OnlinePlayers().end());
+    EXPECT_EQ(copy->GetName(), "Newcomer");
+    EXPECT_EQ(game.OnlinePlayers().size(), 1024u);
 }
 
 }  // namespace
