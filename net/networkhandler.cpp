@@ -131,10 +131,10 @@ void NetworkHandler::RequireAdmission(uint32_t limitMs)
     }
 }
 
-void NetworkHandler::AdmitClient(PlayerID id)
+void NetworkHandler::SetClientAdmitted(PlayerID id, bool admitted)
 {
     if (peer && isServer) {
-        peer->Admit(id);
+        peer->SetAdmitted(id, admitted);
     }
 }
 

@@ -43,7 +43,8 @@ public:
     // within limitMs of its time exchange is let go, and one place beyond
     // maxPlayers stays open for joiners (see platform::NetPeer::RequireAdmission).
     void RequireAdmission(uint32_t limitMs);
-    void AdmitClient(PlayerID id);
+    // The game takes in the client id, or lets it go again.
+    void SetClientAdmitted(PlayerID id, bool admitted);
     // Begins joining the host at address on the game port; the second
     // argument is not used. True when the attempt has begun.
     bool ConnectMe(const std::string& address, int unusedPort);

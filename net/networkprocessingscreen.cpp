@@ -242,8 +242,10 @@ void NetworkProcessingLayer::ScreenAsHost()
     ScreenChatAsHost();
     ScreenRepeatedDeaths();
     // Checked last, so the quit's own frame still passes its other messages.
+    // A connection whose pilot has quit holds a place for nobody.
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
         bindings.Release(packet.senderId);
+        Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, false);
     }
 }
 
@@ -288,7 +290,7 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
     if (!bindings.Bind(packet.senderId, packet.guid)) {
         return false;
     }
-    Singleton<NetworkHandler>::Instance().AdmitClient(packet.senderId);
+    Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, true);
     if (returning) {
         returningGuids.push_back(packet.guid);
         return true;

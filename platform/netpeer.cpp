@@ -694,12 +694,12 @@ void NetPeer::RequireAdmission(uint32_t limitMs)
     }
 }
 
-void NetPeer::Admit(const PeerAddress& client)
+void NetPeer::SetAdmitted(const PeerAddress& client, bool admitted)
 {
     const std::lock_guard<std::mutex> lock(state->peerMutex);
     const std::optional<PeerIntake::Link> link = state->intake.Find(client);
     if (link) {
-        state->intake.Admit(*link);
+        state->intake.SetAdmitted(*link, admitted, state->clock());
     }
 }
 

@@ -102,8 +102,9 @@ public:
     // waited longest without being admitted is let go. The LAN search is
     // answered while fewer than maxClients are admitted.
     void RequireAdmission(uint32_t limitMs);
-    // The game takes in the client at address.
-    void Admit(const PeerAddress& client);
+    // The game takes in the client at address, or lets it go again; the
+    // latter has the limit once more to be admitted anew.
+    void SetAdmitted(const PeerAddress& client, bool admitted);
     // Begins joining the host at address (dotted IPv4 or a host name) and
     // port; true when the attempt has begun, not when it has succeeded.
     // Messages sent meanwhile go out once the connection is up.

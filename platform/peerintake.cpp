@@ -169,7 +169,7 @@ void PeerIntake::Tick(uint32_t now)
         if (!remote.clock.Known() && now - remote.connectedAt >= CLOCK_EXCHANGE_LIMIT_MS) {
             tooSlow.push_back(remote.link);
         } else if (admissionLimitMs && remote.clock.Known() && !remote.admitted &&
-                   now - remote.clockKnownAt >= *admissionLimitMs) {
+                   now - remote.waitingSince >= *admissionLimitMs) {
             tooSlow.push_back(remote.link);
         } else if (remote.clock.RequestDue(now)) {
             std::vector<uint8_t> request(CLOCK_REQUEST_BYTES);
@@ -188,12 +188,16 @@ void PeerIntake::RequireAdmission(uint32_t limitMs)
     admissionLimitMs = limitMs;
 }
 
-void PeerIntake::Admit(Link link)
+void PeerIntake::SetAdmitted(Link link, bool admitted, uint32_t now)
 {
     Remote* remote = FindRemote(link);
-    if (remote != nullptr) {
-        remote->admitted = true;
+    if (remote == nullptr) {
+        return;
     }
+    if (remote->admitted && !admitted) {
+        remote->waitingSince = now;
+    }
+    remote->admitted = admitted;
 }
 
 size_t PeerIntake::AdmittedCount() const
@@ -339,7 +343,7 @@ void PeerIntake::HandleClockMessage(Remote& remote, const uint8_t* data, size_t 
     const bool wasKnown = remote.clock.Known();
     remote.clock.AddReply(ReadLittleEndian32(data + 1), ReadLittleEndian32(data + 5), now);
     if (!wasKnown && remote.clock.Known()) {
-        remote.clockKnownAt = now;
+        remote.waitingSince = now;
         ReleaseHeldBack(remote.link, now);
     }
 }

@@ -100,9 +100,9 @@ public:
     // when admission is required, too slow to be admitted.
     void Tick(uint32_t now);
     // From now on a peer must be admitted within limitMs of its clock
-    // becoming known.
+    // becoming known, or of being let go again by the game.
     void RequireAdmission(uint32_t limitMs);
-    void Admit(Link link);
+    void SetAdmitted(Link link, bool admitted, uint32_t now);
     size_t AdmittedCount() const;
     // Lets go of the peer that has waited longest without being admitted,
     // the newcomer aside; nothing when every other peer is admitted.
@@ -150,7 +150,8 @@ private:
         bool overThisPass = false;
         int overPasses = 0;
         uint32_t lastOverPass = 0;
-        uint32_t clockKnownAt = 0;
+        // Since when the peer waits to be admitted, once its clock is known.
+        uint32_t waitingSince = 0;
         bool admitted = false;
     };
     // The waiting messages of one sender address, oldest first.

@@ -125,11 +125,13 @@ TEST_F(Admission, RosterListsOnlyThePilotsWhoAreThere)
     EXPECT_EQ(Record(GUID_A).kills, 3);
 }
 
-// Thirty connections that finish the time exchange and never announce a
-// pilot hold, with Alice and Bob, all 32 places.
+// Twenty-nine connections that finish the time exchange and never announce
+// a pilot hold, with Alice, Bob and Carol, all 32 places.
 TEST_F(Admission, IdleConnectionsGiveWayToAnHonestJoiner)
 {
-    constexpr int IDLERS = 30;
+    constexpr int IDLERS = 29;
+    constexpr double GUID_D = 4004.0;
+    NetworkHandler& carol = Announce(GUID_C, "Carol");
     std::vector<NetworkHandler*> idlers;
     for (int i = 0; i < IDLERS; ++i) {
         idlers.push_back(&NewClient());
@@ -138,11 +140,11 @@ TEST_F(Admission, IdleConnectionsGiveWayToAnHonestJoiner)
 
     const uint32_t start = platform::MillisecondClock();
     NetworkHandler& honest = NewClient();
-    SendFrom(honest, Creation(GUID_C, "Honest joiner"));
-    const Answered answered = Answer(honest, 3);
+    SendFrom(honest, Creation(GUID_D, "Honest joiner"));
+    const Answered answered = Answer(honest, 4);
     ASSERT_TRUE(answered.team);
-    EXPECT_EQ(answered.team->guid, GUID_C);
-    EXPECT_EQ(answered.roster, (std::vector<double>{LOCAL_GUID, GUID_A, GUID_B}));
+    EXPECT_EQ(answered.team->guid, GUID_D);
+    EXPECT_EQ(answered.roster, (std::vector<double>{LOCAL_GUID, GUID_A, GUID_B, GUID_C}));
     EXPECT_LT(answered.atMs - start, JOIN_WITHIN_MS);
     EXPECT_EQ(Stray(honest), std::nullopt);
 
@@ -156,9 +158,23 @@ TEST_F(Admission, IdleConnectionsGiveWayToAnHonestJoiner)
             });
         },
         60000));
-    for (NetworkHandler* pilot : {alice, bob, &honest}) {
+    for (NetworkHandler* pilot : {alice, bob, &carol, &honest}) {
         EXPECT_TRUE(pilot->ClientConnected());
     }
+}
+
+// A pilot who has quit holds a place for nobody once he lingers.
+TEST_F(Admission, PilotWhoQuitsAndLingersIsLetGo)
+{
+    SendFrom(*alice, NetworkPool::QuitPlayerPacket{{}, GUID_A});
+    EXPECT_TRUE(Pump(
+        [this] {
+            while (alice->ReceivePacket()) {
+            }
+            return !alice->ClientConnected();
+        },
+        60000));
+    EXPECT_TRUE(bob->ClientConnected());
 }
 
 // Alice's connection has ended, and a stranger who read her GUID in a

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(IntakeAdmission, ClientNotAdmittedIsLetGoFiveSecondsAfterItsTimeExchange)
 {
-    intake.Admit(SECOND);
+    intake.SetAdmitted(SECOND, true, CONNECTED_AT + 100);
     const uint32_t known = CONNECTED_AT + TRIP_MS;
 
     intake.Tick(known + 4999);
@@ -85,6 +85,14 @@ TEST_F(IntakeAdmission, ClientNotAdmittedIsLetGoFiveSecondsAfterItsTimeExchange)
     EXPECT_TRUE(Dropped(intake).empty()) << "an admitted client stays";
     EXPECT_TRUE(intake.Has(SECOND));
     EXPECT_EQ(intake.AdmittedCount(), 1u);
+
+    // Let go by the game, it has five seconds more.
+    intake.SetAdmitted(SECOND, false, known + 600000);
+    EXPECT_EQ(intake.AdmittedCount(), 0u);
+    intake.Tick(known + 604999);
+    EXPECT_TRUE(Dropped(intake).empty());
+    intake.Tick(known + 605000);
+    EXPECT_EQ(Dropped(intake), std::vector<PeerIntake::Link>{SECOND});
 }
 
 TEST_F(IntakeAdmission, NewcomerMakesRoomByLettingGoTheClientThatWaitedLongest)
@@ -95,7 +103,7 @@ TEST_F(IntakeAdmission, NewcomerMakesRoomByLettingGoTheClientThatWaitedLongest)
     intake.MakeRoom(NEWCOMER, CONNECTED_AT + 100);
     EXPECT_EQ(Dropped(intake), std::vector<PeerIntake::Link>{FIRST});
 
-    intake.Admit(SECOND);
+    intake.SetAdmitted(SECOND, true, CONNECTED_AT + 200);
     intake.MakeRoom(NEWCOMER, CONNECTED_AT + 200);
     EXPECT_TRUE(Dropped(intake).empty()) << "neither an admitted client nor the newcomer";
     EXPECT_TRUE(intake.Has(SECOND) && intake.Has(NEWCOMER));
@@ -152,8 +160,8 @@ TEST(NetPeerAdmission, IdlersGiveWayToAJoinerUntilTheAdmittedFillTheHost)
 
     // Both places admitted: a newcomer still reaches the host, but makes
     // room for itself at nobody's cost, and the LAN search goes unanswered.
-    host.Admit(*second.AddressSeenByHost());
-    host.Admit(*joiner.AddressSeenByHost());
+    host.SetAdmitted(*second.AddressSeenByHost(), true);
+    host.SetAdmitted(*joiner.AddressSeenByHost(), true);
     NetPeer late;
     ASSERT_TRUE(Join(late, host));
     NetPeer searcher;
