@@ -104,6 +104,8 @@ void CheckRoundTrip(int id, const uint8_t* bytes, size_t size)
         return CheckRoundTrip<NetworkPool::ServerResetPacket>(bytes, size);
     case MSG_PLAYER_KICK:
         return CheckRoundTrip<NetworkPool::PlayerKickPacket>(bytes, size);
+    case MSG_JOIN_REFUSED:
+        return CheckRoundTrip<NetworkPool::JoinRefusedPacket>(bytes, size);
     default:
         return;
     }
@@ -118,7 +120,7 @@ size_t QueuedRecords(const NetworkPool& pool)
            pool.ReceivePlayerDiedUpdates().size() + pool.ReceiveFireBulletsUpdates().size() +
            pool.ReceiveSwitchTeamUpdates().size() + pool.ReceiveQuitPlayerUpdates().size() +
            pool.ReceiveMessageUpdates().size() + pool.ReceivePlayerKickPackets().size() +
-           pool.ReceiveServerResetPackets().size();
+           pool.ReceiveServerResetPackets().size() + pool.ReceiveJoinRefusals().size();
 }
 
 }  // namespace

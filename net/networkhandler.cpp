@@ -124,6 +124,20 @@ bool NetworkHandler::ConnectServer(unsigned short port, unsigned short maxPlayer
     return peer && isServer && peer->StartHost(port, maxPlayers);
 }
 
+void NetworkHandler::RequireAdmission(uint32_t limitMs)
+{
+    if (peer && isServer) {
+        peer->RequireAdmission(limitMs);
+    }
+}
+
+void NetworkHandler::SetClientAdmitted(PlayerID id, bool admitted)
+{
+    if (peer && isServer) {
+        peer->SetAdmitted(id, admitted);
+    }
+}
+
 bool NetworkHandler::ConnectMe(const std::string& address, int)
 {
     return peer && !isServer && peer->Connect(address, gamePort);

@@ -39,6 +39,12 @@ public:
     // Host only: listens on port for up to maxPlayers clients. False when
     // this is no host or the port cannot be had.
     bool ConnectServer(unsigned short port, unsigned short maxPlayers);
+    // Host only, before ConnectServer: a client the game has not admitted
+    // within limitMs of its time exchange is let go, and one place beyond
+    // maxPlayers stays open for joiners (see platform::NetPeer::RequireAdmission).
+    void RequireAdmission(uint32_t limitMs);
+    // The game takes in the client id, or lets it go again.
+    void SetClientAdmitted(PlayerID id, bool admitted);
     // Begins joining the host at address on the game port; the second
     // argument is not used. True when the attempt has begun.
     bool ConnectMe(const std::string& address, int unusedPort);

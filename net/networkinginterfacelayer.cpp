@@ -238,6 +238,7 @@ void NetworkingInterfaceLayer::HostGame()
     NetworkHandler& handler = Handler();
     handler.InitMe(true);
     handler.ScreenIntake(NetworkMessages::WorthTakingInAsHost);
+    handler.RequireAdmission(ANNOUNCEMENT_WAIT_MS);
     handler.ConnectServer(handler.GamePort(), MAX_CLIENTS);
 }
 

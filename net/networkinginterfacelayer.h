@@ -68,6 +68,9 @@ public:
     // 16-bit length carries.
     static constexpr size_t MAX_CHAT_LINE_BYTES = 4096;
     static constexpr unsigned short MAX_CLIENTS = 32;
+    // A client whose connection has announced no pilot this long after its
+    // time exchange holds a place for nobody and is let go.
+    static constexpr uint32_t ANNOUNCEMENT_WAIT_MS = 5000;
     // The LAN search listens this many times, this long each, for a host's answer.
     static constexpr int LAN_SEARCH_TRIES = 801;
     static constexpr uint32_t LAN_SEARCH_WAIT_MS = 5;

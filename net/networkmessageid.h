@@ -19,4 +19,6 @@ enum NetworkMessageId {
     MSG_SEND_STRING = 94,
     MSG_SERVER_RESET = 95,
     MSG_PLAYER_KICK = 96,
+    // The host's answer to an announcement it cannot take.
+    MSG_JOIN_REFUSED = 97,
 };

@@ -242,6 +242,13 @@ void Encode(BitStream& out, const NetworkPool::PlayerKickPacket& packet)
     out.WriteDouble(packet.guid);
 }
 
+void Encode(BitStream& out, const NetworkPool::JoinRefusedPacket& packet)
+{
+    WriteId(out, MSG_JOIN_REFUSED);
+    out.WriteDouble(packet.guid);
+    out.WriteInt(static_cast<int16_t>(packet.reason));
+}
+
 bool Decode(BitStream& in, NetworkPool::CreatePlayerPacket& packet)
 {
     packet.guid = in.ReadDouble();
@@ -391,6 +398,15 @@ bool Decode(BitStream& in, NetworkPool::PlayerKickPacket& packet)
     return Complete(in) && Finite({packet.guid});
 }
 
+bool Decode(BitStream& in, NetworkPool::JoinRefusedPacket& packet)
+{
+    packet.guid = in.ReadDouble();
+    packet.reason = in.ReadInt();
+    return Complete(in) && Finite({packet.guid}) &&
+           (packet.reason == NetworkPool::JoinRefusedPacket::GUID_TAKEN ||
+            packet.reason == NetworkPool::JoinRefusedPacket::MATCH_FULL);
+}
+
 namespace {
 
 constexpr size_t STAMP_BYTES = 5;
@@ -405,7 +421,7 @@ template <typename Packet> size_t ShortestOf()
 // Identifier included: the record with every text and list empty.
 size_t ShortestMessage(int id)
 {
-    static const std::array<size_t, MSG_PLAYER_KICK - MSG_CREATE_PLAYER + 1> shortest{
+    static const std::array<size_t, MSG_JOIN_REFUSED - MSG_CREATE_PLAYER + 1> shortest{
         ShortestOf<NetworkPool::CreatePlayerPacket>(),
         ShortestOf<NetworkPool::DamagePlayerPacket>(),
         ShortestOf<NetworkPool::UpdatePlayerPowerPlantPacket>(),
@@ -421,6 +437,7 @@ size_t ShortestMessage(int id)
         ShortestOf<NetworkPool::SendStringPacket>(),
         ShortestOf<NetworkPool::ServerResetPacket>(),
         ShortestOf<NetworkPool::PlayerKickPacket>(),
+        ShortestOf<NetworkPool::JoinRefusedPacket>(),
     };
     return shortest[static_cast<size_t>(id - MSG_CREATE_PLAYER)];
 }
@@ -439,7 +456,7 @@ bool WorthTakingIn(const uint8_t* bytes, size_t size)
         return false;
     }
     const int id = bytes[at];
-    return id >= MSG_CREATE_PLAYER && id <= MSG_PLAYER_KICK && size - at >= ShortestMessage(id);
+    return id >= MSG_CREATE_PLAYER && id <= MSG_JOIN_REFUSED && size - at >= ShortestMessage(id);
 }
 
 bool WorthTakingInAsHost(const uint8_t* bytes, size_t size)
@@ -448,7 +465,7 @@ bool WorthTakingInAsHost(const uint8_t* bytes, size_t size)
         return false;
     }
     const int id = bytes[IdentifierAt(bytes)];
-    return id != MSG_DAMAGE_PLAYER && id != MSG_SERVER_RESET && id != MSG_PLAYER_KICK;
+    return id != MSG_DAMAGE_PLAYER && id != MSG_SERVER_RESET && id != MSG_PLAYER_KICK && id != MSG_JOIN_REFUSED;
 }
 
 }  // namespace NetworkMessages

@@ -35,8 +35,8 @@ bool IsStamped(int id);
 // stamp when one leads. The peer asks it of every message before keeping
 // any, so a flood of what no machine acts on costs next to nothing.
 bool WorthTakingIn(const uint8_t* bytes, size_t size);
-// The same on a host, which takes no damage, reset or kick from a client:
-// they are the host's word alone.
+// The same on a host, which takes no damage, reset, kick or join refusal
+// from a client: they are the host's word alone.
 bool WorthTakingInAsHost(const uint8_t* bytes, size_t size);
 
 void Encode(BitStream& out, const NetworkPool::CreatePlayerPacket& packet);
@@ -56,6 +56,7 @@ void Encode(BitStream& out, const NetworkPool::SwitchTeamPacket& packet);
 void Encode(BitStream& out, const NetworkPool::SendStringPacket& packet);
 void Encode(BitStream& out, const NetworkPool::ServerResetPacket& packet);
 void Encode(BitStream& out, const NetworkPool::PlayerKickPacket& packet);
+void Encode(BitStream& out, const NetworkPool::JoinRefusedPacket& packet);
 
 bool Decode(BitStream& in, NetworkPool::CreatePlayerPacket& packet);
 bool Decode(BitStream& in, NetworkPool::DamagePlayerPacket& packet);
@@ -72,5 +73,7 @@ bool Decode(BitStream& in, NetworkPool::SwitchTeamPacket& packet);
 bool Decode(BitStream& in, NetworkPool::SendStringPacket& packet);
 bool Decode(BitStream& in, NetworkPool::ServerResetPacket& packet);
 bool Decode(BitStream& in, NetworkPool::PlayerKickPacket& packet);
+// A reason this build does not know refuses the message.
+bool Decode(BitStream& in, NetworkPool::JoinRefusedPacket& packet);
 
 }  // namespace NetworkMessages

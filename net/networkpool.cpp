@@ -137,6 +137,8 @@ bool NetworkPool::TakeIn(int id, BitStream& message, const PlayerID& sender, uin
         return AddSRP(message, sender);
     case MSG_PLAYER_KICK:
         return AddPKP(message, sender);
+    case MSG_JOIN_REFUSED:
+        return AddJRP(message, sender);
     default:
         return false;
     }
@@ -159,6 +161,7 @@ void NetworkPool::DeleteIncomingPackets()
     messageUpdates.clear();
     playerKickPackets.clear();
     serverResetPackets.clear();
+    joinRefusals.clear();
     endedConnections.clear();
 }
 
@@ -312,4 +315,9 @@ bool NetworkPool::AddSRP(BitStream& message, const PlayerID& sender)
 bool NetworkPool::AddPKP(BitStream& message, const PlayerID& sender)
 {
     return Queue(playerKickPackets, message, sender);
+}
+
+bool NetworkPool::AddJRP(BitStream& message, const PlayerID& sender)
+{
+    return Queue(joinRefusals, message, sender);
 }

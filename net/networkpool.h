@@ -156,6 +156,18 @@ public:
         double guid = 0.0;
     };
 
+    // Sent to a joiner alone: the pilot it announced (guid) is not taken in.
+    struct JoinRefusedPacket {
+        // Another pilot of the match holds that GUID or one too close to it.
+        static constexpr int GUID_TAKEN = 1;
+        // The match has no place left for another pilot.
+        static constexpr int MATCH_FULL = 2;
+
+        PlayerID senderId;
+        double guid = 0.0;
+        int reason = GUID_TAKEN;
+    };
+
     // A flood cannot hold the game thread: what is left waits for the next frame.
     static constexpr int MAX_MESSAGES_PER_FRAME = 1024;
 
@@ -186,6 +198,7 @@ public:
     std::vector<SendStringPacket> ReceiveMessageUpdates() const { return messageUpdates; }
     std::vector<PlayerKickPacket> ReceivePlayerKickPackets() const { return playerKickPackets; }
     std::vector<ServerResetPacket> ReceiveServerResetPackets() const { return serverResetPackets; }
+    std::vector<JoinRefusedPacket> ReceiveJoinRefusals() const { return joinRefusals; }
     // The machines whose connection ended since the frame began; each came
     // after everything that machine had sent.
     std::vector<PlayerID> ReceiveEndedConnections() const { return endedConnections; }
@@ -225,6 +238,7 @@ private:
     bool AddSSP(BitStream& message, const PlayerID& sender);
     bool AddSRP(BitStream& message, const PlayerID& sender);
     bool AddPKP(BitStream& message, const PlayerID& sender);
+    bool AddJRP(BitStream& message, const PlayerID& sender);
 
     double myGuid = 0.0;
     std::vector<DamagePlayerPacket> damagePlayerUpdates;
@@ -242,5 +256,6 @@ private:
     std::vector<SendStringPacket> messageUpdates;
     std::vector<PlayerKickPacket> playerKickPackets;
     std::vector<ServerResetPacket> serverResetPackets;
+    std::vector<JoinRefusedPacket> joinRefusals;
     std::vector<PlayerID> endedConnections;
 };

@@ -88,10 +88,24 @@ void NetworkProcessingLayer::ApplyCreations()
             continue;
         }
         if (host) {
-            mainGame->AddOnlinePlayer(packet.chassisType, Pool().GetNextTeam(), packet.name, packet.guid);
+            const int place = ReusedRecord(packet.guid);
+            if (place == SpaceShip::NEW_RECORD) {
+                mainGame->AddOnlinePlayer(packet.chassisType, Pool().GetNextTeam(), packet.name, packet.guid);
+            } else {
+                mainGame->AddOnlinePlayerAt(place, packet.chassisType, (*players)[place].team, packet.name,
+                                            packet.guid);
+            }
             continue;
         }
-        mainGame->AddOnlinePlayer(packet.chassisType, packet.team, packet.name, packet.guid);
+        const std::optional<int> place = PlaceForAnnouncedPilot();
+        if (!place) {
+            continue;
+        }
+        if (*place == SpaceShip::NEW_RECORD) {
+            mainGame->AddOnlinePlayer(packet.chassisType, packet.team, packet.name, packet.guid);
+        } else {
+            mainGame->AddOnlinePlayerAt(*place, packet.chassisType, packet.team, packet.name, packet.guid);
+        }
         if (!players->empty() && (*players)[0].kills == 0 && (*players)[0].deaths == 0 &&
             mainGame->GetCredits() >= JOINING_CREDITS_BASE) {
             mainGame->PlayerCashUpdate(JoiningCredits(packet.kills));

@@ -3,12 +3,14 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkinginterfacelayer.h"
+#include "platform/messagebox.h"
 #include "ships/chassis.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +44,8 @@ void NetworkProcessingLayer::UpdateMe()
     ApplyMessages();
     if (data.isHost) {
         EndConnections();
+    } else {
+        HearRefusals();
     }
     pool.DeleteIncomingPackets();
     if (data.isHost) {
@@ -85,8 +89,11 @@ void NetworkProcessingLayer::TakeFrameMessages()
     messageUpdates = pool.ReceiveMessageUpdates();
     playerKickPackets = pool.ReceivePlayerKickPackets();
     serverResetPackets = pool.ReceiveServerResetPackets();
+    joinRefusals = pool.ReceiveJoinRefusals();
     endedConnections = pool.ReceiveEndedConnections();
     returningGuids.clear();
+    reusedRecords.clear();
+    refusals.clear();
 }
 
 // Every hosting and joining starts with the start-up grace and, on a host,
@@ -189,6 +196,51 @@ void NetworkProcessingLayer::TimeOut()
     }
     Singleton<NetworkHandler>::Instance().QuitClient();
     Singleton<EventLog>::Instance().AddString(TIMED_OUT_TEXT, 1.0f, 0.0f, 0.0f);
+}
+
+// The host refuses only this machine's announcement, under the GUID it
+// holds now. A GUID another pilot holds is given up for a fresh one, under
+// which the pilot is announced again; a full match is left.
+void NetworkProcessingLayer::HearRefusals()
+{
+    for (const NetworkPool::JoinRefusedPacket& refusal : joinRefusals) {
+        if (refusal.guid != Singleton<GlobalGameData>::Instance().localGuid || mainGame == nullptr ||
+            !mainGame->IsRunning()) {
+            continue;
+        }
+        if (refusal.reason == NetworkPool::JoinRefusedPacket::MATCH_FULL) {
+            LeaveFullMatch();
+            return;
+        }
+        TakeNewGuid();
+    }
+}
+
+void NetworkProcessingLayer::TakeNewGuid()
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    const double taken = data.localGuid;
+    while (std::fabs(data.localGuid - taken) < GuidBindings::PILOT_SPACING) {
+        data.localGuid = math.CreateGUID();
+    }
+    // Every ship of this machine carries its GUID.
+    for (PlayerPool::PlayerData& record : *players) {
+        if (!record.isRemote) {
+            record.guid = data.localGuid;
+        }
+    }
+    NetworkPool& pool = Singleton<NetworkPool>::Instance();
+    pool.SetMyPlayerData(data.localGuid);
+    const PlayerPool::PlayerData& me = (*players)[0];
+    pool.SendCreatePlayerPacket({{}, 0.0, me.chassisType, me.team, 0, 0, me.name});
+}
+
+void NetworkProcessingLayer::LeaveFullMatch()
+{
+    Singleton<GlobalGameData>::Instance().gameState = GS_ROOT_MENU;
+    mainGame->DeleteData();
+    Singleton<NetworkHandler>::Instance().QuitClient();
+    platform::ShowMessageBox(MATCH_FULL_TEXT, MATCH_FULL_CAPTION);
 }
 
 void NetworkProcessingLayer::ApplyMessages()

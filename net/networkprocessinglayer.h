@@ -8,6 +8,8 @@
 #include "world/playerpool.h"
 
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class MainGame;
@@ -26,8 +28,9 @@ public:
     // cut; chat lines to NetworkingInterfaceLayer::MAX_CHAT_LINE_BYTES.
     static constexpr size_t MAX_NAME_BYTES = LineReader::MAX_FIELD_LENGTH;
     static constexpr const char* CHAT_NAME_SEPARATOR = "> ";
-    // Remote pilots one match takes at most, those who left included; the
-    // pilots connected at once are far fewer (GuidBindings::MAX_BINDINGS).
+    // Remote pilots' records one match keeps at most, those who left
+    // included; once a host has this many, a newcomer takes over the record
+    // of a pilot who left. The pilots connected at once are far fewer.
     static constexpr size_t MAX_ONLINE_PLAYERS = 1024;
     // The ship's own reports leave at most this gap (every 60 frames while
     // its pilot is dead), well inside a client's SILENCE_FRAMES; a host whose
@@ -45,6 +48,9 @@ public:
     static constexpr int JOINING_CREDITS_PER_KILL_SQUARED = 5;
     static constexpr int FRAME_MS = 30;
     static constexpr const char* TIMED_OUT_TEXT = "Connection Timed Out.";
+    // Shown where the player lands when the host has no place for him.
+    static constexpr const char* MATCH_FULL_TEXT = "The game is full: no more pilots can join it.";
+    static constexpr const char* MATCH_FULL_CAPTION = "Error";
 
     void InitMe(MainGame* game);
     void UpdateMe();
@@ -70,6 +76,12 @@ private:
     void ScreenRowsAndTexts();
     bool RoomForNewPilot(double guid, size_t admittedThisFrame) const;
     bool AdmitAnnouncement(const NetworkPool::CreatePlayerPacket& packet, size_t& admitted);
+    bool Refuse(const NetworkPool::CreatePlayerPacket& packet, int reason);
+    std::optional<int> PlaceForNewcomer(size_t admittedThisFrame) const;
+    std::optional<int> PlaceForAnnouncedPilot() const;
+    size_t RemoteRecords() const;
+    int ReusedRecord(double guid) const;
+    bool Present(size_t index) const;
     void ScreenChatAsHost();
     void ScreenRepeatedDeaths();
     void ScreenRanges();
@@ -78,10 +90,15 @@ private:
     bool HeardFrame() const;
     void CountSilence(bool heard);
     void TimeOut();
+    void HearRefusals();
+    void TakeNewGuid();
+    void LeaveFullMatch();
 
     void AnswerJoiners();
     void AnswerJoiner(const NetworkPool::CreatePlayerPacket& packet);
     void AnswerReturningPilot(const NetworkPool::CreatePlayerPacket& packet);
+    void SendRoster(size_t leftOut, const PlayerID& joiner);
+    void AnswerRefusals();
     bool Returning(double guid) const;
 
     void ApplyMessages();
@@ -121,6 +138,7 @@ private:
     std::vector<NetworkPool::SendStringPacket> messageUpdates;
     std::vector<NetworkPool::PlayerKickPacket> playerKickPackets;
     std::vector<NetworkPool::ServerResetPacket> serverResetPackets;
+    std::vector<NetworkPool::JoinRefusedPacket> joinRefusals;
     std::vector<PlayerID> endedConnections;
 
     CommonMath math;
@@ -133,6 +151,12 @@ private:
     // This frame's announcements of pilots who left and come back under
     // their old GUID on a new connection: their records are taken up again.
     std::vector<double> returningGuids;
+    // This frame's newcomers who take over a departed pilot's record: GUID
+    // and record index.
+    std::vector<std::pair<double, int>> reusedRecords;
+    // This frame's announcements the host cannot take: each refusal goes to
+    // its senderId.
+    std::vector<NetworkPool::JoinRefusedPacket> refusals;
     // The host's own position reports: how many the interface had sent at
     // the last look, and the frames since the count last grew.
     uint32_t reportsSeen = 0;

@@ -74,6 +74,13 @@ bool OnTheMap(float coordinate)
            coordinate == POSITION_DEAD;
 }
 
+// A remote pilot silent for longer than his countdown: the leaderboard no
+// longer lists him.
+bool ConnectionFailed(const PlayerPool::PlayerData& record)
+{
+    return record.isRemote && record.connectionCountdown <= 0;
+}
+
 bool Angle(float degrees)
 {
     return std::fabs(degrees) <= NetworkProcessingLayer::MAX_ANGLE_DEGREES;
@@ -215,6 +222,7 @@ void NetworkProcessingLayer::ScreenAsHost()
     damagePlayerUpdates.clear();
     serverResetPackets.clear();
     playerKickPackets.clear();
+    joinRefusals.clear();
 
     size_t admitted = 0;
     Drop(createPlayerUpdates,
@@ -234,8 +242,10 @@ void NetworkProcessingLayer::ScreenAsHost()
     ScreenChatAsHost();
     ScreenRepeatedDeaths();
     // Checked last, so the quit's own frame still passes its other messages.
+    // A connection whose pilot has quit holds a place for nobody.
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
         bindings.Release(packet.senderId);
+        Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, false);
     }
 }
 
@@ -243,7 +253,7 @@ void NetworkProcessingLayer::ScreenAsHost()
 // lies close enough to be taken for it; the one exception is a pilot who
 // left (his connection gone) coming back under his own GUID exactly, who
 // takes up his old record. A connection already bound may only repeat its
-// own announcement.
+// own announcement. A joiner who cannot be taken is told why.
 bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPacket& packet, size_t& admitted)
 {
     const std::optional<double> bound = bindings.GuidOf(packet.senderId);
@@ -251,7 +261,7 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
         return *bound == packet.guid;
     }
     if (TooClose(packet.guid, Data().localGuid) || bindings.BoundElsewhere(packet.guid, packet.senderId)) {
-        return false;
+        return Refuse(packet, NetworkPool::JoinRefusedPacket::GUID_TAKEN);
     }
     bool returning = false;
     for (size_t i = 1; i < players->size(); ++i) {
@@ -260,25 +270,95 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
             continue;
         }
         if (!record.isRemote || record.guid != packet.guid || bindings.Bound(packet.guid)) {
-            return false;
+            return Refuse(packet, NetworkPool::JoinRefusedPacket::GUID_TAKEN);
         }
         returning = true;
     }
     const bool nearAnnounced = std::any_of(announcedGuids.begin(), announcedGuids.end(), [&packet](double guid) {
         return guid != packet.guid && TooClose(guid, packet.guid);
     });
-    if (nearAnnounced || (!returning && !RoomForNewPilot(packet.guid, admitted))) {
-        return false;
+    if (nearAnnounced) {
+        return Refuse(packet, NetworkPool::JoinRefusedPacket::GUID_TAKEN);
+    }
+    std::optional<int> place;
+    if (!returning) {
+        place = PlaceForNewcomer(admitted);
+    }
+    if (bindings.Size() >= NetworkingInterfaceLayer::MAX_CLIENTS || (!returning && !place)) {
+        return Refuse(packet, NetworkPool::JoinRefusedPacket::MATCH_FULL);
     }
     if (!bindings.Bind(packet.senderId, packet.guid)) {
         return false;
     }
+    Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, true);
     if (returning) {
         returningGuids.push_back(packet.guid);
-    } else {
-        ++admitted;
+        return true;
+    }
+    ++admitted;
+    if (*place != SpaceShip::NEW_RECORD) {
+        reusedRecords.emplace_back(packet.guid, *place);
     }
     return true;
+}
+
+// One refusal per connection and frame, whatever it keeps sending.
+bool NetworkProcessingLayer::Refuse(const NetworkPool::CreatePlayerPacket& packet, int reason)
+{
+    const bool told = std::any_of(refusals.begin(), refusals.end(),
+                                  [&packet](const auto& refusal) { return refusal.senderId == packet.senderId; });
+    if (!told) {
+        refusals.push_back(NetworkPool::JoinRefusedPacket{packet.senderId, packet.guid, reason});
+    }
+    return false;
+}
+
+// A newcomer's record is appended while the registry holds fewer remote
+// pilots than its cap; then it takes over the record of a pilot who left,
+// one whose scoreboard line is gone if there is such. Nothing when every
+// record is a connected pilot's.
+std::optional<int> NetworkProcessingLayer::PlaceForNewcomer(size_t admittedThisFrame) const
+{
+    if (RemoteRecords() + admittedThisFrame - reusedRecords.size() < MAX_ONLINE_PLAYERS) {
+        return SpaceShip::NEW_RECORD;
+    }
+    std::optional<int> place;
+    for (size_t i = 1; i < players->size(); ++i) {
+        const int index = static_cast<int>(i);
+        const PlayerPool::PlayerData& record = (*players)[i];
+        const bool taken =
+            std::any_of(reusedRecords.begin(), reusedRecords.end(),
+                        [index](const std::pair<double, int>& reused) { return reused.second == index; });
+        if (!record.isRemote || bindings.Bound(record.guid) || taken) {
+            continue;
+        }
+        if (ConnectionFailed(record)) {
+            return index;
+        }
+        if (!place) {
+            place = index;
+        }
+    }
+    return place;
+}
+
+// The record a newcomer of this frame takes over; NEW_RECORD when his is appended.
+int NetworkProcessingLayer::ReusedRecord(double guid) const
+{
+    for (const std::pair<double, int>& reused : reusedRecords) {
+        if (reused.first == guid) {
+            return reused.second;
+        }
+    }
+    return SpaceShip::NEW_RECORD;
+}
+
+// The local and computer pilots, and every remote pilot whose connection
+// is bound; a pilot who left is no longer there.
+bool NetworkProcessingLayer::Present(size_t index) const
+{
+    const PlayerPool::PlayerData& record = (*players)[index];
+    return index == 0 || !record.isRemote || bindings.Bound(record.guid);
 }
 
 // A chat line carries only its text, which begins with its sender's name:
@@ -382,13 +462,33 @@ void NetworkProcessingLayer::ScreenAsClient()
 }
 
 // A pilot already in the registry is no newcomer; a newcomer needs room
-// beside the remote pilots present and those admitted earlier this frame.
+// beside the remote pilots present and those admitted earlier this frame,
+// or the record of a pilot whose connection has failed.
 bool NetworkProcessingLayer::RoomForNewPilot(double guid, size_t admittedThisFrame) const
 {
     if (Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid) != -1) {
         return true;
     }
-    const size_t remote = static_cast<size_t>(std::count_if(
-        players->begin(), players->end(), [](const PlayerPool::PlayerData& record) { return record.isRemote; }));
-    return remote + admittedThisFrame < MAX_ONLINE_PLAYERS;
+    const size_t failed = static_cast<size_t>(std::count_if(players->begin(), players->end(), ConnectionFailed));
+    return RemoteRecords() + admittedThisFrame < MAX_ONLINE_PLAYERS + failed;
+}
+
+// A client past its cap gives a newcomer the record of a pilot whose
+// connection has failed, as it no longer has a scoreboard line.
+std::optional<int> NetworkProcessingLayer::PlaceForAnnouncedPilot() const
+{
+    if (RemoteRecords() < MAX_ONLINE_PLAYERS) {
+        return SpaceShip::NEW_RECORD;
+    }
+    const auto failed = std::find_if(players->begin(), players->end(), ConnectionFailed);
+    if (failed == players->end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(failed - players->begin());
+}
+
+size_t NetworkProcessingLayer::RemoteRecords() const
+{
+    return static_cast<size_t>(std::count_if(players->begin(), players->end(),
+                                             [](const PlayerPool::PlayerData& record) { return record.isRemote; }));
 }

@@ -6,10 +6,10 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkmessages.h"
+#include "ships/spaceship.h"
 #include "world/maingame.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -60,26 +60,6 @@ template <typename Packet> void SendToOthers(const Packet& packet, const PlayerI
     handler.ClearOutgoingPacket();
 }
 
-// Every record of the registry in registry order, but the one at left out.
-void SendRoster(const std::vector<PlayerPool::PlayerData>& records, size_t leftOut, const PlayerID& joiner)
-{
-    const double localGuid = Singleton<GlobalGameData>::Instance().localGuid;
-    for (size_t i = 0; i < records.size(); ++i) {
-        if (i == leftOut) {
-            continue;
-        }
-        const PlayerPool::PlayerData& record = records[i];
-        SendToOne(NetworkPool::CreatePlayerPacket{{},
-                                                  i == 0 ? localGuid : record.guid,
-                                                  record.chassisType,
-                                                  record.team,
-                                                  record.kills,
-                                                  record.deaths,
-                                                  record.name},
-                  joiner);
-    }
-}
-
 }  // namespace
 
 // Every client's messages go on to the other clients kind by kind, a joiner
@@ -102,15 +82,20 @@ void NetworkProcessingLayer::SendServerReplies()
     RelayAll(messageUpdates);
 }
 
+// Joiners the host cannot take are told so first.
 void NetworkProcessingLayer::AnswerJoiners()
 {
+    AnswerRefusals();
     std::vector<double> answered;
     for (const NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
-        if (!Returning(packet.guid)) {
-            AnswerJoiner(packet);
-        } else if (std::find(answered.begin(), answered.end(), packet.guid) == answered.end()) {
-            answered.push_back(packet.guid);
+        if (std::find(answered.begin(), answered.end(), packet.guid) != answered.end()) {
+            continue;
+        }
+        answered.push_back(packet.guid);
+        if (Returning(packet.guid)) {
             AnswerReturningPilot(packet);
+        } else {
+            AnswerJoiner(packet);
         }
     }
 }
@@ -118,6 +103,13 @@ void NetworkProcessingLayer::AnswerJoiners()
 bool NetworkProcessingLayer::Returning(double guid) const
 {
     return std::find(returningGuids.begin(), returningGuids.end(), guid) != returningGuids.end();
+}
+
+void NetworkProcessingLayer::AnswerRefusals()
+{
+    for (const NetworkPool::JoinRefusedPacket& refusal : refusals) {
+        SendToOne(refusal, refusal.senderId);
+    }
 }
 
 // A pilot who left and comes back under his own GUID keeps his record and
@@ -136,33 +128,52 @@ void NetworkProcessingLayer::AnswerReturningPilot(const NetworkPool::CreatePlaye
     SendToOthers(NetworkPool::CreatePlayerPacket{{}, packet.guid, packet.chassisType, team, 0, 0, packet.name},
                  packet.senderId);
     SendToOne(NetworkPool::SwitchTeamPacket{{}, packet.guid, team}, packet.senderId);
-    SendRoster(*players, static_cast<size_t>(index), packet.senderId);
+    SendRoster(static_cast<size_t>(index), packet.senderId);
 }
 
 // The joiner is not in the registry yet, so the roster leaves it out and the
 // three team numbers (the others', the joiner's and the host's own copy) agree.
+// One who takes over a departed pilot's record takes over his team too.
 void NetworkProcessingLayer::AnswerJoiner(const NetworkPool::CreatePlayerPacket& packet)
 {
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
     if (pool.GetPlayerByGUID(packet.guid) != -1) {
         return;
     }
-    const bool announced = std::any_of(announcedGuids.begin(), announcedGuids.end(), [&packet](double guid) {
-        return std::fabs(guid - packet.guid) < PlayerPool::GUID_MATCH_DISTANCE;
-    });
-    if (announced || announcedGuids.size() >= MAX_ONLINE_PLAYERS) {
-        return;
-    }
     // The first player to join restarts the host's match.
     if (announcedGuids.empty() && mainGame != nullptr) {
         mainGame->ResetAll();
     }
-    announcedGuids.push_back(packet.guid);
+    if (announcedGuids.size() < MAX_ONLINE_PLAYERS) {
+        announcedGuids.push_back(packet.guid);
+    }
 
-    const int team = pool.GetNextTeam();
+    const int place = ReusedRecord(packet.guid);
+    const int team = place == SpaceShip::NEW_RECORD ? pool.GetNextTeam() : (*players)[static_cast<size_t>(place)].team;
     SendToOthers(NetworkPool::CreatePlayerPacket{{}, packet.guid, packet.chassisType, team, 0, 0, packet.name},
                  packet.senderId);
     SendToOne(NetworkPool::SwitchTeamPacket{{}, packet.guid, team}, packet.senderId);
 
-    SendRoster(*players, players->size(), packet.senderId);
+    SendRoster(players->size(), packet.senderId);
+}
+
+// Every record of a pilot who is there, in registry order, but the one at
+// leftOut: a joiner makes no ship copy for a pilot who has left.
+void NetworkProcessingLayer::SendRoster(size_t leftOut, const PlayerID& joiner)
+{
+    const double localGuid = Singleton<GlobalGameData>::Instance().localGuid;
+    for (size_t i = 0; i < players->size(); ++i) {
+        if (i == leftOut || !Present(i)) {
+            continue;
+        }
+        const PlayerPool::PlayerData& record = (*players)[i];
+        SendToOne(NetworkPool::CreatePlayerPacket{{},
+                                                  i == 0 ? localGuid : record.guid,
+                                                  record.chassisType,
+                                                  record.team,
+                                                  record.kills,
+                                                  record.deaths,
+                                                  record.name},
+                  joiner);
+    }
 }

@@ -146,6 +146,7 @@ struct NetPeer::State {
     void SendWhatWaitedForTheConnection();
     std::optional<PeerAddress> LinkAddress(const ENetPeer* link) const;
     bool HasFreeSlot() const;
+    bool AnyPlaceOpen() const;
     const std::vector<ENetPeer*>& LinksBut(const std::optional<PeerAddress>& except);
     bool SendToLinks(const std::vector<ENetPeer*>& links, const uint8_t* bytes, size_t size, Delivery delivery);
     void SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, enet_uint32 flags);
@@ -170,6 +171,8 @@ struct NetPeer::State {
     Screen screen = nullptr;
     std::unique_ptr<ENetHost, HostDeleter> host;
     bool hosting = false;
+    size_t maxClients = 0;
+    bool admissionRequired = false;
     // A client's link to its host, from the moment it starts joining.
     ENetPeer* hostLink = nullptr;
     // What a joining client sends before its connection is up, in order.
@@ -420,6 +423,9 @@ void NetPeer::State::HandleEvent(const ENetEvent& event)
     case ENET_EVENT_TYPE_CONNECT:
         ForgetBundles(event.peer);
         intake.Connected(LinkOf(event.peer), ToPeerAddress(event.peer->address), now);
+        if (admissionRequired && !AnyPlaceOpen()) {
+            intake.MakeRoom(LinkOf(event.peer), now);
+        }
         if (event.peer == hostLink) {
             SendWhatWaitedForTheConnection();
         }
@@ -489,6 +495,14 @@ std::optional<PeerAddress> NetPeer::State::LinkAddress(const ENetPeer* link) con
 }
 
 bool NetPeer::State::HasFreeSlot() const
+{
+    if (admissionRequired) {
+        return intake.AdmittedCount() < maxClients;
+    }
+    return AnyPlaceOpen();
+}
+
+bool NetPeer::State::AnyPlaceOpen() const
 {
     for (size_t i = 0; i < host->peerCount; ++i) {
         if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) {
@@ -662,12 +676,31 @@ bool NetPeer::StartHost(uint16_t port, size_t maxClients)
     ENetAddress address;
     address.host = ENET_HOST_ANY;
     address.port = port;
-    if (!state->MakeHost(&address, maxClients)) {
+    if (!state->MakeHost(&address, state->admissionRequired ? maxClients + 1 : maxClients)) {
         return false;
     }
     state->hosting = true;
+    state->maxClients = maxClients;
     state->StartService();
     return true;
+}
+
+void NetPeer::RequireAdmission(uint32_t limitMs)
+{
+    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    if (!state->host) {
+        state->admissionRequired = true;
+        state->intake.RequireAdmission(limitMs);
+    }
+}
+
+void NetPeer::SetAdmitted(const PeerAddress& client, bool admitted)
+{
+    const std::lock_guard<std::mutex> lock(state->peerMutex);
+    const std::optional<PeerIntake::Link> link = state->intake.Find(client);
+    if (link) {
+        state->intake.SetAdmitted(*link, admitted, state->clock());
+    }
 }
 
 bool NetPeer::Connect(const std::string& address, uint16_t port)

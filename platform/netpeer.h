@@ -95,6 +95,16 @@ public:
     // any free port. False when the port cannot be had or the peer has
     // already started.
     bool StartHost(uint16_t port, size_t maxClients);
+    // Before StartHost: the host takes in only the clients the game admits.
+    // A client not admitted within limitMs of its time exchange is let go;
+    // one place beyond maxClients stays open, so a joiner always reaches the
+    // game, and when a client takes the last open place, the one that has
+    // waited longest without being admitted is let go. The LAN search is
+    // answered while fewer than maxClients are admitted.
+    void RequireAdmission(uint32_t limitMs);
+    // The game takes in the client at address, or lets it go again; the
+    // latter has the limit once more to be admitted anew.
+    void SetAdmitted(const PeerAddress& client, bool admitted);
     // Begins joining the host at address (dotted IPv4 or a host name) and
     // port; true when the attempt has begun, not when it has succeeded.
     // Messages sent meanwhile go out once the connection is up.

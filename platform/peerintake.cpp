@@ -168,6 +168,9 @@ void PeerIntake::Tick(uint32_t now)
     for (Remote& remote : remotes) {
         if (!remote.clock.Known() && now - remote.connectedAt >= CLOCK_EXCHANGE_LIMIT_MS) {
             tooSlow.push_back(remote.link);
+        } else if (admissionLimitMs && remote.clock.Known() && !remote.admitted &&
+                   now - remote.waitingSince >= *admissionLimitMs) {
+            tooSlow.push_back(remote.link);
         } else if (remote.clock.RequestDue(now)) {
             std::vector<uint8_t> request(CLOCK_REQUEST_BYTES);
             request[0] = CLOCK_REQUEST;
@@ -177,6 +180,40 @@ void PeerIntake::Tick(uint32_t now)
     }
     for (const Link link : tooSlow) {
         Drop(link, now);
+    }
+}
+
+void PeerIntake::RequireAdmission(uint32_t limitMs)
+{
+    admissionLimitMs = limitMs;
+}
+
+void PeerIntake::SetAdmitted(Link link, bool admitted, uint32_t now)
+{
+    Remote* remote = FindRemote(link);
+    if (remote == nullptr) {
+        return;
+    }
+    if (remote->admitted && !admitted) {
+        remote->waitingSince = now;
+    }
+    remote->admitted = admitted;
+}
+
+size_t PeerIntake::AdmittedCount() const
+{
+    return static_cast<size_t>(
+        std::count_if(remotes.begin(), remotes.end(), [](const Remote& remote) { return remote.admitted; }));
+}
+
+// Peers are kept in the order they came, so the first one found has waited longest.
+void PeerIntake::MakeRoom(Link newcomer, uint32_t now)
+{
+    const auto waiting = std::find_if(remotes.begin(), remotes.end(), [newcomer](const Remote& remote) {
+        return !remote.admitted && remote.link != newcomer;
+    });
+    if (waiting != remotes.end()) {
+        Drop(waiting->link, now);
     }
 }
 
@@ -306,6 +343,7 @@ void PeerIntake::HandleClockMessage(Remote& remote, const uint8_t* data, size_t 
     const bool wasKnown = remote.clock.Known();
     remote.clock.AddReply(ReadLittleEndian32(data + 1), ReadLittleEndian32(data + 5), now);
     if (!wasKnown && remote.clock.Known()) {
+        remote.waitingSince = now;
         ReleaseHeldBack(remote.link, now);
     }
 }

@@ -24,7 +24,8 @@ namespace platform {
 // budget an unreliable message is dropped, and a reliable one beyond twice
 // the budget drops its connection, since losing it would break the order.
 // Senders take turns in the waiting queue, so one that floods only delays
-// itself.
+// itself. A host that requires admission lets go of a peer the game has not
+// admitted within its limit of finishing the time exchange.
 class PeerIntake {
 public:
     // Names a connection of the library; a connection's name may be reused
@@ -95,8 +96,17 @@ public:
     bool OverBudget(Link link) const;
     // The pass has ended: a sender that keeps going over its budget is cut off.
     void EndPass(uint32_t now);
-    // Sends due time requests and drops peers too slow to answer them.
+    // Sends due time requests and drops peers too slow to answer them, or,
+    // when admission is required, too slow to be admitted.
     void Tick(uint32_t now);
+    // From now on a peer must be admitted within limitMs of its clock
+    // becoming known, or of being let go again by the game.
+    void RequireAdmission(uint32_t limitMs);
+    void SetAdmitted(Link link, bool admitted, uint32_t now);
+    size_t AdmittedCount() const;
+    // Lets go of the peer that has waited longest without being admitted,
+    // the newcomer aside; nothing when every other peer is admitted.
+    void MakeRoom(Link newcomer, uint32_t now);
     // This machine leaves: every connection is forgotten without a notice;
     // what already waits for the game stays.
     void Forget();
@@ -140,6 +150,9 @@ private:
         bool overThisPass = false;
         int overPasses = 0;
         uint32_t lastOverPass = 0;
+        // Since when the peer waits to be admitted, once its clock is known.
+        uint32_t waitingSince = 0;
+        bool admitted = false;
     };
     // The waiting messages of one sender address, oldest first.
     struct Queue {
@@ -170,6 +183,7 @@ private:
     // The queue whose turn is next.
     size_t turn = 0;
     size_t allHeldBackBytes = 0;
+    std::optional<uint32_t> admissionLimitMs;
     std::vector<Action> actions;
     size_t dropped = 0;
 };

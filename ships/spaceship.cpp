@@ -36,7 +36,7 @@ NetworkingInterfaceLayer& Network()
 }  // namespace
 
 void SpaceShip::InitMe(int newChassisType, int newScheme, int newTeam, std::string newName, int newPilotKind,
-                       double guid)
+                       double guid, int recordIndex)
 {
     chassisType = newChassisType;
     parked = false;
@@ -58,7 +58,7 @@ void SpaceShip::InitMe(int newChassisType, int newScheme, int newTeam, std::stri
     engineOn = false;
     zoom = 1.0f;
     pilotKind = newPilotKind;
-    RegisterMe(chassisType);
+    RegisterMe(chassisType, recordIndex);
     // Every ship this machine simulates carries this machine's GUID.
     AddGUID(scheme == CS_NETWORK_REMOTE ? guid : Data().localGuid);
 
@@ -79,14 +79,16 @@ void SpaceShip::InitMe(int newChassisType, int newScheme, int newTeam, std::stri
     }
 }
 
-void SpaceShip::RegisterMe(int newChassisType)
+void SpaceShip::RegisterMe(int newChassisType, int recordIndex)
 {
     float width = 0.0f;
     float height = 0.0f;
     chassis.GetDimensions(width, height);
     const bool isRemote = scheme == CS_NETWORK_REMOTE;
     isBot = pilotKind == PK_BOT;
-    playerIndex = Pool().AddPlayer(width, height, team, name, isBot, isRemote, newChassisType);
+    playerIndex = recordIndex == NEW_RECORD
+                      ? Pool().AddPlayer(width, height, team, name, isBot, isRemote, newChassisType)
+                      : Pool().AddPlayerAt(recordIndex, width, height, team, name, isBot, isRemote, newChassisType);
 
     // Record 0 belongs to the local human.
     const bool local = !isBot && !isRemote;

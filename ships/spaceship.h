@@ -33,6 +33,7 @@ public:
     static constexpr int NETWORK_STARTING_CREDITS = 750;
     static constexpr int BOT_STARTING_CREDITS = 750;
     static constexpr int FRAME_COUNTER_WRAP = 1000;
+    static constexpr int NEW_RECORD = -1;
     static constexpr int POSITION_CADENCE_ALIVE = 35;
     static constexpr int POSITION_CADENCE_DEAD = 60;
     static constexpr int BOT_RESPAWN_DELAY = 200;
@@ -61,9 +62,11 @@ public:
     static constexpr float ZOOM_RISE_GAP = 0.05f;
     static constexpr float SIZE_REFERENCE_WIDTH = 128.0f;
 
-    // Life cycle.
-    void InitMe(int chassisType, int scheme, int team, std::string name, int pilotKind, double guid);
-    void RegisterMe(int chassisType);
+    // Life cycle. A ship takes a new registry entry, or the given entry of a
+    // pilot who left.
+    void InitMe(int chassisType, int scheme, int team, std::string name, int pilotKind, double guid,
+                int recordIndex = NEW_RECORD);
+    void RegisterMe(int chassisType, int recordIndex = NEW_RECORD);
     void UpdateMe();
     void RespawnMe();
     void KillMe();

@@ -277,6 +277,20 @@ void MainGame::AddOnlinePlayer(int chassisType, int team, std::string name, doub
     onlinePlayers.back().InitMe(chassisType, CS_NETWORK_REMOTE, team, std::move(name), PK_REMOTE_HUMAN, guid);
 }
 
+void MainGame::AddOnlinePlayerAt(int index, int chassisType, int team, std::string name, double guid)
+{
+    if (!running || Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid) != -1) {
+        return;
+    }
+    for (SpaceShip& copy : onlinePlayers) {
+        if (copy.GetPlayerIndex() == index) {
+            copy = SpaceShip();
+            copy.InitMe(chassisType, CS_NETWORK_REMOTE, team, std::move(name), PK_REMOTE_HUMAN, guid, index);
+            return;
+        }
+    }
+}
+
 std::vector<int> MainGame::GetPlayerWeapons(int weaponKind)
 {
     return localShip.GetWeapons(weaponKind);

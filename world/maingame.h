@@ -33,6 +33,9 @@ public:
     void ResetAll();
     void DeleteData();
     void AddOnlinePlayer(int chassisType, int team, std::string name, double guid);
+    // A remote pilot in the registry entry of one who left: the departed
+    // pilot's ship copy gives way to the newcomer's.
+    void AddOnlinePlayerAt(int index, int chassisType, int team, std::string name, double guid);
     void CreateSpaceJunk();
 
     // Forwards to the local ship.

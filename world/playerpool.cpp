@@ -38,20 +38,8 @@ bool DamageFits(float sum, float damage)
 int PlayerPool::AddPlayer(float width, float height, int team, std::string name, bool isBot, bool isRemote,
                           int chassisType)
 {
-    resetRequested = false;
-    cachedGuid = 0.0;
-    cachedIndex = 0;
-    capitalShips = Singleton<CapitalShipPool>::Instance().GetPlayersPointer();
-
-    PlayerData record;
-    record.width = width;
-    record.height = height;
-    record.team = team;
-    record.name = std::move(name);
-    record.isBot = isBot;
-    record.isRemote = isRemote;
-    record.chassisType = chassisType;
-
+    StartRegistration();
+    PlayerData record = NewRecord(width, height, team, std::move(name), isBot, isRemote, chassisType);
     int index = 0;
     {
         std::lock_guard<std::mutex> lock(recordListMutex);
@@ -61,6 +49,49 @@ int PlayerPool::AddPlayer(float width, float height, int team, std::string name,
     }
     UpdateCountDown(index);
     return index;
+}
+
+int PlayerPool::AddPlayerAt(int index, float width, float height, int team, std::string name, bool isBot, bool isRemote,
+                            int chassisType)
+{
+    StartRegistration();
+    PlayerData record = NewRecord(width, height, team, std::move(name), isBot, isRemote, chassisType);
+    {
+        // The heartbeat thread reads the entries' kinds.
+        std::lock_guard<std::mutex> lock(recordListMutex);
+        players[index] = std::move(record);
+    }
+    privateData[index] = PrivatePlayerData();
+    for (PrivatePlayerData& other : privateData) {
+        if (!other.hitByCapitalShip && other.lastHitBy == index) {
+            other.lastHitBy = -1;
+        }
+        other.victims.erase(std::remove(other.victims.begin(), other.victims.end(), index), other.victims.end());
+    }
+    UpdateCountDown(index);
+    return index;
+}
+
+void PlayerPool::StartRegistration()
+{
+    resetRequested = false;
+    cachedGuid = 0.0;
+    cachedIndex = 0;
+    capitalShips = Singleton<CapitalShipPool>::Instance().GetPlayersPointer();
+}
+
+PlayerPool::PlayerData PlayerPool::NewRecord(float width, float height, int team, std::string name, bool isBot,
+                                             bool isRemote, int chassisType)
+{
+    PlayerData record;
+    record.width = width;
+    record.height = height;
+    record.team = team;
+    record.name = std::move(name);
+    record.isBot = isBot;
+    record.isRemote = isRemote;
+    record.chassisType = chassisType;
+    return record;
 }
 
 void PlayerPool::UpdatePlayer(int index, float x, float y, bool alive, int bounty, float heading, float vx, float vy)
@@ -127,7 +158,8 @@ int PlayerPool::GetTeam(int index) const
     return players[index].team;
 }
 
-// A departed pilot keeps his entry, so no index is ever given twice in a match.
+// A departed pilot keeps his entry; only a registry that may grow no further
+// gives it to a newcomer (AddPlayerAt).
 void PlayerPool::ErasePlayer(int index)
 {
     players[index].alive = false;

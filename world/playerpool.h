@@ -18,7 +18,8 @@ constexpr int CONNECTION_COUNTDOWN = 400;
 
 // The registry of every ship in the match: one public and one private record
 // per ship, addressed by the player index that AddPlayer returns (0 is the
-// local player). Entries are only appended while a match runs; RemoveAllBots
+// local player). Entries are only appended while a match runs, or take over
+// a departed pilot's entry once the match's cap is reached; RemoveAllBots
 // takes the bots out and ResetPool empties the registry.
 class PlayerPool {
 public:
@@ -110,6 +111,11 @@ public:
 
     // Registration and the public records.
     int AddPlayer(float width, float height, int team, std::string name, bool isBot, bool isRemote, int chassisType);
+    // Registers a ship in the entry of a pilot who left, which starts afresh
+    // as a new entry would; no last hit or uncollected kill names it any more.
+    // For a match whose registry may grow no further.
+    int AddPlayerAt(int index, float width, float height, int team, std::string name, bool isBot, bool isRemote,
+                    int chassisType);
     void UpdatePlayer(int index, float x, float y, bool alive, int bounty, float heading, float vx, float vy);
     void SetPlayerSpeed(int index, float speed);
     void AddGUID(int index, double guid);
@@ -155,6 +161,9 @@ public:
     bool resetRequested = false;
 
 private:
+    static PlayerData NewRecord(float width, float height, int team, std::string name, bool isBot, bool isRemote,
+                                int chassisType);
+    void StartRegistration();
     bool ValidIndex(int index) const;
     void PostShipKillLine(int killer, int victim, float red, float green, float blue);
 

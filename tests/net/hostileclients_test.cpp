@@ -170,6 +170,9 @@ TEST_F(HostileClients, CreationWithAConnectedPlayersGuidIsRefused)
 
     EXPECT_EQ(Records().size(), records + 1) << "the honest announcement alone";
     EXPECT_NE(Record(GUID_A).netHitPoints, 55);
+    const auto refusal = Next<NetworkPool::JoinRefusedPacket>(impostor, MSG_JOIN_REFUSED);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(std::make_pair(refusal->guid, refusal->reason), std::make_pair(GUID_A + 0.25, 1)) << "GUID taken";
     const auto team = Next<NetworkPool::SwitchTeamPacket>(impostor, MSG_SWITCH_TEAM);
     ASSERT_TRUE(team);
     EXPECT_EQ(team->guid, GUID_C) << "no team, no roster for the impostor";
@@ -680,17 +683,20 @@ TEST_F(HostOnline, CreationWithTheHostsGuidIsRefusedWithoutARestart)
 
     EXPECT_EQ(CountLines("Server has been reset!"), 1) << "the honest joiner's restart alone";
     EXPECT_EQ(layer.AnnouncedGuids(), std::vector<double>{GUID_C});
+    const auto refusal = Next<NetworkPool::JoinRefusedPacket>(client, MSG_JOIN_REFUSED);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(std::make_pair(refusal->guid, refusal->reason), std::make_pair(LOCAL_GUID + 0.25, 1)) << "GUID taken";
     const auto team = Next<NetworkPool::SwitchTeamPacket>(client, MSG_SWITCH_TEAM);
     ASSERT_TRUE(team);
     EXPECT_EQ(team->guid, GUID_C);
 }
 
 // Far more announcements than a match takes, each from a connection of its
-// own that ends again, as many at once as the host binds.
+// own that ends again, as many at once as the host takes pilots.
 TEST_F(HostMatch, RegistryTakesNoMoreThanItsCapOfRemotePilots)
 {
     constexpr int ANNOUNCEMENTS = 1100;
-    constexpr int AT_ONCE = 200;
+    constexpr int AT_ONCE = 25;
     for (int first = 0; first < ANNOUNCEMENTS; first += AT_ONCE) {
         for (int i = first; i < first + AT_ONCE; ++i) {
             const PlayerID sender{0x7F000001, static_cast<uint16_t>(20000 + i)};

@@ -69,14 +69,15 @@ protected:
 
     bool Known(double guid) { return Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid) != -1; }
 
-    // A client announced and answered, its team and roster read.
+    // A client announced and answered, its team and roster read: the host
+    // and every other pilot who is there.
     NetworkHandler& Announce(double guid, const std::string& name)
     {
         NetworkHandler& client = NewClient();
         SendFrom(client, Creation(guid, name));
         EXPECT_TRUE(Pump([&] { return Known(guid); }));
         EXPECT_TRUE(Next<NetworkPool::SwitchTeamPacket>(client, MSG_SWITCH_TEAM));
-        for (size_t i = 0; i + 1 < Records().size(); ++i) {
+        for (size_t i = 0; i < layer.BoundConnections(); ++i) {
             EXPECT_TRUE(Next<NetworkPool::CreatePlayerPacket>(client, MSG_CREATE_PLAYER));
         }
         return client;

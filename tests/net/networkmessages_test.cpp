@@ -225,6 +225,7 @@ TEST(NetworkMessages, OnlyGameMessagesAsLongAsTheirKindAreWorthTakingIn)
         {MSG_SEND_STRING, 3},
         {MSG_SERVER_RESET, 1},
         {MSG_PLAYER_KICK, 9},
+        {MSG_JOIN_REFUSED, 11},
     };
     for (const auto& [id, size] : shortest) {
         SCOPED_TRACE(id);
@@ -239,7 +240,7 @@ TEST(NetworkMessages, OnlyGameMessagesAsLongAsTheirKindAreWorthTakingIn)
             EXPECT_FALSE(NetworkMessages::WorthTakingIn(message.data(), message.size() - 1));
         }
     }
-    for (const uint8_t id : {0, 20, 26, 27, 81, 97, 200, 255}) {
+    for (const uint8_t id : {0, 20, 26, 27, 81, 98, 200, 255}) {
         SCOPED_TRACE(static_cast<int>(id));
         std::vector<uint8_t> message(40, 0);
         message[0] = id;
@@ -248,14 +249,15 @@ TEST(NetworkMessages, OnlyGameMessagesAsLongAsTheirKindAreWorthTakingIn)
     }
 }
 
-// Damage, resets and kicks come only from the host.
-TEST(NetworkMessages, AHostTakesNoDamageResetOrKickFromAClient)
+// Damage, resets, kicks and join refusals come only from the host.
+TEST(NetworkMessages, AHostTakesNoDamageResetKickOrRefusalFromAClient)
 {
-    for (int id = MSG_CREATE_PLAYER; id <= MSG_PLAYER_KICK; ++id) {
+    for (int id = MSG_CREATE_PLAYER; id <= MSG_JOIN_REFUSED; ++id) {
         SCOPED_TRACE(id);
         std::vector<uint8_t> message(40, 0);
         message[0] = static_cast<uint8_t>(id);
-        const bool hostOnly = id == MSG_DAMAGE_PLAYER || id == MSG_SERVER_RESET || id == MSG_PLAYER_KICK;
+        const bool hostOnly = id == MSG_DAMAGE_PLAYER || id == MSG_SERVER_RESET || id == MSG_PLAYER_KICK ||
+                              id == MSG_JOIN_REFUSED;
         EXPECT_TRUE(NetworkMessages::WorthTakingIn(message.data(), message.size()));
         EXPECT_EQ(NetworkMessages::WorthTakingInAsHost(message.data(), message.size()), !hostOnly);
     }

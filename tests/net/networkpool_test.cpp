@@ -139,7 +139,7 @@ TEST_F(ReceiveQueues, QueuesKeepArrivalOrderUntilDeleted)
 
 TEST_F(ReceiveQueues, IdentifiersOutsideTheGameKindsAreDropped)
 {
-    for (int id : {0, 16, 20, 21, 26, 27, int(MSG_NO_PACKET), 97, 127, -1}) {
+    for (int id : {0, 16, 20, 21, 26, 27, int(MSG_NO_PACKET), 98, 127, -1}) {
         const std::vector<unsigned char> bytes = {static_cast<unsigned char>(id), 0, 0, 0, 0, 0, 0, 0, 0};
         EXPECT_FALSE(DeliverBytes(bytes)) << id;
     }

@@ -1,0 +1,97 @@
+#pragma once
+
+// The real game hosting a match in a process of its own, frame by frame as
+// its loop would run it, for tests whose own process is a joining client.
+// It must be started before the test's process starts any thread of its own.
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "forkedmachines.h"
+#include "net/networkhandler.h"
+#include "net/networkprocessinglayer.h"
+#include "platform/clock.h"
+#include "support/tempfolder.h"
+#include "world/maingame.h"
+
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hostprocess {
+
+constexpr double HOST_GUID = 5555.0;
+constexpr const char* HOST_NAME = "Host pilot";
+constexpr uint32_t FRAME_MS = 30;
+// Far longer than any test that uses it; the test ends the host before.
+constexpr uint32_t HOST_DEADLINE_MS = 300000;
+
+// The host's whole run: it hosts on a free port, tells it through portOut
+// and plays its frames.
+inline int PlayHost(int portOut)
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.InitMe();
+    data.botCount = 0;
+    data.networkGame = true;
+    data.isHost = true;
+    data.localGuid = HOST_GUID;
+    data.SetPlayerName(HOST_NAME);
+    data.gameState = GS_MAIN_GAME_INIT;
+    NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+    handler.SetGamePort(0);
+
+    NetworkProcessingLayer layer;
+    MainGame game;
+    layer.InitMe(&game);
+    game.InitMe();
+    data.gameState = GS_MAIN_GAME;
+    const uint16_t port = handler.LocalPort();
+    if (write(portOut, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
+        return 2;
+    }
+    close(portOut);
+
+    const uint32_t start = platform::MillisecondClock();
+    while (platform::MillisecondClock() - start < HOST_DEADLINE_MS) {
+        layer.UpdateMe();
+        game.UpdateMe();
+        platform::SleepMilliseconds(FRAME_MS);
+    }
+    return 0;
+}
+
+class HostProcess {
+public:
+    HostProcess()
+    {
+        int portPipe[2];
+        if (pipe(portPipe) != 0) {
+            return;
+        }
+        pid = forked::StartMachine(folder, [&] { return PlayHost(portPipe[1]); }, {portPipe[0]});
+        close(portPipe[1]);
+        if (read(portPipe[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
+            port = 0;
+        }
+        close(portPipe[0]);
+    }
+    ~HostProcess()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    // 0 when the host did not come up.
+    uint16_t Port() const { return port; }
+
+private:
+    TempFolder folder;
+    pid_t pid = -1;
+    uint16_t port = 0;
+};
+
+}  // namespace hostprocess
