@@ -2,11 +2,13 @@
 // queues the frame's messages and flushes them, on loopback only.
 #include "platform/netpeer.h"
 
+#include "rawpeer.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -135,6 +137,60 @@ TEST(PacedPeer, FramesFirstLookFindsWhatArrivedSinceTheFlush)
     const auto packet = host.Receive();
     ASSERT_TRUE(packet.has_value());
     EXPECT_EQ(Bytes(packet->Data(), packet->Data() + packet->Size()), keys);
+}
+
+// A client whose acknowledgements come later than they did when it joined,
+// as a machine's do when it gets busy: the host's unreliable messages still
+// all leave, for on a busy host they are the position reports that keep its
+// clients from timing out.
+TEST(PacedPeer, AcknowledgementsComingLaterThinOutNoUnreliableMessages)
+{
+    constexpr int ROUNDS = 6;
+    constexpr int ACK_DELAY_MS = 150;
+    constexpr int RELIABLE_PER_ROUND = 8;
+    constexpr int UNRELIABLE_PER_ROUND = 4;
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    RawPeer client(false);
+    ASSERT_TRUE(client.Connect(host.LocalPort()));
+    const platform::PeerAddress clientAddress{0x7F000001, client.Port()};
+    ASSERT_TRUE(WaitFor([&] {
+        client.ServiceOnce(1);
+        return host.LastRoundTripMs(clientAddress).has_value();
+    }));
+
+    // Each reliable message leaves alone, so that each acknowledgement is a
+    // round trip of its own.
+    int unreliableSent = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (int i = 0; i < RELIABLE_PER_ROUND; ++i) {
+            const uint32_t before = host.Carried().sentDatagrams;
+            const Bytes reliable = Message(92, round, static_cast<uint8_t>(i));
+            ASSERT_TRUE(host.Send(reliable.data(), reliable.size(), NetPeer::Delivery::RELIABLE));
+            ASSERT_TRUE(WaitFor([&] { return host.Carried().sentDatagrams != before; }));
+        }
+        for (int i = 0; i < UNRELIABLE_PER_ROUND; ++i, ++unreliableSent) {
+            const Bytes unreliable = Message(87, unreliableSent, 0);
+            ASSERT_TRUE(host.Send(unreliable.data(), unreliable.size(), NetPeer::Delivery::UNRELIABLE));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ACK_DELAY_MS));
+        client.ServiceOnce();
+    }
+
+    std::set<Bytes> arrived;
+    const auto allArrived = [&] {
+        client.ServiceOnce(1);
+        for (const Bytes& bundle : client.GamePackets()) {
+            platform::bundle::ForEach(bundle.data(), bundle.size(), NetPeer::MAX_MESSAGE_BYTES,
+                                      [&](const uint8_t* bytes, size_t size) {
+                                          if (bytes[0] == 87) {
+                                              arrived.emplace(bytes, bytes + size);
+                                          }
+                                      });
+        }
+        return arrived.size() == static_cast<size_t>(unreliableSent);
+    };
+    EXPECT_TRUE(WaitFor(allArrived)) << arrived.size() << " of " << unreliableSent;
 }
 
 }  // namespace
