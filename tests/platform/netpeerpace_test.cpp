@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -113,9 +114,12 @@ TEST(PacedPeer, TakesInByItselfOnceItsGameThreadStopsFlushing)
 }
 
 // Between frames a paced peer leaves arrivals in the socket; the frame's
-// first look takes them in, so a message is not a frame late.
+// first look takes them in, so a message is not a frame late. A peer is
+// paced while its last flush is under 50 ms old; a frame that a busy
+// machine stretched past that proves nothing, and the next one is tried.
 TEST(PacedPeer, FramesFirstLookFindsWhatArrivedSinceTheFlush)
 {
+    constexpr uint32_t PACED_MS = 50;
     NetPeer host;
     NetPeer client;
     ASSERT_TRUE(host.StartHost(0, 32));
@@ -125,18 +129,37 @@ TEST(PacedPeer, FramesFirstLookFindsWhatArrivedSinceTheFlush)
     ASSERT_TRUE(client.Send(hello.data(), hello.size(), NetPeer::Delivery::RELIABLE));
     ASSERT_TRUE(WaitFor([&] { return host.Receive().has_value(); }));
 
-    host.Flush();
-    // Long enough for the flush itself to be over, well within a frame.
-    std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
-    const uint32_t sentBefore = client.Carried().sentDatagrams;
-    const Bytes keys = Message(87, 1, 0);
-    ASSERT_TRUE(client.Send(keys.data(), keys.size(), NetPeer::Delivery::RELIABLE));
-    ASSERT_TRUE(WaitFor([&] { return client.Carried().sentDatagrams != sentBefore; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+    int frame = 0;
+    Bytes keys;
+    std::optional<Bytes> firstLook;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const uint32_t flushed = platform::MillisecondClock();
+            host.Flush();
+            // Long enough for the flush itself to be over, well within a frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+            const uint32_t sentBefore = client.Carried().sentDatagrams;
+            keys = Message(87, ++frame, 0);
+            EXPECT_TRUE(client.Send(keys.data(), keys.size(), NetPeer::Delivery::RELIABLE));
+            EXPECT_TRUE(WaitFor([&] { return client.Carried().sentDatagrams != sentBefore; }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
 
-    const auto packet = host.Receive();
-    ASSERT_TRUE(packet.has_value());
-    EXPECT_EQ(Bytes(packet->Data(), packet->Data() + packet->Size()), keys);
+            const auto packet = host.Receive();
+            if (platform::MillisecondClock() - flushed < PACED_MS) {
+                if (packet) {
+                    firstLook = Bytes(packet->Data(), packet->Data() + packet->Size());
+                }
+                return true;
+            }
+            // Unpaced, the network thread takes the message in by itself.
+            if (!packet) {
+                WaitFor([&] { return host.Receive().has_value(); });
+            }
+            return false;
+        },
+        20000));
+    ASSERT_TRUE(firstLook.has_value()) << "frame " << frame;
+    EXPECT_EQ(*firstLook, keys);
 }
 
 // A client whose acknowledgements come later than they did when it joined,
