@@ -3,6 +3,7 @@
 #include "platform/netpeer.h"
 
 #include "rawpeer.h"
+#include "support/sentbetween.h"
 #include "support/waitfor.h"
 
 #include <enet/enet.h>
@@ -60,22 +61,6 @@ Bytes StampedMessage(uint32_t time, uint8_t id)
                  0x5A};
 }
 
-// What the peers' time exchange may misjudge the other's clock by.
-constexpr uint32_t CLOCK_LEEWAY_MS = 1000;
-
-// A stamp rewritten into the receiver's clock tells when the message was
-// sent: not before `before`, taken just before it was sent, less the leeway,
-// and not after `after`, taken once it had arrived. The differences hold
-// across the 32-bit wrap.
-::testing::AssertionResult SentBetween(uint32_t stamp, uint32_t before, uint32_t after, uint32_t leeway)
-{
-    if (after - stamp <= after - before + leeway) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "stamped " << static_cast<int32_t>(after - stamp)
-                                         << " ms before the arrival, sent " << after - before << " ms before it";
-}
-
 // A clock far from the real one, and past the 32-bit wrap from it.
 uint32_t FarAheadClock()
 {
@@ -98,6 +83,7 @@ class NetPeerMatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        startedAt = platform::MillisecondClock();
         ASSERT_TRUE(host.StartHost(0, 32));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(Join(clients[i], host));
@@ -125,6 +111,7 @@ protected:
         }
     }
 
+    uint32_t startedAt = 0;
     NetPeer host;
     NetPeer clients[2];
 };
@@ -269,7 +256,7 @@ TEST(NetPeer, TimeStampArrivesInTheReceiversClock)
         const auto packet = ReceiveWithin(*d.receiver);
         ASSERT_TRUE(packet.has_value());
         const Bytes received = BytesOf(*packet);
-        EXPECT_TRUE(SentBetween(ReadStamp(received), before, d.receiverClock(), CLOCK_LEEWAY_MS))
+        EXPECT_TRUE(SentBetween(ReadStamp(received), before, d.receiverClock()))
             << "a stamp from the wrong clock would be about 0xF0000000 off";
         EXPECT_EQ(Bytes(received.begin() + 5, received.end()), Bytes(message.begin() + 5, message.end()));
     }
@@ -575,7 +562,7 @@ TEST(NetPeer, MessagesSentWhileConnectingGoOutOnceTheConnectionIsUp)
     const auto stamped = ReceiveWithin(host);
     ASSERT_TRUE(stamped.has_value());
     EXPECT_EQ(Bytes(stamped->Data() + 5, stamped->Data() + stamped->Size()), Bytes(second.begin() + 5, second.end()));
-    EXPECT_TRUE(SentBetween(ReadStamp(BytesOf(*stamped)), before, platform::MillisecondClock(), CLOCK_LEEWAY_MS));
+    EXPECT_TRUE(SentBetween(ReadStamp(BytesOf(*stamped)), before, platform::MillisecondClock()));
 }
 
 TEST(NetPeer, WhatWaitsForAConnectionIsBounded)
@@ -676,7 +663,7 @@ TEST_F(NetPeerMatch, PeersKnowTheirLatestRoundTripsAndWhoIsWho)
     EXPECT_TRUE(WaitFor([&] { return host.LastRoundTripMs(ClientAddress(1)).has_value(); }));
     const std::optional<uint32_t> toHost = clients[0].LastRoundTripMs(HostAddress());
     ASSERT_TRUE(toHost.has_value());
-    EXPECT_LT(*toHost, 1000u);
+    EXPECT_LE(*toHost, platform::MillisecondClock() - startedAt) << "no longer than the match has been up";
     EXPECT_FALSE(host.LastRoundTripMs(PeerAddress{LOOPBACK, 1}).has_value());
 
     EXPECT_EQ(host.FirstRemote(), ClientAddress(0));
