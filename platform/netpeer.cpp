@@ -366,11 +366,20 @@ size_t NetPeer::State::ServicePass(bool givingWay)
     return handled;
 }
 
+// A round trip longer than the last is a paced or busy peer, not a congested
+// link, yet the library's throttle would drop unreliable messages for it: all
+// of them once the round trip has grown a few frames, for seconds on end. On
+// a busy machine those are the position reports that keep clients in the
+// match, and the time exchange itself, so a connection never throttles. A
+// joining one keeps the library's settings, which both ends check.
 void NetPeer::State::AllowForPacedAcknowledgements()
 {
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer& link = host->peers[i];
         link.roundTripTimeVariance = std::max(link.roundTripTimeVariance, MIN_ROUND_TRIP_VARIANCE_MS);
+        if (link.state == ENET_PEER_STATE_CONNECTED) {
+            link.packetThrottleDeceleration = 0;
+        }
     }
 }
 

@@ -1,23 +1,66 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: once in a
-# normal build and once under AddressSanitizer and UBSan. Tests that need a
-# display run under Xvfb. A suite that finds no test fails.
-set -e
-cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
+# normal build, once under AddressSanitizer and UBSan, the threaded tests
+# under ThreadSanitizer (tools/run-tsan.sh), then the fuzz targets
+# (tools/run-fuzz.sh). Tests that need a display run under Xvfb. A suite that
+# finds no test fails. A failed stage does not stop the others: every stage
+# runs, the failures are listed at the end, and the exit status is 1 when
+# anything failed.
+cd "$(dirname "$0")/.." || exit 1
+root=$(pwd)
 
 jobs=$(nproc)
+failed=""
+failed_tests=""
+
 # Tests are switched on whatever the folder was configured with before.
 run_suite() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DZV_TESTS=ON "$@"
-    cmake --build "$dir" -j "$jobs"
-    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" \
-        ctest --output-on-failure --no-tests=error -j "$jobs")
+    cmake -S . -B "$dir" -G Ninja -DZV_TESTS=ON "$@" &&
+        cmake --build "$dir" -j "$jobs" &&
+        (cd "$dir" && sh "$root/tools/under-xvfb.sh" ctest --output-on-failure --no-tests=error -j "$jobs")
 }
 
-run_suite build
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_suite build-sanitize -DZV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-if [ -f tools/run-tsan.sh ]; then sh tools/run-tsan.sh; fi
-if [ -f tools/run-fuzz.sh ]; then sh tools/run-fuzz.sh; fi
+sanitized_suite() {
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+    export ASAN_OPTIONS UBSAN_OPTIONS
+    run_suite build-sanitize -DZV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+}
+
+# Runs one stage in a shell of its own, so that what it sets stays there,
+# and notes its failure. A stage that runs ctest in a build folder names the
+# folder, and the tests that failed there are noted too.
+stage() {
+    name=$1
+    stage_dir=$2
+    shift 2
+    failed_list="$stage_dir/Testing/Temporary/LastTestsFailed.log"
+    [ -z "$stage_dir" ] || rm -f "$failed_list"
+    echo "=== $name"
+    ("$@")
+    status=$?
+    [ "$status" -ne 0 ] || return 0
+    echo "=== $name failed (exit status $status)"
+    failed="$failed
+    $name (exit status $status)"
+    if [ -n "$stage_dir" ] && [ -f "$failed_list" ]; then
+        failed_tests="$failed_tests$(sed "s#^#    $stage_dir: #" "$failed_list")
+"
+    fi
+}
+
+stage "installing what is missing" "" sh tools/install-deps.sh
+stage "tests" build run_suite build
+stage "tests under AddressSanitizer and UBSan" build-sanitize sanitized_suite
+stage "tests under ThreadSanitizer" build-tsan sh tools/run-tsan.sh
+stage "fuzzing" "" sh tools/run-fuzz.sh
+
+if [ -n "$failed" ]; then
+    echo "Failed stages:$failed" >&2
+    if [ -n "$failed_tests" ]; then
+        printf 'Failed tests:\n%s' "$failed_tests" >&2
+    fi
+    exit 1
+fi
+echo "Every stage passed"

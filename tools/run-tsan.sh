@@ -20,5 +20,4 @@ cmake --build build-tsan -j "$jobs" --target $targets
 
 cd build-tsan
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure --no-tests=error -R 'Threads\.' -j "$jobs"
+    sh ../tools/under-xvfb.sh ctest --output-on-failure --no-tests=error -R 'Threads\.' -j "$jobs"

@@ -29,7 +29,9 @@
 namespace {
 
 constexpr uint32_t FRAME_MS = 30;
-constexpr uint32_t MACHINE_DEADLINE_MS = 15000;
+// Ends a machine whose script never finishes; far longer than one takes
+// even on a busy machine under a sanitizer.
+constexpr uint32_t MACHINE_DEADLINE_MS = 90000;
 constexpr int LINGER_FRAMES = 20;
 constexpr double HOST_GUID = 515.0;
 constexpr double JOINER_GUID = 616.0;

@@ -32,7 +32,9 @@
 namespace {
 
 constexpr uint32_t FRAME_MS = 30;
-constexpr uint32_t MACHINE_DEADLINE_MS = 25000;
+// Ends a machine whose script never finishes; far longer than one takes
+// even on a busy machine under a sanitizer.
+constexpr uint32_t MACHINE_DEADLINE_MS = 90000;
 constexpr int FIRE_FRAMES = 6;
 constexpr int THRUST_FRAMES = 40;
 constexpr int PAUSE_FRAMES = 15;

@@ -7,6 +7,7 @@
 #include "engine/singleton.h"
 #include "net/networkmessageid.h"
 #include "platform/rawpeer.h"
+#include "support/sentbetween.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,6 @@ namespace {
 constexpr uint32_t LOOPBACK = 0x7F000001;
 // Long enough for a stray message on loopback to have shown up.
 constexpr int QUIET_WAIT_MS = 150;
-// Well above a loopback trip, far below a clock taken from elsewhere.
-constexpr uint32_t PLAUSIBLE_AGE_MS = 1000;
 
 std::optional<int> ReceiveWithin(NetworkHandler& handler, int timeoutMs = ARRIVAL_WAIT_MS)
 {
@@ -180,6 +179,7 @@ TEST_F(NetworkHandlerMatch, NothingWaitingIsToldApartFromMessageEightyOne)
 
 TEST_F(NetworkHandlerMatch, TimeStampedMessageArrivesWithAPlausibleAge)
 {
+    const uint32_t before = platform::MillisecondClock();
     clients[0].ClearOutgoingPacket();
     clients[0].TimeStampPacket();
     clients[0].WriteChar(MSG_FIRE_BULLETS);
@@ -188,7 +188,7 @@ TEST_F(NetworkHandlerMatch, TimeStampedMessageArrivesWithAPlausibleAge)
     clients[0].SendUnreliable();
 
     ASSERT_EQ(ReceiveWithin(host), MSG_FIRE_BULLETS);
-    EXPECT_LT(platform::MillisecondClock() - host.packetTime, PLAUSIBLE_AGE_MS);
+    EXPECT_TRUE(SentBetween(host.packetTime, before, platform::MillisecondClock()));
     EXPECT_TRUE(host.ReadBool());
     EXPECT_EQ(host.ReadFloat(), 2.5f);
     EXPECT_FALSE(host.incoming.Overrun());

@@ -1,5 +1,6 @@
 // The host's relay and join handshake with real clients on loopback.
 #include "hostonline.h"
+#include "support/sentbetween.h"
 
 #include "engine/orvanegraphics.h"
 
@@ -75,11 +76,12 @@ TEST_F(HostOnline, ClientMessagesReachTheOtherClientsOnly)
     fire.guid = GUID_A;
     fire.gunWeaponNumbers = {1, -1};
     fire.missileWeaponNumbers = {-1, 0};
+    const uint32_t before = platform::MillisecondClock();
     SendFrom(alice, fire);
     const auto relayedFire = Next<NetworkPool::FireBulletsPacket>(bob, MSG_FIRE_BULLETS);
     ASSERT_TRUE(relayedFire);
     EXPECT_EQ(Fields(*relayedFire), Fields(fire));
-    EXPECT_LT(platform::MillisecondClock() - bob.packetTime, 1000u) << "stamped anew by the host";
+    EXPECT_TRUE(SentBetween(bob.packetTime, before, platform::MillisecondClock())) << "stamped anew by the host";
 
     const NetworkPool::PlayerRawDataPacket raw{{}, GUID_A, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 0, 99};
     SendFrom(alice, raw, true);

@@ -3,11 +3,13 @@
 #include "platform/netpeer.h"
 
 #include "rawpeer.h"
+#include "support/sentbetween.h"
 #include "support/waitfor.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -65,11 +67,23 @@ uint32_t FarAheadClock()
     return platform::MillisecondClock() + 0xF0000000u;
 }
 
+// A clock of the test's own, far from the real one, which stands still until
+// the test moves it: no time limit of a peer's runs out while a busy machine
+// is slow.
+constexpr uint32_t STILL_TIME = 0xF0001234u;
+std::atomic<uint32_t> testTime{STILL_TIME};
+
+uint32_t TestClock()
+{
+    return testTime.load();
+}
+
 // A host and two clients joined to it on loopback.
 class NetPeerMatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        startedAt = platform::MillisecondClock();
         ASSERT_TRUE(host.StartHost(0, 32));
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(Join(clients[i], host));
@@ -97,6 +111,7 @@ protected:
         }
     }
 
+    uint32_t startedAt = 0;
     NetPeer host;
     NetPeer clients[2];
 };
@@ -234,14 +249,15 @@ TEST(NetPeer, TimeStampArrivesInTheReceiversClock)
         {&host, &client, FarAheadClock, platform::MillisecondClock},
     };
     for (const auto& d : directions) {
+        const uint32_t before = d.receiverClock();
         const Bytes message = StampedMessage(d.senderClock(), 92);
         ASSERT_TRUE(d.sender->Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
 
         const auto packet = ReceiveWithin(*d.receiver);
         ASSERT_TRUE(packet.has_value());
         const Bytes received = BytesOf(*packet);
-        const uint32_t age = d.receiverClock() - ReadStamp(received);
-        EXPECT_LT(age, 1000u) << "a stamp from the wrong clock would be about 0xF0000000 off";
+        EXPECT_TRUE(SentBetween(ReadStamp(received), before, d.receiverClock()))
+            << "a stamp from the wrong clock would be about 0xF0000000 off";
         EXPECT_EQ(Bytes(received.begin() + 5, received.end()), Bytes(message.begin() + 5, message.end()));
     }
 }
@@ -253,12 +269,13 @@ TEST(NetPeer, StampFromTheFutureCountsAsSentOnArrival)
     ASSERT_TRUE(host.StartHost(0, 32));
     ASSERT_TRUE(Join(client, host));
 
-    const Bytes message = StampedMessage(platform::MillisecondClock() + 60000, 87);
+    const uint32_t before = platform::MillisecondClock();
+    const Bytes message = StampedMessage(before + 60000, 87);
     ASSERT_TRUE(client.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE));
 
     const auto packet = ReceiveWithin(host);
     ASSERT_TRUE(packet.has_value());
-    EXPECT_LT(platform::MillisecondClock() - ReadStamp(BytesOf(*packet)), 1000u);
+    EXPECT_TRUE(SentBetween(ReadStamp(BytesOf(*packet)), before, platform::MillisecondClock(), 0));
 }
 
 TEST(NetPeer, OnlyWholeTimeStampsAreRewritten)
@@ -533,7 +550,8 @@ TEST(NetPeer, MessagesSentWhileConnectingGoOutOnceTheConnectionIsUp)
     ASSERT_TRUE(host.StartHost(0, 32));
     ASSERT_TRUE(client.Connect("127.0.0.1", host.LocalPort()));
     const Bytes first{82, 1, 2, 3};
-    const Bytes second = StampedMessage(platform::MillisecondClock(), 87);
+    const uint32_t before = platform::MillisecondClock();
+    const Bytes second = StampedMessage(before, 87);
     ASSERT_FALSE(client.Connected());
     ASSERT_TRUE(client.Send(first.data(), first.size(), NetPeer::Delivery::RELIABLE));
     ASSERT_TRUE(client.Send(second.data(), second.size(), NetPeer::Delivery::UNRELIABLE));
@@ -544,7 +562,7 @@ TEST(NetPeer, MessagesSentWhileConnectingGoOutOnceTheConnectionIsUp)
     const auto stamped = ReceiveWithin(host);
     ASSERT_TRUE(stamped.has_value());
     EXPECT_EQ(Bytes(stamped->Data() + 5, stamped->Data() + stamped->Size()), Bytes(second.begin() + 5, second.end()));
-    EXPECT_LT(platform::MillisecondClock() - ReadStamp(BytesOf(*stamped)), 1000u);
+    EXPECT_TRUE(SentBetween(ReadStamp(BytesOf(*stamped)), before, platform::MillisecondClock()));
 }
 
 TEST(NetPeer, WhatWaitsForAConnectionIsBounded)
@@ -566,7 +584,8 @@ TEST(NetPeer, WhatWaitsForAConnectionIsBounded)
 // delivered all the same, counted as sent on arrival, then the end.
 TEST(NetPeer, WhatALeaverHeldBackArrivesBeforeItsEnd)
 {
-    NetPeer host(FarAheadClock);
+    testTime = STILL_TIME;
+    NetPeer host(TestClock);
     ASSERT_TRUE(host.StartHost(0, 32));
     RawPeer leaver(false, false);
     ASSERT_TRUE(leaver.Connect(host.LocalPort()));
@@ -582,44 +601,61 @@ TEST(NetPeer, WhatALeaverHeldBackArrivesBeforeItsEnd)
     uint8_t notice = 0;
     const std::vector<Bytes> received = MessagesUntilTheEnd(host, PeerAddress{LOOPBACK, leaver.Port()}, notice);
     ASSERT_EQ(received.size(), 2u);
-    EXPECT_LT(FarAheadClock() - ReadStamp(received[0]), 1000u);
+    EXPECT_EQ(ReadStamp(received[0]), STILL_TIME);
     EXPECT_EQ(Bytes(received[0].begin() + 5, received[0].end()), Bytes(stamped.begin() + 5, stamped.end()));
     EXPECT_EQ(received[1], quit);
     EXPECT_EQ(notice, 20);
 }
 
-TEST(NetPeer, PeerThatNeverFinishesTheClockExchangeIsDroppedWithinSeconds)
+// Five seconds of the host's clock after it connected, and not before, a
+// peer that never finishes the time exchange is dropped; what it sent is
+// delivered all the same.
+TEST(NetPeer, PeerThatNeverFinishesTheClockExchangeIsDroppedAfterFiveSeconds)
 {
-    NetPeer host;
+    testTime = STILL_TIME;
+    NetPeer host(TestClock);
     ASSERT_TRUE(host.StartHost(0, 32));
     RawPeer mute(false, false);
     ASSERT_TRUE(mute.Connect(host.LocalPort()));
     const Bytes message{85, 9};
     mute.Send(RawPeer::GAME_CHANNEL, message);
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor([&] {
+        mute.ServiceOnce();
+        return host.Held().heldBackMessages == 1;
+    }));
 
     uint8_t notice = 0;
     std::vector<Bytes> received;
-    WaitFor(
-        [&] {
-            mute.ServiceOnce();
-            const auto packet = host.Receive();
-            if (packet && packet->ConnectionEnded()) {
+    const auto takeAll = [&] {
+        mute.ServiceOnce();
+        while (const auto packet = host.Receive()) {
+            if (packet->ConnectionEnded()) {
                 notice = packet->Data()[0];
-            } else if (packet) {
+            } else {
                 received.push_back(BytesOf(*packet));
             }
+        }
+    };
+    testTime = STILL_TIME + 4999;
+    WaitFor(
+        [&] {
+            takeAll();
+            return notice != 0;
+        },
+        QUIET_WAIT_MS);
+    EXPECT_EQ(notice, 0) << "dropped before its time";
+    EXPECT_TRUE(mute.Linked());
+
+    testTime = STILL_TIME + 5000;
+    WaitFor(
+        [&] {
+            takeAll();
             return notice != 0 && !mute.Linked();
         },
         20000);
-    const auto waited = std::chrono::steady_clock::now() - start;
-
     EXPECT_EQ(received, std::vector<Bytes>{message});
     EXPECT_EQ(notice, 21);
     EXPECT_FALSE(mute.Linked()) << "the host drops the connection";
-    // Five seconds after it connected; a busy machine may be late.
-    EXPECT_GE(waited, std::chrono::milliseconds(4000));
-    EXPECT_LT(waited, std::chrono::milliseconds(15000));
 }
 
 TEST_F(NetPeerMatch, PeersKnowTheirLatestRoundTripsAndWhoIsWho)
@@ -627,7 +663,7 @@ TEST_F(NetPeerMatch, PeersKnowTheirLatestRoundTripsAndWhoIsWho)
     EXPECT_TRUE(WaitFor([&] { return host.LastRoundTripMs(ClientAddress(1)).has_value(); }));
     const std::optional<uint32_t> toHost = clients[0].LastRoundTripMs(HostAddress());
     ASSERT_TRUE(toHost.has_value());
-    EXPECT_LT(*toHost, 1000u);
+    EXPECT_LE(*toHost, platform::MillisecondClock() - startedAt) << "no longer than the match has been up";
     EXPECT_FALSE(host.LastRoundTripMs(PeerAddress{LOOPBACK, 1}).has_value());
 
     EXPECT_EQ(host.FirstRemote(), ClientAddress(0));

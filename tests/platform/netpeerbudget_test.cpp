@@ -44,9 +44,32 @@ Bytes TinyMessages(size_t count)
     return bundle;
 }
 
+// The host's clock: the real one, or stopped where a test stopped it, so that
+// no peer reaches the time exchange's limit however long the test takes.
+std::atomic<bool> hostClockStopped{false};
+std::atomic<uint32_t> hostClockStoppedAt{0};
+
+uint32_t HostClock()
+{
+    return hostClockStopped ? hostClockStoppedAt.load() : platform::MillisecondClock();
+}
+
 class NetPeerBudget : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(host.StartHost(0, 32)); }
+    void SetUp() override
+    {
+        hostClockStopped = false;
+        ASSERT_TRUE(host.StartHost(0, 32));
+    }
+
+    void TearDown() override { hostClockStopped = false; }
+
+    // Only the budgets can end a connection from now on.
+    void StopHostClock()
+    {
+        hostClockStoppedAt = platform::MillisecondClock();
+        hostClockStopped = true;
+    }
 
     PeerAddress AddressOf(const RawPeer& peer) { return PeerAddress{LOOPBACK, peer.Port()}; }
 
@@ -74,7 +97,7 @@ protected:
         most.waitingBytes = std::max(most.waitingBytes, now.waitingBytes);
     }
 
-    NetPeer host;
+    NetPeer host{HostClock};
     NetPeer::Holdings most;
     std::vector<PeerAddress> ends;
     std::vector<Bytes> taken;
@@ -129,9 +152,10 @@ TEST_F(NetPeerBudget, PeersThatNeverFinishTheClockExchangeCannotFillTheHost)
 }
 
 // One peer may hold back 256 KiB: four messages of 60 KB fit, a fifth does
-// not, and its connection goes long before the exchange's time limit.
+// not, and its connection goes for that, not for the exchange's time limit.
 TEST_F(NetPeerBudget, OnePeerHoldsBackNoMoreThanItsOwnBudget)
 {
+    StopHostClock();
     RawPeer within(false, false);
     RawPeer beyond(false, false);
     ASSERT_TRUE(within.Connect(host.LocalPort()));
@@ -148,10 +172,9 @@ TEST_F(NetPeerBudget, OnePeerHoldsBackNoMoreThanItsOwnBudget)
             within.ServiceOnce();
             beyond.ServiceOnce();
             TakeAll();
-            return Ended(AddressOf(beyond));
+            return Ended(AddressOf(beyond)) && within.AllDelivered();
         },
-        3000));
-    within.Service(100);
+        20000));
     TakeAll();
     EXPECT_FALSE(Ended(AddressOf(within)));
     EXPECT_EQ(host.Held().heldBackMessages, 4u);
@@ -168,21 +191,26 @@ TEST_F(NetPeerBudget, PeersHoldingBackTogetherShareOneBudget)
         peers.push_back(std::make_unique<RawPeer>(false, false));
         ASSERT_TRUE(peers.back()->Connect(host.LocalPort()));
     }
+    StopHostClock();
     const Bytes big(60000, 88);
     for (auto& peer : peers) {
         peer->Send(RawPeer::GAME_CHANNEL, big);
         peer->Send(RawPeer::GAME_CHANNEL, big);
     }
 
-    // Long enough for all of it to have come in; far below the time limit.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-    while (std::chrono::steady_clock::now() < until) {
-        for (auto& peer : peers) {
-            peer->ServiceOnce();
-        }
-        Sample();
-        TakeAll();
-    }
+    // Until all of it has come in, or its peer has been dropped.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (auto& peer : peers) {
+                peer->ServiceOnce();
+            }
+            Sample();
+            TakeAll();
+            return std::all_of(peers.begin(), peers.end(), [&](const std::unique_ptr<RawPeer>& peer) {
+                return peer->AllDelivered() || Ended(AddressOf(*peer));
+            });
+        },
+        20000));
     const size_t dropped = ends.size();
     EXPECT_LE(most.heldBackBytes, ALL_HELD_BACK_BYTES);
     EXPECT_GE(host.Held().heldBackBytes, ALL_HELD_BACK_BYTES / 2) << "the others still wait for their clocks";

@@ -2,11 +2,14 @@
 // queues the frame's messages and flushes them, on loopback only.
 #include "platform/netpeer.h"
 
+#include "rawpeer.h"
 #include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -111,9 +114,12 @@ TEST(PacedPeer, TakesInByItselfOnceItsGameThreadStopsFlushing)
 }
 
 // Between frames a paced peer leaves arrivals in the socket; the frame's
-// first look takes them in, so a message is not a frame late.
+// first look takes them in, so a message is not a frame late. A peer is
+// paced while its last flush is under 50 ms old; a frame that a busy
+// machine stretched past that proves nothing, and the next one is tried.
 TEST(PacedPeer, FramesFirstLookFindsWhatArrivedSinceTheFlush)
 {
+    constexpr uint32_t PACED_MS = 50;
     NetPeer host;
     NetPeer client;
     ASSERT_TRUE(host.StartHost(0, 32));
@@ -123,18 +129,91 @@ TEST(PacedPeer, FramesFirstLookFindsWhatArrivedSinceTheFlush)
     ASSERT_TRUE(client.Send(hello.data(), hello.size(), NetPeer::Delivery::RELIABLE));
     ASSERT_TRUE(WaitFor([&] { return host.Receive().has_value(); }));
 
-    host.Flush();
-    // Long enough for the flush itself to be over, well within a frame.
-    std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
-    const uint32_t sentBefore = client.Carried().sentDatagrams;
-    const Bytes keys = Message(87, 1, 0);
-    ASSERT_TRUE(client.Send(keys.data(), keys.size(), NetPeer::Delivery::RELIABLE));
-    ASSERT_TRUE(WaitFor([&] { return client.Carried().sentDatagrams != sentBefore; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+    int frame = 0;
+    Bytes keys;
+    std::optional<Bytes> firstLook;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const uint32_t flushed = platform::MillisecondClock();
+            host.Flush();
+            // Long enough for the flush itself to be over, well within a frame.
+            std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
+            const uint32_t sentBefore = client.Carried().sentDatagrams;
+            keys = Message(87, ++frame, 0);
+            EXPECT_TRUE(client.Send(keys.data(), keys.size(), NetPeer::Delivery::RELIABLE));
+            EXPECT_TRUE(WaitFor([&] { return client.Carried().sentDatagrams != sentBefore; }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_GAP_MS));
 
-    const auto packet = host.Receive();
-    ASSERT_TRUE(packet.has_value());
-    EXPECT_EQ(Bytes(packet->Data(), packet->Data() + packet->Size()), keys);
+            const auto packet = host.Receive();
+            if (platform::MillisecondClock() - flushed < PACED_MS) {
+                if (packet) {
+                    firstLook = Bytes(packet->Data(), packet->Data() + packet->Size());
+                }
+                return true;
+            }
+            // Unpaced, the network thread takes the message in by itself.
+            if (!packet) {
+                WaitFor([&] { return host.Receive().has_value(); });
+            }
+            return false;
+        },
+        20000));
+    ASSERT_TRUE(firstLook.has_value()) << "frame " << frame;
+    EXPECT_EQ(*firstLook, keys);
+}
+
+// A client whose acknowledgements come later than they did when it joined,
+// as a machine's do when it gets busy: the host's unreliable messages still
+// all leave, for on a busy host they are the position reports that keep its
+// clients from timing out.
+TEST(PacedPeer, AcknowledgementsComingLaterThinOutNoUnreliableMessages)
+{
+    constexpr int ROUNDS = 6;
+    constexpr int ACK_DELAY_MS = 150;
+    constexpr int RELIABLE_PER_ROUND = 8;
+    constexpr int UNRELIABLE_PER_ROUND = 4;
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    RawPeer client(false);
+    ASSERT_TRUE(client.Connect(host.LocalPort()));
+    const platform::PeerAddress clientAddress{0x7F000001, client.Port()};
+    ASSERT_TRUE(WaitFor([&] {
+        client.ServiceOnce(1);
+        return host.LastRoundTripMs(clientAddress).has_value();
+    }));
+
+    // Each reliable message leaves alone, so that each acknowledgement is a
+    // round trip of its own.
+    int unreliableSent = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (int i = 0; i < RELIABLE_PER_ROUND; ++i) {
+            const uint32_t before = host.Carried().sentDatagrams;
+            const Bytes reliable = Message(92, round, static_cast<uint8_t>(i));
+            ASSERT_TRUE(host.Send(reliable.data(), reliable.size(), NetPeer::Delivery::RELIABLE));
+            ASSERT_TRUE(WaitFor([&] { return host.Carried().sentDatagrams != before; }));
+        }
+        for (int i = 0; i < UNRELIABLE_PER_ROUND; ++i, ++unreliableSent) {
+            const Bytes unreliable = Message(87, unreliableSent, 0);
+            ASSERT_TRUE(host.Send(unreliable.data(), unreliable.size(), NetPeer::Delivery::UNRELIABLE));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ACK_DELAY_MS));
+        client.ServiceOnce();
+    }
+
+    std::set<Bytes> arrived;
+    const auto allArrived = [&] {
+        client.ServiceOnce(1);
+        for (const Bytes& bundle : client.GamePackets()) {
+            platform::bundle::ForEach(bundle.data(), bundle.size(), NetPeer::MAX_MESSAGE_BYTES,
+                                      [&](const uint8_t* bytes, size_t size) {
+                                          if (bytes[0] == 87) {
+                                              arrived.emplace(bytes, bytes + size);
+                                          }
+                                      });
+        }
+        return arrived.size() == static_cast<size_t>(unreliableSent);
+    };
+    EXPECT_TRUE(WaitFor(allArrived)) << arrived.size() << " of " << unreliableSent;
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ public:
         while (enet_host_service(host, &event, waitMs) > 0) {
             if (event.type == ENET_EVENT_TYPE_CONNECT) {
                 link = event.peer;
+                // Whatever its round trips, it sends all it is told to: the
+                // library's throttle would drop its unreliable messages.
+                link->packetThrottleDeceleration = 0;
             } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
                 link = nullptr;
                 ++ended;
@@ -128,6 +131,13 @@ public:
     void DelayClockReplies(int milliseconds) { replyDelay = std::chrono::milliseconds(milliseconds); }
 
     bool Linked() const { return link != nullptr; }
+    // Everything queued has left and every reliable message has been
+    // acknowledged, or the link is gone.
+    bool AllDelivered() const
+    {
+        return link == nullptr ||
+               (enet_list_empty(&link->outgoingCommands) && enet_list_empty(&link->sentReliableCommands));
+    }
     // Every packet that came in on the game channel, as it came.
     const std::vector<Bytes>& GamePackets() const { return gamePackets; }
     // How many of its connections the other side has ended.

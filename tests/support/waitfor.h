@@ -5,7 +5,10 @@
 #include <functional>
 #include <thread>
 
-constexpr int ARRIVAL_WAIT_MS = 5000;
+// Far longer than anything takes on an idle machine, so that a busy one,
+// or a sanitizer's slowness, never makes a wait run out; waits end as soon
+// as what they wait for has happened.
+constexpr int ARRIVAL_WAIT_MS = 20000;
 
 // True as soon as condition holds; false when it still does not at the deadline.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = ARRIVAL_WAIT_MS)

@@ -5,6 +5,7 @@
 #include "support/silentlansearch.h"
 
 #include "engine/orvaneaudio.h"
+#include "engine/randomsource.h"
 #include "net/bitstream.h"
 #include "net/networkhandler.h"
 #include "net/networkmessages.h"
@@ -32,6 +33,9 @@ constexpr int ENTER_KEY = 13;
 constexpr int P_KEY = 80;
 constexpr int ESC_KEY = 27;
 constexpr int BOT_COUNT = 2;
+// Where the bots start and fly, which the drawn match shows: the same
+// whichever tests ran before in the same program.
+constexpr uint32_t BOTS_SEED = 20261214;
 constexpr double LOCAL_GUID = 2468.5;
 // Where the mouse rests while a frame runs: the crosshair is looked for here.
 constexpr int MOUSE_X = 700;
@@ -91,6 +95,8 @@ protected:
             return;
         }
         setenv("ZARVOID_MESSAGES_TO_STDERR", "1", 1);
+        RandomSource::ClearScript();
+        RandomSource::Seed(BOTS_SEED);
         std::filesystem::create_directories(folder.Root() / "Data/Maps");
         worldtest::WriteMap(folder, worldtest::MapText({{9000, 9000, 9500, 9500}}), MainGame::MAP_FILE);
 

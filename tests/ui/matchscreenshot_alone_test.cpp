@@ -9,6 +9,7 @@
 #include "data/globalGamedata.h"
 #include "engine/OrvaneInput.h"
 #include "engine/orvaneengine.h"
+#include "engine/randomsource.h"
 #include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
 #include "platform/window.h"
@@ -33,6 +34,9 @@ using screenshots::Screenshot;
 
 constexpr int ENTER_KEY = 13;
 constexpr int BOT_COUNT = 20;
+// Where the bots start and fly comes from the game's random source; with this
+// seed none of them is near the strips the picture is checked in.
+constexpr uint32_t BOTS_SEED = 20261214;
 // Set-up, shop set-up, one shop frame; then the respawn menu and the launch.
 constexpr int SHOP_FRAMES = 3;
 constexpr int FLYING_FRAMES = 40;
@@ -151,6 +155,7 @@ TEST_F(MatchPicture, LaunchedShipFliesInTheArenaWithTheHeadsUpDisplay)
     ASSERT_TRUE(engine->InitWindow(&window));
     engine->InitThread();
     engine->InitWorld();
+    RandomSource::Seed(BOTS_SEED);
     // As the single-player button and a ship-class button leave the game.
     data.networkGame = false;
     data.isHost = true;

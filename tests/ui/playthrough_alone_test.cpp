@@ -13,7 +13,9 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,16 +25,20 @@ namespace {
 using namespace gameprocess;
 using screenshots::Screenshot;
 
-constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(60);
-constexpr auto LOADING_LIMIT = std::chrono::seconds(60);
-// A match set-up with its bots can take a while on a busy machine.
-constexpr auto SCREEN_CHANGE_LIMIT = std::chrono::seconds(20);
-constexpr auto EXIT_LIMIT = std::chrono::seconds(10);
+// What the game is waited for: far longer than it takes, even on a busy
+// machine under a sanitizer; every wait ends as soon as the game is there.
+constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
+constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
+constexpr auto SCREEN_CHANGE_LIMIT = std::chrono::seconds(60);
+constexpr auto EXIT_LIMIT = std::chrono::seconds(60);
 // Lets the new screen draw a few whole frames before its picture is kept.
 constexpr auto SETTLE = std::chrono::milliseconds(400);
 constexpr auto FLYING_TIME = std::chrono::seconds(2);
-// Share of the window that must change for a new screen to count as shown.
+// Share of the window that must change for a new menu screen to count as shown.
 constexpr double NEW_SCREEN_SHARE = 0.02;
+// Bots may shoot the launched ship down before the escape menu is open; it
+// is launched again this many times at most.
+constexpr int LAUNCHES = 5;
 
 // Window pixels of the controls, on the 1024 by 768 window of the default
 // settings; the game runs on a screen of that size, which takes its mode as it is.
@@ -55,6 +61,56 @@ constexpr Point QUIT_ROW{290, 116};
 constexpr int FITTED_LIST_LEFT = 600;
 constexpr int FITTED_LIST_TOP = 243;
 constexpr int FITTED_LIST_BOTTOM = 400;
+// The match's four counter lines in the top-left corner, and the escape
+// menu's quit row; a line of text lights this many pixels at the least.
+struct Box {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+constexpr Box COUNTERS{0, 0, 120, 80};
+constexpr int COUNTER_LINES = 4;
+constexpr Box QUIT_ROW_TEXT{282, 110, 490, 126};
+constexpr int TEXT_PIXELS = 40;
+
+using Check = std::function<bool(const Screenshot&)>;
+
+bool Lit(const screenshots::Rgb& c)
+{
+    return c.r > 150 && c.g > 150 && c.b > 150;
+}
+
+int LitIn(const Screenshot& shot, const Box& box)
+{
+    return shot.CountIn(box.left, box.top, box.right, box.bottom, Lit);
+}
+
+// A menu screen other than `before`; menu screens stand still.
+Check ChangedFrom(const Screenshot& before)
+{
+    const int needed = static_cast<int>(before.width * before.height * NEW_SCREEN_SHARE);
+    return [&before, needed](const Screenshot& now) {
+        return now.DifferencesIn(before, 0, 0, now.width, now.height) > needed;
+    };
+}
+
+// Whatever bots and shots fly through the picture, only a menu's veil dims
+// the counters, and under the veil nothing of the match is lit.
+bool MatchShown(const Screenshot& shot)
+{
+    return LitIn(shot, COUNTERS) >= COUNTER_LINES * TEXT_PIXELS;
+}
+
+bool MenuOverTheMatch(const Screenshot& shot)
+{
+    return LitIn(shot, COUNTERS) < TEXT_PIXELS;
+}
+
+bool EscapeMenuShown(const Screenshot& shot)
+{
+    return MenuOverTheMatch(shot) && LitIn(shot, QUIT_ROW_TEXT) >= TEXT_PIXELS;
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -107,27 +163,46 @@ protected:
         return shot;
     }
 
-    // Waits for the window to show another screen than `before`, then keeps its picture.
-    ::testing::AssertionResult NextScreen(const Screenshot& before, const std::string& name, Screenshot& shown)
+    // Takes pictures of the window until one passes the check.
+    bool WaitForScreen(const Check& shows)
     {
         const auto deadline = Clock::now() + SCREEN_CHANGE_LIMIT;
-        const int needed = static_cast<int>(before.width * before.height * NEW_SCREEN_SHARE);
         while (Clock::now() < deadline) {
-            const Screenshot now = screenshots::Take(display, window);
-            if (now.DifferencesIn(before, 0, 0, now.width, now.height) > needed) {
-                std::this_thread::sleep_for(SETTLE);
-                shown = Keep(name);
-                return ::testing::AssertionSuccess();
+            if (shows(screenshots::Take(display, window))) {
+                return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        Keep(name + "-never-shown");
-        return ::testing::AssertionFailure() << "no " << name << " screen\n" << ReadFile(outputPath);
+        return false;
+    }
+
+    // Once the screen the game acted with has been seen, keeps its picture.
+    ::testing::AssertionResult Shown(bool seen, const std::string& name, Screenshot& shown)
+    {
+        if (!seen) {
+            Keep(name + "-never-shown");
+            return ::testing::AssertionFailure() << "no " << name << " screen\n" << ReadFile(outputPath);
+        }
+        std::this_thread::sleep_for(SETTLE);
+        shown = Keep(name);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks at `at`, holding the button until the screen passes the check.
+    ::testing::AssertionResult ClickFor(Point at, const std::string& name, const Check& shows, Screenshot& shown)
+    {
+        return Shown(player->ClickUntil(at.x, at.y, [&] { return WaitForScreen(shows); }), name, shown);
+    }
+
+    ::testing::AssertionResult PressFor(KeySym key, const std::string& name, const Check& shows, Screenshot& shown)
+    {
+        return Shown(player->PressUntil(key, [&] { return WaitForScreen(shows); }), name, shown);
     }
 
     PrivateDisplay screen{1024, 768};
     Display* display = nullptr;
     Window window = 0;
+    std::unique_ptr<SyntheticPlayer> player;
     std::string folder;
     std::string outputPath;
     pid_t pid = 0;
@@ -141,57 +216,52 @@ TEST_F(PlayThrough, TitleToShopToMatchToQuitEndsWithExitCodeZero)
     ASSERT_NE(window, 0u) << ReadFile(outputPath);
     ASSERT_TRUE(WaitForFirstFrame(display, window, LOADING_LIMIT)) << ReadFile(outputPath);
     std::this_thread::sleep_for(SETTLE);
-    SyntheticPlayer player(display, window);
+    player = std::make_unique<SyntheticPlayer>(display, window);
 
     Screenshot title = Keep("title-menu");
     Screenshot setUp;
-    player.Click(PLAY_BUTTON.x, PLAY_BUTTON.y);
-    ASSERT_TRUE(NextScreen(title, "game-set-up", setUp));
+    ASSERT_TRUE(ClickFor(PLAY_BUTTON, "game-set-up", ChangedFrom(title), setUp));
 
     Screenshot shipClass;
-    player.Click(SINGLE_PLAYER_BUTTON.x, SINGLE_PLAYER_BUTTON.y);
-    ASSERT_TRUE(NextScreen(setUp, "ship-class-menu", shipClass));
+    ASSERT_TRUE(ClickFor(SINGLE_PLAYER_BUTTON, "ship-class-menu", ChangedFrom(setUp), shipClass));
 
     // The match starts with the local ship dead, in the shop.
     Screenshot shopWelcome;
-    player.Click(FIGHTER_BUTTON.x, FIGHTER_BUTTON.y);
-    ASSERT_TRUE(NextScreen(shipClass, "shop-welcome", shopWelcome));
+    ASSERT_TRUE(ClickFor(FIGHTER_BUTTON, "shop-welcome", ChangedFrom(shipClass), shopWelcome));
 
     Screenshot gunList;
-    player.Click(FORWARD_GUNS_TAB.x, FORWARD_GUNS_TAB.y);
-    ASSERT_TRUE(NextScreen(shopWelcome, "shop-forward-guns", gunList));
+    ASSERT_TRUE(ClickFor(FORWARD_GUNS_TAB, "shop-forward-guns", ChangedFrom(shopWelcome), gunList));
 
     Screenshot confirm;
-    player.Click(FIRST_OFFER.x, FIRST_OFFER.y);
-    ASSERT_TRUE(NextScreen(gunList, "shop-confirm-purchase", confirm));
+    ASSERT_TRUE(ClickFor(FIRST_OFFER, "shop-confirm-purchase", ChangedFrom(gunList), confirm));
 
     Screenshot slots;
-    player.Click(YES_BUTTON.x, YES_BUTTON.y);
-    ASSERT_TRUE(NextScreen(confirm, "shop-choose-slot", slots));
+    ASSERT_TRUE(ClickFor(YES_BUTTON, "shop-choose-slot", ChangedFrom(confirm), slots));
 
     Screenshot bought;
-    player.Click(FIRST_SLOT.x, FIRST_SLOT.y);
-    ASSERT_TRUE(NextScreen(slots, "shop-after-purchase", bought));
+    ASSERT_TRUE(ClickFor(FIRST_SLOT, "shop-after-purchase", ChangedFrom(slots), bought));
     EXPECT_GT(bought.DifferencesIn(gunList, FITTED_LIST_LEFT, FITTED_LIST_TOP, bought.width, FITTED_LIST_BOTTOM), 0)
         << "the list of fitted guns should name the gun just bought";
 
     Screenshot respawnMenu;
-    player.Click(RETURN_BUTTON.x, RETURN_BUTTON.y);
-    ASSERT_TRUE(NextScreen(bought, "respawn-menu", respawnMenu));
+    ASSERT_TRUE(ClickFor(RETURN_BUTTON, "respawn-menu", ChangedFrom(bought), respawnMenu));
+    ASSERT_TRUE(MenuOverTheMatch(respawnMenu));
 
-    Screenshot match;
-    player.Click(RESPAWN_ROW.x, RESPAWN_ROW.y);
-    ASSERT_TRUE(NextScreen(respawnMenu, "match", match));
-    std::this_thread::sleep_for(FLYING_TIME);
-    match = Keep("match-flying");
-
+    // Escape opens the escape menu over the flying ship; a ship already shot
+    // down is on the respawn menu, which Escape leaves alone.
     Screenshot escapeMenu;
-    player.Press(XK_Escape);
-    ASSERT_TRUE(NextScreen(match, "escape-menu", escapeMenu));
+    for (int launch = 1; launch <= LAUNCHES && !EscapeMenuShown(escapeMenu); ++launch) {
+        const std::string suffix = launch == 1 ? "" : "-" + std::to_string(launch);
+        Screenshot match;
+        ASSERT_TRUE(ClickFor(RESPAWN_ROW, "match" + suffix, MatchShown, match));
+        std::this_thread::sleep_for(FLYING_TIME);
+        Keep("match-flying" + suffix);
+        ASSERT_TRUE(PressFor(XK_Escape, "escape-menu" + suffix, MenuOverTheMatch, escapeMenu));
+    }
+    ASSERT_TRUE(EscapeMenuShown(escapeMenu)) << "shot down " << LAUNCHES << " times";
 
-    player.Click(QUIT_ROW.x, QUIT_ROW.y);
     int status = 0;
-    exited = WaitForExit(pid, EXIT_LIMIT, status);
+    player->ClickUntil(QUIT_ROW.x, QUIT_ROW.y, [&] { return exited = WaitForExit(pid, EXIT_LIMIT, status); });
     const std::string output = ReadFile(outputPath);
     ASSERT_TRUE(exited) << "still running after the quit item\n" << output;
     ASSERT_TRUE(WIFEXITED(status)) << output;

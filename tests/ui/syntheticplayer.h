@@ -14,7 +14,7 @@
 
 class SyntheticPlayer {
 public:
-    // Long enough for a few 30 ms frames to see a press before its release.
+    // A pause after each move and release, a few 30 ms frames long.
     static constexpr std::chrono::milliseconds HOLD{200};
 
     SyntheticPlayer(Display* display, Window window) : display(display), window(window)
@@ -41,26 +41,35 @@ public:
         std::this_thread::sleep_for(HOLD);
     }
 
-    void Click(int x, int y)
+    // Presses at (x, y) and holds the button until seen() tells that the game
+    // has acted on it: the game reads the button once a frame, so a press let
+    // go before a slow frame came would be lost. What seen() returned.
+    template <typename Seen> bool ClickUntil(int x, int y, Seen seen)
     {
         MoveTo(x, y);
         XTestFakeButtonEvent(display, LEFT_BUTTON, True, CurrentTime);
         XFlush(display);
-        std::this_thread::sleep_for(HOLD);
+        const bool acted = seen();
         XTestFakeButtonEvent(display, LEFT_BUTTON, False, CurrentTime);
         XFlush(display);
         std::this_thread::sleep_for(HOLD);
+        return acted;
     }
 
-    void Press(KeySym key)
+    // The same for a key, which does not repeat while it is held: a repeat
+    // would be a second press.
+    template <typename Seen> bool PressUntil(KeySym key, Seen seen)
     {
         const KeyCode code = XKeysymToKeycode(display, key);
+        SetRepeat(code, AutoRepeatModeOff);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
-        std::this_thread::sleep_for(HOLD);
+        const bool acted = seen();
         XTestFakeKeyEvent(display, code, False, CurrentTime);
+        SetRepeat(code, AutoRepeatModeDefault);
         XFlush(display);
         std::this_thread::sleep_for(HOLD);
+        return acted;
     }
 
     // Types the text in one burst, each key pressed and released at once, as
@@ -91,6 +100,14 @@ private:
     void FakeKey(KeySym key, bool down)
     {
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down ? True : False, CurrentTime);
+    }
+
+    void SetRepeat(KeyCode code, int mode)
+    {
+        XKeyboardControl control{};
+        control.key = code;
+        control.auto_repeat_mode = mode;
+        XChangeKeyboardControl(display, KBKey | KBAutoRepeatMode, &control);
     }
 
     Display* display;
