@@ -167,12 +167,13 @@ TEST_F(NetPeerBudget, OnePeerHoldsBackNoMoreThanItsOwnBudget)
     }
     beyond.Send(RawPeer::GAME_CHANNEL, big);
 
+    // Delivered is not yet taken in: the host may leave arrivals to a later pass.
     EXPECT_TRUE(WaitFor(
         [&] {
             within.ServiceOnce();
             beyond.ServiceOnce();
             TakeAll();
-            return Ended(AddressOf(beyond)) && within.AllDelivered();
+            return Ended(AddressOf(beyond)) && within.AllDelivered() && host.Held().heldBackMessages >= 4;
         },
         20000));
     TakeAll();
@@ -198,7 +199,8 @@ TEST_F(NetPeerBudget, PeersHoldingBackTogetherShareOneBudget)
         peer->Send(RawPeer::GAME_CHANNEL, big);
     }
 
-    // Until all of it has come in, or its peer has been dropped.
+    // Until all of it has come in, or its peer has been dropped, and the host
+    // has taken in what came: two messages held back for each peer it kept.
     EXPECT_TRUE(WaitFor(
         [&] {
             for (auto& peer : peers) {
@@ -206,9 +208,10 @@ TEST_F(NetPeerBudget, PeersHoldingBackTogetherShareOneBudget)
             }
             Sample();
             TakeAll();
-            return std::all_of(peers.begin(), peers.end(), [&](const std::unique_ptr<RawPeer>& peer) {
+            const bool delivered = std::all_of(peers.begin(), peers.end(), [&](const std::unique_ptr<RawPeer>& peer) {
                 return peer->AllDelivered() || Ended(AddressOf(*peer));
             });
+            return delivered && host.Held().heldBackMessages >= 2 * (size_t{PEERS} - ends.size());
         },
         20000));
     const size_t dropped = ends.size();
