@@ -280,6 +280,11 @@ VideoSystem::VideoSystem()
     }
     up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (up) {
+        // The video system's own handler sets the display mode back from
+        // inside the handler, which deadlocks Xlib when the error is only our
+        // window dying under a request. Ours goes in front again; the display
+        // guard restores the mode if the game ends for a real error.
+        XSetErrorHandler(WindowErrorHandler);
         XSetIOErrorHandler(DisplayLost);
     }
 }
