@@ -126,8 +126,9 @@ TEST_F(HostReplayFlood, ThreeHundredRingVolleysAreReplayedSixteenShotsAFrameWith
     EXPECT_EQ(mostInAFrame, 16);
     EXPECT_LE(replayed, 2 * VOLLEYS);
     // Children stop at 2048 alive; a slot's own replays, at most eight a
-    // frame for the 25 frames a ring flies, come on top.
-    EXPECT_LE(mostAlive, 2048 + 8);
+    // frame for the 25 frames a ring flies, come on top. How many frames
+    // the replays spread over depends on when the volleys arrive.
+    EXPECT_LE(mostAlive, 2048 + 8 * 25);
     EXPECT_LE(largestPool, 2048u + 8u + 200u);
     std::cout << "[ flood    ] " << replayed << " shots replayed by host frame " << drainedAfter << ", at most "
               << mostInAFrame << " a frame; at most " << mostAlive << " missiles alive in one pool\n";
