@@ -4,15 +4,11 @@
 // departure line for it, the red "Client two's connection has failed!".
 // Then client one quits for real, and the host shows exactly its quit text.
 // Each machine writes its feed to its report; the test reads them.
-#include "data/globalGamedata.h"
-#include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "forkedmachines.h"
-#include "net/networkhandler.h"
 #include "net/networkinginterfacelayer.h"
-#include "net/networkprocessinglayer.h"
+#include "networkedmachine.h"
 #include "world/eventlog.h"
-#include "world/maingame.h"
 #include "world/playerpool.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +21,8 @@
 
 namespace {
 
-constexpr uint32_t FRAME_MS = 30;
+using forked::Machine;
+
 // Waits are on events; this only ends a machine that never sees its event.
 constexpr uint32_t MACHINE_DEADLINE_MS = 180000;
 // Frames a machine plays on after its last event: past the 400 silent
@@ -35,22 +32,12 @@ constexpr int LINGER_FRAMES = 450;
 constexpr int SETTLE_FRAMES = 30;
 const std::string GONE_MARKER = "Host pilot> client two has gone";
 
-struct Machine {
-    double guid;
-    const char* name;
-};
-
 const Machine HOST{111.0, "Host pilot"};
 const Machine ONE{222.0, "Client one"};
 const Machine TWO{333.0, "Client two"};
 
 const char* const QUIT_TEXTS[] = {" has disconnected.", " has left for the real world.", " has left the server.",
                                   " has left the game.", " has been chased off by real life."};
-
-GlobalGameData& Data()
-{
-    return Singleton<GlobalGameData>::Instance();
-}
 
 const std::vector<std::string>& FeedLines()
 {
@@ -78,46 +65,21 @@ int DepartureCount(const Machine& pilot)
                                           [&](const std::string& line) { return IsDepartureOf(line, pilot); }));
 }
 
-class DepartureMachine {
+class DepartureMachine : public forked::NetworkedMachine {
 public:
-    explicit DepartureMachine(const Machine& me) : me(me) {}
-
-    int Play(uint16_t hostPort, int portOut, int readyOut)
+    DepartureMachine(const Machine& me, int readyOut) : NetworkedMachine(me, me.guid == HOST.guid), readyOut(readyOut)
     {
-        RandomSource::Seed(static_cast<uint32_t>(me.guid));
-        GlobalGameData& data = Data();
-        data.InitMe();
-        data.botCount = 0;
-        data.networkGame = true;
-        data.isHost = IsHost();
-        data.localGuid = me.guid;
-        data.SetPlayerName(me.name);
-        data.joinAddress = "127.0.0.1";
-        data.gameState = GS_MAIN_GAME_INIT;
-        NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
-        handler.SetGamePort(IsHost() ? 0 : hostPort);
-        handler.SetLanBroadcastAddress("127.0.0.1");
+    }
 
-        layer.InitMe(&game);
-        game.InitMe();
-        data.gameState = GS_MAIN_GAME;
+    int Play(uint16_t hostPort, int portOut)
+    {
+        SetUp(hostPort);
         game.RespawnPlayer();
-        if (IsHost()) {
-            const uint16_t port = handler.LocalPort();
-            if (write(portOut, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
-                return 2;
-            }
+        if (IsHost() && !TellPort(portOut)) {
+            return 2;
         }
 
-        const uint32_t start = platform::MillisecondClock();
-        while (!finished && platform::MillisecondClock() - start < MACHINE_DEADLINE_MS) {
-            layer.UpdateMe();
-            game.UpdateMe();
-            Act(readyOut);
-            if (paced) {
-                platform::SleepMilliseconds(FRAME_MS);
-            }
-        }
+        PlayFrames(MACHINE_DEADLINE_MS);
         if (!IsHost()) {
             // The engine's shutdown leaves a networked match this way: a real quit.
             Singleton<NetworkingInterfaceLayer>::Instance().QuitMe();
@@ -127,13 +89,12 @@ public:
     }
 
 private:
-    bool IsHost() const { return me.guid == HOST.guid; }
     bool Knows(const Machine& pilot) const
     {
         return me.guid == pilot.guid || Singleton<PlayerPool>::Instance().GetPlayerByGUID(pilot.guid) > 0;
     }
 
-    void Act(int readyOut)
+    void Act() override
     {
         if (!ready && Knows(HOST) && Knows(ONE) && Knows(TWO)) {
             ready = true;
@@ -184,20 +145,16 @@ private:
         }
     }
 
-    const Machine me;
-    MainGame game;
-    NetworkProcessingLayer layer;
-    bool finished = false;
+    const int readyOut;
     bool ready = false;
-    bool paced = true;
     bool markerSent = false;
     int lingerFrames = 0;
 };
 
 int PlayMachine(const Machine& me, uint16_t hostPort, int portOut, int readyOut)
 {
-    DepartureMachine machine(me);
-    return machine.Play(hostPort, portOut, readyOut);
+    DepartureMachine machine(me, readyOut);
+    return machine.Play(hostPort, portOut);
 }
 
 // The departure lines of a pilot in a machine's report, each with its colour.
@@ -218,19 +175,6 @@ std::vector<std::string> Departures(const std::string& report, const Machine& pi
     return found;
 }
 
-bool ReadAll(int fd, char* buffer, size_t size)
-{
-    size_t got = 0;
-    while (got < size) {
-        const ssize_t n = read(fd, buffer + got, size - got);
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuitItsText)
@@ -242,14 +186,11 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
     ASSERT_EQ(pipe(readyPipe), 0);
     const pid_t host = forked::StartMachine(folders[0], [&] { return PlayMachine(HOST, 0, portPipe[1], readyPipe[1]); },
                                             {portPipe[0], readyPipe[0]});
-    close(portPipe[1]);
-    uint16_t port = 0;
-    const bool portRead = ReadAll(portPipe[0], reinterpret_cast<char*>(&port), sizeof(port));
-    close(portPipe[0]);
+    const uint16_t port = forked::ReadPort(portPipe);
 
     int results[2] = {-1, -1};
     bool everyoneKnown = false;
-    if (portRead && port != 0) {
+    if (port != 0) {
         const pid_t one =
             forked::StartMachine(folders[1], [&] { return PlayMachine(ONE, port, -1, readyPipe[1]); }, {readyPipe[0]});
         const pid_t two = forked::StartMachine(folders[2], [&] { return PlayMachine(TWO, port, -1, -1); },
@@ -257,7 +198,7 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
         close(readyPipe[1]);
         // The host and client one each know all three pilots.
         char ready[2] = {};
-        everyoneKnown = ReadAll(readyPipe[0], ready, sizeof(ready));
+        everyoneKnown = forked::ReadAll(readyPipe[0], ready, sizeof(ready));
         kill(two, SIGKILL);
         forked::WaitForMachine(two, MACHINE_DEADLINE_MS);
         results[1] = forked::WaitForMachine(one, MACHINE_DEADLINE_MS + 10000);
@@ -267,7 +208,7 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
     close(readyPipe[0]);
     results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
 
-    ASSERT_TRUE(portRead);
+    ASSERT_NE(port, 0) << "the host never told its port";
     ASSERT_TRUE(everyoneKnown);
     EXPECT_EQ(results[0], 0) << "host";
     EXPECT_EQ(results[1], 0) << "client one";

@@ -57,6 +57,33 @@ inline int WaitForMachine(pid_t pid, uint32_t timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Reads size bytes, through however many reads the writers' pieces take.
+inline bool ReadAll(int fd, void* buffer, size_t size)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, static_cast<char*>(buffer) + got, size - got);
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The port the host machine wrote to the pipe, 0 when it wrote none. The
+// test's writing end is closed first, so a host that dies untold ends the read.
+inline uint16_t ReadPort(const int portPipe[2])
+{
+    close(portPipe[1]);
+    uint16_t port = 0;
+    if (!ReadAll(portPipe[0], &port, sizeof(port))) {
+        port = 0;
+    }
+    close(portPipe[0]);
+    return port;
+}
+
 // The report a machine left in its folder, empty when it wrote none.
 inline std::string ReadReport(const TempFolder& folder)
 {

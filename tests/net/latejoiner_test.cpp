@@ -7,15 +7,12 @@
 // the ship copy itself); the test compares that with where each owner has
 // his own ship.
 #include "data/globalGamedata.h"
-#include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "forkedmachines.h"
-#include "net/networkhandler.h"
 #include "net/networkinginterfacelayer.h"
-#include "net/networkprocessinglayer.h"
+#include "networkedmachine.h"
 #include "ships/spaceshipcontrol.h"
 #include "world/eventlog.h"
-#include "world/maingame.h"
 #include "world/playerpool.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +28,14 @@
 
 namespace {
 
-constexpr uint32_t FRAME_MS = 30;
+using forked::Machine;
+
 constexpr uint32_t MACHINE_DEADLINE_MS = 40000;
 // The joiner watches until it has seen this many reports of each pilot since its launch.
 constexpr int REPORTS_WATCHED = 3;
 constexpr int LINGER_FRAMES = 15;
 constexpr float SAME_PLACE = 0.5f;
 constexpr float ARENA_SIZE = 40000.0f;
-
-struct Machine {
-    double guid;
-    const char* name;
-};
 
 const Machine HOST{111.0, "Host pilot"};
 const Machine ONE{222.0, "Client one"};
@@ -86,49 +79,25 @@ struct Sight {
     float y = 0.0f;
 };
 
-class JoinMachine {
+class JoinMachine : public forked::NetworkedMachine {
 public:
-    explicit JoinMachine(const Machine& me) : me(me) {}
+    JoinMachine(const Machine& me, int signalOut) : NetworkedMachine(me, me.guid == HOST.guid), signalOut(signalOut) {}
 
-    int Play(uint16_t hostPort, int signalOut)
+    int Play(uint16_t hostPort)
     {
-        RandomSource::Seed(static_cast<uint32_t>(me.guid));
-        GlobalGameData& data = Data();
-        data.InitMe();
-        data.botCount = 0;
-        data.networkGame = true;
-        data.isHost = IsHost();
-        data.localGuid = me.guid;
-        data.SetPlayerName(me.name);
-        data.joinAddress = "127.0.0.1";
-        data.gameState = GS_MAIN_GAME_INIT;
-        NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
-        handler.SetGamePort(IsHost() ? 0 : hostPort);
-        handler.SetLanBroadcastAddress("127.0.0.1");
-
-        layer.InitMe(&game);
-        game.InitMe();
+        SetUp(hostPort);
         game.SetPlayerScheme(CS_KEYBOARD);
-        data.gameState = GS_MAIN_GAME;
-        if (IsHost() && !Signal(signalOut, handler.LocalPort())) {
+        if (IsHost() && !TellPort(signalOut)) {
             return 2;
         }
 
-        const uint32_t start = platform::MillisecondClock();
-        while (!finished && platform::MillisecondClock() - start < MACHINE_DEADLINE_MS) {
-            layer.UpdateMe();
-            Observe();
-            game.UpdateMe();
-            Act(signalOut);
-            platform::SleepMilliseconds(FRAME_MS);
-        }
+        PlayFrames(MACHINE_DEADLINE_MS);
         Singleton<NetworkingInterfaceLayer>::Instance().QuitMe();
         WriteReport();
         return finished ? 0 : 1;
     }
 
 private:
-    bool IsHost() const { return me.guid == HOST.guid; }
     bool IsLate() const { return me.guid == LATE.guid; }
     int IndexOf(const Machine& pilot) const { return Pool().GetPlayerByGUID(pilot.guid); }
     bool Knows(const Machine& pilot) const { return IndexOf(pilot) > 0; }
@@ -151,7 +120,7 @@ private:
 
     // Between the network step and the match update: the place a report of
     // this frame left in a pilot's record, before his copy takes it.
-    void Observe()
+    void Observe() override
     {
         for (const Machine& pilot : ALL) {
             reported[pilot.guid] = false;
@@ -170,7 +139,7 @@ private:
     // After the match update: where each pilot's ship stands here, shown
     // on the minimap (a living record inside the arena) and on the screen
     // (a living, unparked copy).
-    void Act(int signalOut)
+    void Act() override
     {
         for (const Machine& pilot : ALL) {
             const SpaceShip* copy = CopyOf(pilot);
@@ -223,7 +192,6 @@ private:
             }
             finished = FeedHasQuitOf(LATE) && ++lingerFrames > LINGER_FRAMES;
         }
-        ++frame;
     }
 
     // "me x y", then per other pilot "saw guid x y reports followed framesToInPlay",
@@ -245,12 +213,8 @@ private:
         }
     }
 
-    const Machine me;
-    MainGame game;
-    NetworkProcessingLayer layer;
-    int frame = 0;
+    const int signalOut;
     int launchFrame = -1;
-    bool finished = false;
     bool signalled = false;
     int lingerFrames = 0;
     float ownX = 0.0f;
@@ -302,23 +266,20 @@ TEST(LateJoiner, EveryMachineShowsEveryLivingShipWhereItsOwnerHasIt)
     int readyPipe[2];
     ASSERT_EQ(pipe(portPipe), 0);
     ASSERT_EQ(pipe(readyPipe), 0);
-    const pid_t host = forked::StartMachine(folders[0], [&] { return JoinMachine(HOST).Play(0, portPipe[1]); },
+    const pid_t host = forked::StartMachine(folders[0], [&] { return JoinMachine(HOST, portPipe[1]).Play(0); },
                                             {portPipe[0], readyPipe[0], readyPipe[1]});
-    close(portPipe[1]);
-    uint16_t port = 0;
-    const bool portRead = read(portPipe[0], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
-    close(portPipe[0]);
+    const uint16_t port = forked::ReadPort(portPipe);
 
     int results[3] = {-1, -1, -1};
     bool oneFlying = false;
-    if (portRead && port != 0) {
+    if (port != 0) {
         const pid_t one =
-            forked::StartMachine(folders[1], [&] { return JoinMachine(ONE).Play(port, readyPipe[1]); }, {readyPipe[0]});
+            forked::StartMachine(folders[1], [&] { return JoinMachine(ONE, readyPipe[1]).Play(port); }, {readyPipe[0]});
         close(readyPipe[1]);
         uint16_t ready = 0;
         oneFlying = read(readyPipe[0], &ready, sizeof(ready)) == static_cast<ssize_t>(sizeof(ready));
         if (oneFlying) {
-            const pid_t late = forked::StartMachine(folders[2], [&] { return JoinMachine(LATE).Play(port, -1); });
+            const pid_t late = forked::StartMachine(folders[2], [&] { return JoinMachine(LATE, -1).Play(port); });
             results[2] = forked::WaitForMachine(late, MACHINE_DEADLINE_MS + 10000);
         }
         results[1] = forked::WaitForMachine(one, MACHINE_DEADLINE_MS + 10000);
@@ -326,7 +287,7 @@ TEST(LateJoiner, EveryMachineShowsEveryLivingShipWhereItsOwnerHasIt)
     close(readyPipe[0]);
     results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
 
-    ASSERT_TRUE(portRead);
+    ASSERT_NE(port, 0) << "the host never told its port";
     ASSERT_TRUE(oneFlying) << "client one never had the host's ship in play";
     EXPECT_EQ(results[0], 0) << "host";
     EXPECT_EQ(results[1], 0) << "client one";

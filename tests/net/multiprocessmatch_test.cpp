@@ -7,16 +7,13 @@
 // the shot positions it saw; the test reads their verdicts and reports.
 #include "data/globalGamedata.h"
 #include "engine/OrvaneInput.h"
-#include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "forkedmachines.h"
-#include "net/networkhandler.h"
 #include "net/networkinginterfacelayer.h"
-#include "net/networkprocessinglayer.h"
+#include "networkedmachine.h"
 #include "ships/projectilecontact.h"
 #include "ships/spaceshipcontrol.h"
 #include "world/eventlog.h"
-#include "world/maingame.h"
 #include "world/playerpool.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +28,8 @@
 
 namespace {
 
-constexpr uint32_t FRAME_MS = 30;
+using forked::Machine;
+
 // Ends a machine whose script never finishes; far longer than one takes
 // even on a busy machine under a sanitizer.
 constexpr uint32_t MACHINE_DEADLINE_MS = 90000;
@@ -45,11 +43,6 @@ constexpr float FATAL_DAMAGE = 100000.0f;
 const std::string CHAT_LINE = "Client one> hello from the first client";
 const std::string RESET_LINE = "Server is resetting...";
 const std::string TIMEOUT_LINE = "Connection Timed Out.";
-
-struct Machine {
-    double guid;
-    const char* name;
-};
 
 const Machine HOST{111.0, "Host pilot"};
 const Machine ONE{222.0, "Client one"};
@@ -89,53 +82,26 @@ void HoldKey(int action, bool down)
 }
 
 // One machine: its match, its frame loop and what it has seen so far.
-class MatchMachine {
+class MatchMachine : public forked::NetworkedMachine {
 public:
-    explicit MatchMachine(const Machine& me) : me(me) {}
+    explicit MatchMachine(const Machine& me) : NetworkedMachine(me, me.guid == HOST.guid) {}
 
     int Play(uint16_t hostPort, int portOut)
     {
-        RandomSource::Seed(static_cast<uint32_t>(me.guid));
-        GlobalGameData& data = Data();
-        data.InitMe();
-        data.botCount = 0;
-        data.networkGame = true;
-        data.isHost = IsHost();
-        data.localGuid = me.guid;
-        data.SetPlayerName(me.name);
-        data.joinAddress = "127.0.0.1";
+        SetUp(hostPort);
         // One key of its own per action, so holding one holds nothing else.
         for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
-            data.keyBindings[action] = 'A' + action;
+            Data().keyBindings[action] = 'A' + action;
         }
-        data.gameState = GS_MAIN_GAME_INIT;
-        NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
-        handler.SetGamePort(IsHost() ? 0 : hostPort);
-        handler.SetLanBroadcastAddress("127.0.0.1");
-
-        layer.InitMe(&game);
-        game.InitMe();
         game.SetPlayerScheme(CS_KEYBOARD);
         // A new ship's gun slots are empty until the shop fills them.
         game.BuyPlayerWeapon(WEAPON_FORWARD_GUN, Data().quickBattleForwardGuns.back(), 0, 0);
-        data.gameState = GS_MAIN_GAME;
         game.RespawnPlayer();
-        if (IsHost()) {
-            const uint16_t port = handler.LocalPort();
-            if (write(portOut, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
-                return 2;
-            }
+        if (IsHost() && !TellPort(portOut)) {
+            return 2;
         }
 
-        const uint32_t start = platform::MillisecondClock();
-        while (!finished && platform::MillisecondClock() - start < MACHINE_DEADLINE_MS) {
-            layer.UpdateMe();
-            Observe();
-            game.UpdateMe();
-            Act();
-            ++frame;
-            platform::SleepMilliseconds(FRAME_MS);
-        }
+        PlayFrames(MACHINE_DEADLINE_MS);
         // The engine's shutdown leaves a networked match this way.
         Network().QuitMe();
         WriteReport();
@@ -143,7 +109,6 @@ public:
     }
 
 private:
-    bool IsHost() const { return me.guid == HOST.guid; }
     bool IsOne() const { return me.guid == ONE.guid; }
     bool IsTwo() const { return me.guid == TWO.guid; }
 
@@ -170,7 +135,7 @@ private:
 
     // Between the network step and the match update: received shots are
     // still in the shooter's record, not yet replayed.
-    void Observe()
+    void Observe() override
     {
         Mark(roster, KnowsEveryone());
         if (!IsOne() && !shotSeen && Knows(ONE)) {
@@ -186,7 +151,7 @@ private:
 
     // After the match update: what the pilots' ships now show, and this
     // machine's own part of the script.
-    void Act()
+    void Act() override
     {
         const SpaceShip* one = ShipOf(ONE);
         const SpaceShip* two = ShipOf(TWO);
@@ -352,11 +317,6 @@ private:
         return all ? 0 : 1;
     }
 
-    const Machine me;
-    MainGame game;
-    NetworkProcessingLayer layer;
-    int frame = 0;
-    bool finished = false;
     bool roster = false;
     bool shotSeen = false;
     float shotX = 0.0f;
@@ -423,13 +383,10 @@ TEST(MultiProcessMatch, HostAndTwoClientsPlayAMatchThroughToTheHostLeaving)
     ASSERT_EQ(pipe(portPipe), 0);
     const pid_t host =
         forked::StartMachine(folders[0], [&] { return PlayMachine(HOST, 0, portPipe[1]); }, {portPipe[0]});
-    close(portPipe[1]);
-    uint16_t port = 0;
-    const bool portRead = read(portPipe[0], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
-    close(portPipe[0]);
+    const uint16_t port = forked::ReadPort(portPipe);
 
     int results[3] = {-1, -1, -1};
-    if (portRead && port != 0) {
+    if (port != 0) {
         const pid_t one = forked::StartMachine(folders[1], [&] { return PlayMachine(ONE, port, -1); });
         const pid_t two = forked::StartMachine(folders[2], [&] { return PlayMachine(TWO, port, -1); });
         results[1] = forked::WaitForMachine(one, MACHINE_DEADLINE_MS + 10000);
@@ -437,7 +394,7 @@ TEST(MultiProcessMatch, HostAndTwoClientsPlayAMatchThroughToTheHostLeaving)
     }
     results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
 
-    ASSERT_TRUE(portRead);
+    ASSERT_NE(port, 0) << "the host never told its port";
     EXPECT_EQ(results[0], 0) << "host";
     EXPECT_EQ(results[1], 0) << "client one";
     EXPECT_EQ(results[2], 0) << "client two";

@@ -1,0 +1,103 @@
+#pragma once
+
+// One machine of a networked match on loopback, run in a process of its own
+// (forkedmachines.h): its match brought up as the state machine would, then
+// paced frames. A test's machine derives from it and plays its own part in
+// Observe and Act.
+#include "data/globalGamedata.h"
+#include "engine/randomsource.h"
+#include "engine/singleton.h"
+#include "net/networkhandler.h"
+#include "net/networkprocessinglayer.h"
+#include "platform/clock.h"
+#include "world/maingame.h"
+
+#include <cstdint>
+#include <unistd.h>
+
+namespace forked {
+
+// A machine of the match, known by its pilot.
+struct Machine {
+    double guid;
+    const char* name;
+};
+
+class NetworkedMachine {
+public:
+    NetworkedMachine(const Machine& me, bool host) : me(me), host(host) {}
+    virtual ~NetworkedMachine() = default;
+    NetworkedMachine(const NetworkedMachine&) = delete;
+    NetworkedMachine& operator=(const NetworkedMachine&) = delete;
+
+protected:
+    static constexpr uint32_t FRAME_MS = 30;
+
+    bool IsHost() const { return host; }
+
+    // The match in play: the host on a free port, a client joining the
+    // host's. The local ship is not launched yet.
+    void SetUp(uint16_t hostPort)
+    {
+        RandomSource::Seed(static_cast<uint32_t>(me.guid));
+        GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+        data.InitMe();
+        data.botCount = 0;
+        data.networkGame = true;
+        data.isHost = host;
+        data.localGuid = me.guid;
+        data.SetPlayerName(me.name);
+        data.joinAddress = "127.0.0.1";
+        data.gameState = GS_MAIN_GAME_INIT;
+        NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+        handler.SetGamePort(host ? 0 : hostPort);
+        handler.SetLanBroadcastAddress("127.0.0.1");
+
+        layer.InitMe(&game);
+        game.InitMe();
+        data.gameState = GS_MAIN_GAME;
+    }
+
+    // The host tells the test the port it opened; false when it could not.
+    static bool TellPort(int portOut)
+    {
+        const uint16_t port = Singleton<NetworkHandler>::Instance().LocalPort();
+        return write(portOut, &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
+    }
+
+    // Frames as the engine's loop runs them, until the machine has finished
+    // or the deadline has passed.
+    void PlayFrames(uint32_t deadlineMs)
+    {
+        const uint32_t start = platform::MillisecondClock();
+        while (!finished && platform::MillisecondClock() - start < deadlineMs) {
+            layer.UpdateMe();
+            Observe();
+            game.UpdateMe();
+            Act();
+            ++frame;
+            if (paced) {
+                platform::SleepMilliseconds(FRAME_MS);
+            }
+        }
+    }
+
+    // Between the network step and the match update: what arrived this
+    // frame, before the match applies it.
+    virtual void Observe() {}
+    // After the match update: the machine's own part of the frame.
+    virtual void Act() = 0;
+
+    const Machine me;
+    MainGame game;
+    NetworkProcessingLayer layer;
+    // Frames played so far, counted after each Act.
+    int frame = 0;
+    bool finished = false;
+    bool paced = true;
+
+private:
+    const bool host;
+};
+
+}  // namespace forked
