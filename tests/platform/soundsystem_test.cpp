@@ -7,6 +7,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -169,6 +170,26 @@ TEST_F(SoundSystemTest, SampleDefaultsSetTheVolumeOfLaterPlays)
     EXPECT_EQ(sound.VoiceVolume(2), 38);
     EXPECT_EQ(sound.VoicePitch(2), 1.0f);
     EXPECT_EQ(sound.VoiceVolume(3), platform::SoundSystem::MAX_VOLUME);
+}
+
+// A gun's sound at 44100 Hz with its 3500 Hz of spread plays anywhere from
+// 42350 Hz to 45850 Hz, and over many shots reaches near both ends.
+TEST_F(SoundSystemTest, EachPlayDrawsItsFrequencyWithinHalfTheVariationEitherSide)
+{
+    const int sample = sound.LoadSample(Write("gun.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 0.1));
+    sound.SetSampleDefaults(sample, 38, 3500);
+    float lowest = 2.0f;
+    float highest = 0.0f;
+    for (int shot = 0; shot < 400; ++shot) {
+        sound.PlaySample(sample, 2);
+        lowest = std::min(lowest, sound.VoicePitch(2));
+        highest = std::max(highest, sound.VoicePitch(2));
+    }
+    EXPECT_EQ(sound.VoiceVolume(2), 38);
+    EXPECT_GE(lowest, 42350.0f / 44100.0f - 1e-5f);
+    EXPECT_LE(highest, 45850.0f / 44100.0f + 1e-5f);
+    EXPECT_LT(lowest, 42525.0f / 44100.0f);
+    EXPECT_GT(highest, 45675.0f / 44100.0f);
 }
 
 TEST_F(SoundSystemTest, VariationWiderThanTheRateStillPlays)

@@ -154,6 +154,104 @@ TEST_F(MessagePumpTest, MouseButtonsAndQuitAreTranslated)
     EXPECT_EQ(y, 34);
 }
 
+// Backspace, Tab, Enter and Escape type their own character, as a window's
+// key-down does; the chat line deletes a character on the Backspace one.
+TEST_F(MessagePumpTest, KeysThatTypeAControlCharacterDeliverItRightAfterTheKeyDown)
+{
+    struct Case {
+        SDL_Keycode key;
+        unsigned code;
+    };
+    const Case cases[] = {
+        {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_ESCAPE, 27}};
+    for (const Case& c : cases) {
+        PushKey(SDL_KEYDOWN, c.key);
+        PushKey(SDL_KEYUP, c.key);
+        const std::vector<platform::Message> expected = {
+            {platform::WM_KEY_DOWN, c.code}, {platform::WM_CHAR, c.code}, {platform::WM_KEY_UP, c.code}};
+        EXPECT_EQ(Drain(), expected) << SDL_GetKeyName(c.key);
+    }
+    PushKey(SDL_KEYDOWN, SDLK_SPACE);
+    PushKey(SDL_KEYUP, SDLK_SPACE);
+    const std::vector<platform::Message> space = {{platform::WM_KEY_DOWN, 32}, {platform::WM_KEY_UP, 32}};
+    EXPECT_EQ(Drain(), space) << "other keys type only through the text they make";
+}
+
+// Latin-1 characters and the space come through; control characters,
+// characters past 255 and four-byte ones are dropped without taking the
+// next one with them.
+TEST_F(MessagePumpTest, TypedTextKeepsPrintableLatin1Only)
+{
+    PushText(" \x7f\xc3\x80\xc3\xbf\xc4\x80\xf0\x9f\x98\x80z");
+    const std::vector<platform::Message> expected = {
+        {platform::WM_CHAR, 32}, {platform::WM_CHAR, 192}, {platform::WM_CHAR, 255}, {platform::WM_CHAR, 'z'}};
+    EXPECT_EQ(Drain(), expected);
+}
+
+TEST_F(MessagePumpTest, EveryMouseButtonMessageCarriesTheCursorWhereItHappened)
+{
+    struct Case {
+        Uint32 type;
+        Uint8 button;
+        int x;
+        int y;
+        std::vector<platform::Message> expected;
+    };
+    const Case cases[] = {
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 5, {{platform::WM_LEFT_BUTTON_DOWN, 0}}},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 11, {{platform::WM_LEFT_BUTTON_UP, 0}}},
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 13, 17, {{platform::WM_RIGHT_BUTTON_DOWN, 0}}},
+        {SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 19, 23, {{platform::WM_RIGHT_BUTTON_UP, 0}}},
+        {SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 29, 31, {}},
+        {SDL_MOUSEMOTION, 0, 37, 41, {}},
+    };
+    for (const Case& c : cases) {
+        SDL_Event event{};
+        event.type = c.type;
+        if (c.type == SDL_MOUSEMOTION) {
+            event.motion.x = c.x;
+            event.motion.y = c.y;
+        } else {
+            event.button.type = c.type;
+            event.button.button = c.button;
+            event.button.x = c.x;
+            event.button.y = c.y;
+        }
+        SDL_PushEvent(&event);
+        EXPECT_EQ(Drain(), c.expected) << "button " << int(c.button) << " at " << c.x;
+        int x = 0;
+        int y = 0;
+        platform::CursorPosition(x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
+TEST_F(MessagePumpTest, ClosingTheWindowFromTheSystemIsAClose)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_MOVED;
+    SDL_PushEvent(&event);
+    EXPECT_TRUE(Drain().empty());
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+    const std::vector<platform::Message> expected = {{platform::WM_CLOSE, 0}};
+    EXPECT_EQ(Drain(), expected);
+}
+
+// The match draws its own crosshair over a hidden system cursor; leaving the
+// game shows the system's again.
+TEST_F(MessagePumpTest, SystemCursorIsHiddenAndShownAgainOnRequest)
+{
+    platform::ShowSystemCursor(false);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    platform::ShowSystemCursor(true);
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 // As xdotool windowclose or a failing window manager does it: from another
 // connection, without asking.
 TEST_F(MessagePumpTest, WindowDestroyedByAnotherClientClosesOnceWithoutAnXError)
@@ -191,6 +289,36 @@ TEST_F(MessagePumpTest, WindowDestroyedByAnotherClientIsSeenBeforeAnyEventIsPump
     EXPECT_EQ(Closes(PumpFor(std::chrono::milliseconds(500))), 0)
         << "the close comes once, though the window stays gone";
     window.Destroy();
+}
+
+int otherErrors = 0;
+
+int CountOtherError(::Display*, XErrorEvent*)
+{
+    ++otherErrors;
+    return 0;
+}
+
+// Only an error about the game's own window means the window has gone; any
+// other goes on to the handler that was there before.
+TEST_F(MessagePumpTest, XErrorAboutAnotherWindowDoesNotCloseTheGame)
+{
+    ::Display* other = gameprocess::OpenDisplay();
+    ASSERT_NE(other, nullptr);
+    XSetErrorHandler(CountOtherError);
+    {
+        const platform::VideoSystem again;
+    }
+    otherErrors = 0;
+    const ::Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(other, gone);
+    XMapWindow(other, gone);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    EXPECT_EQ(otherErrors, 1);
+    EXPECT_FALSE(window.DestroyedFromOutside());
+    EXPECT_EQ(Closes(PumpFor(std::chrono::milliseconds(200))), 0);
 }
 
 TEST(VirtualKeys, KeysMapToWindowsCodes)
