@@ -87,6 +87,19 @@ TEST(MessageBundle, MalformedBundleGivesNoMessageAtAll)
     }
 }
 
+// 65536 bytes, the largest message a peer sends, is still taken whole.
+TEST(MessageBundle, LargestMessageComesOutWhole)
+{
+    Bytes largest{0x80, 0x80, 0x04};
+    largest.resize(3 + 65536, 9);
+    bool wellFormed = false;
+    const std::vector<Bytes> messages = Messages(largest, wellFormed);
+    EXPECT_TRUE(wellFormed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], Bytes(65536, 9));
+    EXPECT_EQ(bundle::Count(largest.data(), largest.size(), MAX_MESSAGE_BYTES, 1000), 1u);
+}
+
 // An honest peer sends a bundle once it would grow past 1,200 bytes, and
 // each message takes two bytes at least.
 TEST(MessageBundle, FullBundleHoldsAtMostSixHundredMessages)
