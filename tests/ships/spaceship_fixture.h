@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shiptest {
@@ -165,6 +167,34 @@ private:
         data.CreateFormations();
     }
 };
+
+// A quarter turn puts a glow of the arrival ring straight above the point (y
+// grows downwards), a half turn to its left and three quarters below; the
+// colour tells the turn.
+inline void ExpectRingTurnsFromTheRightOverTheTop(float x, float y)
+{
+    const struct {
+        float startRed;
+        float dxSign;
+        float dySign;
+    } cases[] = {{0.0f, 1.0f, 0.0f}, {0.125f, 0.0f, -1.0f}, {0.25f, -1.0f, 0.0f}, {0.375f, 0.0f, 1.0f}};
+    for (const auto& c : cases) {
+        const auto& glows = Singleton<GlowFX>::Instance().Glows();
+        const auto glow = std::find_if(glows.begin(), glows.end(), [&](const GlowFX::Glow& g) {
+            return g.endX == x && g.endY == y && g.startRed == c.startRed;
+        });
+        ASSERT_NE(glow, glows.end()) << c.startRed;
+        for (const auto& [offset, sign] :
+             {std::pair{glow->startX - x, c.dxSign}, std::pair{glow->startY - y, c.dySign}}) {
+            if (sign == 0.0f) {
+                EXPECT_NEAR(offset, 0.0f, 1.0f) << c.startRed;
+            } else {
+                EXPECT_GE(offset * sign, 500.0f - 0.01f) << c.startRed;
+                EXPECT_LE(offset * sign, 900.0f + 0.01f) << c.startRed;
+            }
+        }
+    }
+}
 
 class ShipTest : public ::testing::Test, public ShipWorld {
 protected:

@@ -11,6 +11,7 @@
 namespace {
 
 using shiptest::ShipTest;
+using shiptest::ExpectRingTurnsFromTheRightOverTheTop;
 
 bool InRespawnArena(float value)
 {
@@ -515,35 +516,11 @@ TEST_F(ShipTest, WinningKillOnTheHostRequestsARestart)
     EXPECT_EQ(Feed().back(), "Pilot is the winner!");
 }
 
-// A quarter turn puts a glow straight above the point (y grows downwards), a
-// half turn to its left and three quarters below; the colour tells the turn.
 TEST_F(ShipTest, ArrivalRingTurnsFromTheRightOverTheTop)
 {
     SpaceShip local = Local();
     local.RespawnMe();
-    const float x = X(local);
-    const float y = Y(local);
-    const struct {
-        float startRed;
-        float dxSign;
-        float dySign;
-    } cases[] = {{0.0f, 1.0f, 0.0f}, {0.125f, 0.0f, -1.0f}, {0.25f, -1.0f, 0.0f}, {0.375f, 0.0f, 1.0f}};
-    for (const auto& c : cases) {
-        const auto& glows = Singleton<GlowFX>::Instance().Glows();
-        const auto glow = std::find_if(glows.begin(), glows.end(), [&](const GlowFX::Glow& g) {
-            return g.endX == x && g.endY == y && g.startRed == c.startRed;
-        });
-        ASSERT_NE(glow, glows.end()) << c.startRed;
-        for (const auto& [offset, sign] :
-             {std::pair{glow->startX - x, c.dxSign}, std::pair{glow->startY - y, c.dySign}}) {
-            if (sign == 0.0f) {
-                EXPECT_NEAR(offset, 0.0f, 1.0f) << c.startRed;
-            } else {
-                EXPECT_GE(offset * sign, 500.0f - 0.01f) << c.startRed;
-                EXPECT_LE(offset * sign, 900.0f + 0.01f) << c.startRed;
-            }
-        }
-    }
+    ExpectRingTurnsFromTheRightOverTheTop(X(local), Y(local));
 }
 
 }  // namespace
