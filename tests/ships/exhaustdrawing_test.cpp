@@ -6,6 +6,7 @@
 #include "world/worldrendertest.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,7 +16,7 @@ using shiptest::PaintedSlot;
 
 constexpr Rgba TRAIL_ORANGE{255, 160, 0, 255};
 
-// The smallest box holding every pixel that is not black, in screen pixels.
+// The smallest box holding every pixel with some red, in screen pixels.
 struct Box {
     int left = 1 << 20;
     int top = 1 << 20;
@@ -48,7 +49,7 @@ protected:
         for (int row = 0; row < HEIGHT; ++row) {
             for (int x = 0; x < WIDTH; ++x) {
                 const unsigned char* p = &pixels[(static_cast<size_t>(row) * WIDTH + x) * 4];
-                if (p[0] > 8 || p[1] > 8 || p[2] > 8) {
+                if (p[0] > 8) {
                     const int y = HEIGHT - 1 - row;
                     box.left = std::min(box.left, x);
                     box.right = std::max(box.right, x);
@@ -74,16 +75,16 @@ protected:
     }
 
     // The streak is brightest at the end nearest its ship or missile, which
-    // lies along `heading` from its centre, and fades away from it.
-    void ExpectBrightTowards(float x, float y, float heading, const char* what) const
+    // lies along `heading` from its centre, and fades away from it: compared
+    // `distance` either way from the centre.
+    void ExpectBrightTowards(float x, float y, float heading, double distance, const char* what) const
     {
         const double radians = heading * 3.141592653589793 / 180.0;
         const auto at = [&](double distance) {
             return Pixel(static_cast<int>(std::lround(x + std::cos(radians) * distance)),
                          static_cast<int>(std::lround(y - std::sin(radians) * distance)));
         };
-        EXPECT_GT(at(30.0).r, 150) << what << " at " << heading;
-        EXPECT_LT(at(-30.0).r, 60) << what << " at " << heading;
+        EXPECT_GT(at(distance).r, at(-distance).r + 80) << what << " at " << heading;
     }
 };
 
@@ -117,8 +118,80 @@ TEST_F(ExhaustDrawing, MissileStreakTrailsItBySpeedAndSize)
         missle.RenderTrail();
         graphics.TransparencyOff();
         ExpectStreak(c.streakX, c.streakY, 20.0f, 80.0f, c.alongX, "missile");
-        ExpectBrightTowards(c.streakX, c.streakY, c.angle, "missile");
+        ExpectBrightTowards(c.streakX, c.streakY, c.angle, 30.0, "missile");
     }
+}
+
+// A fighter (128 by 128) thrusting: its flame is L = speed x 128 / 95 across
+// and 4L long, centred 0.25 x 128 + 2L behind it, drawn under the hull, whose
+// transparent border lets the flame show through.
+TEST_F(ExhaustDrawing, ShipFlameTrailsItUnderTheHull)
+{
+    const PaintedSlot trail(TEX_ENGINE_TRAIL, TRAIL_ORANGE);
+    // Opaque from 16 world units inside each edge: 96 of the hull's 128.
+    const PaintedSlot hull(TEX_SHIP_FIGHTER, {0, 0, 255, 255}, 2);
+    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
+    Data().keyBindings.fill(0);
+    constexpr int FORWARD_KEY = 'W';
+    Data().keyBindings[KEY_FORWARDS] = FORWARD_KEY;
+    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+
+    SpaceShip local = Local();
+    for (const float heading : {0.0f, 90.0f}) {
+        PlayerPool::PlayerData& record = Record(0);
+        record.netX = 20000.0f;
+        record.netY = 20000.0f;
+        record.netHeading = heading;
+        const double radians = heading * 3.141592653589793 / 180.0;
+        record.netVx = static_cast<float>(15.0 * std::cos(radians));
+        record.netVy = static_cast<float>(-15.0 * std::sin(radians));
+        input.keys[FORWARD_KEY] = true;
+        local.UpdateMe();
+        input.keys[FORWARD_KEY] = false;
+        ASSERT_TRUE(local.GetEngineOn());
+
+        float x = 0.0f;
+        float y = 0.0f;
+        float shipHeading = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        local.GetPosition(x, y, shipHeading, vx, vy);
+        ASSERT_FLOAT_EQ(shipHeading, heading);
+        const float length = std::sqrt(vx * vx + vy * vy) * 128.0f / 95.0f;
+        ASSERT_GT(length, 15.0f);
+        graphics.SetCamera(x, y, WIDTH, HEIGHT);
+        graphics.ClearScreen();
+        local.RenderMe();
+
+        // On the screen the ship sits at the centre.
+        const float back = 32.0f + 2.0f * length;
+        const float flameX = WIDTH / 2.0f - static_cast<float>(std::cos(radians)) * back;
+        const float flameY = HEIGHT / 2.0f + static_cast<float>(std::sin(radians)) * back;
+        // Sampled out of the hull's opaque middle.
+        ExpectBrightTowards(flameX, flameY, heading, 0.9 * length, "ship");
+        const auto behind = [&](float distance) {
+            return Pixel(static_cast<int>(std::lround(WIDTH / 2.0f - std::cos(radians) * distance)),
+                         static_cast<int>(std::lround(HEIGHT / 2.0f + std::sin(radians) * distance)));
+        };
+        EXPECT_TRUE(rendertest::NearColour(behind(40.0f), {0, 0, 255, 255}, 8)) << "hull over the flame at " << heading;
+        const Rgba throughBorder = behind(58.0f);
+        EXPECT_GT(throughBorder.r, 150) << "flame through the hull's border at " << heading;
+        EXPECT_EQ(throughBorder.b, 0) << "flame through the hull's border at " << heading;
+
+        // The far end of the flame, and its width, away from the hull.
+        const Box box = LitBox();
+        const float halfAcross = length / 2.0f;
+        if (heading == 0.0f) {
+            EXPECT_NEAR(box.left, flameX - 2.0f * length, 4.0f);
+            EXPECT_NEAR(box.top, flameY - halfAcross, 4.0f);
+            EXPECT_NEAR(box.bottom, flameY + halfAcross, 4.0f);
+        } else {
+            EXPECT_NEAR(box.bottom, flameY + 2.0f * length, 4.0f);
+            EXPECT_NEAR(box.left, flameX - halfAcross, 4.0f);
+            EXPECT_NEAR(box.right, flameX + halfAcross, 4.0f);
+        }
+    }
+    Data().keyBindings = savedBindings;
 }
 
 }  // namespace
