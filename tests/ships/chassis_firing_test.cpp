@@ -2,6 +2,7 @@
 
 #include "soundboard.h"
 
+#include <utility>
 #include <vector>
 
 namespace hulltest {
@@ -96,6 +97,38 @@ float LastAngle(const Chassis& hull, int kind, int slot)
     }
 }
 
+// Where the last projectile of the slot's pool is.
+std::pair<float, float> LastPosition(const Chassis& hull, int kind, int slot)
+{
+    switch (kind) {
+    case WEAPON_FORWARD_GUN:
+        return {hull.ForwardGuns()[slot].Bullets().back().GetX(), hull.ForwardGuns()[slot].Bullets().back().GetY()};
+    case WEAPON_ENERGY_BOMB:
+        return {hull.EnergyBombs()[slot].Bombs().back().GetX(), hull.EnergyBombs()[slot].Bombs().back().GetY()};
+    case WEAPON_MISSLE_LAUNCHER:
+        return {hull.MissleLaunchers()[slot].Missles().back().GetX(),
+                hull.MissleLaunchers()[slot].Missles().back().GetY()};
+    default:
+        return {hull.MineLayers()[slot].Mines().back().GetX(), hull.MineLayers()[slot].Mines().back().GetY()};
+    }
+}
+
+// A hull of the chassis row with every slot of every kind fitted and plenty of energy.
+Chassis ArmedHull(int chassisRow)
+{
+    Chassis hull;
+    hull.InitMe(chassisRow, false);
+    hull.MakeFlyable();
+    for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+        for (int slot = 0; slot < static_cast<int>(hull.GetWeapons(kind).size()); ++slot) {
+            hull.SetWeapon(kind, ROWS[kind], slot);
+        }
+    }
+    hull.SetToRespawnValues();
+    hull.SetEnergy(1000000.0f);
+    return hull;
+}
+
 // A bomber: two slots of every kind, all fitted, with plenty of energy.
 Chassis ArmedBomber()
 {
@@ -127,6 +160,50 @@ TEST_F(FiringTest, EverySlotOfEveryKindFiresInOnePass)
 }
 
 // The replay restarts the slot's cooldown, so a shot received in the frame
+
+// Live fire leaves from each slot's mount point of its own hull, turned by
+// the heading, and is not stepped on: at heading 90 a mount at hull-local
+// (dx, dy) puts the shot at (x - dx, y + dy), however fast the ship flies.
+TEST_F(FiringTest, LiveFireLeavesEveryMountOfEveryHull)
+{
+    using Mounts = std::vector<std::pair<float, float>>;
+    const struct {
+        int chassis;
+        Mounts mounts[4];
+    } hulls[] = {
+        {SHIP_FIGHTER, {{{-48, 0}, {-36, 0}, {36, 0}, {48, 0}}, {{0, 0}}, {{0, 8}}, {{0, -24}}}},
+        {SHIP_BOMBER, {{{-40, 0}, {40, 0}}, {{-23, 46}, {23, 46}}, {{-48, 46}, {48, 46}}, {{-23, 56}, {23, 56}}}},
+        {SHIP_SCOUT,
+         {{{-10.5f, -29}, {10.5f, -29}}, {}, {{0, 0}}, {{-10, 26.5f}, {-5, 26.5f}, {5, 26.5f}, {10, 26.5f}}}},
+    };
+    for (const auto& h : hulls) {
+        Chassis hull = ArmedHull(h.chassis);
+        for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+            const Mounts& mounts = h.mounts[kind];
+            ASSERT_EQ(hull.GetWeapons(kind).size(), mounts.size()) << "hull " << h.chassis << " kind " << kind;
+            switch (kind) {
+            case WEAPON_FORWARD_GUN:
+                hull.FireForwardGuns(OPEN_X, OPEN_Y, 90.0f, 1, BOT, 20.0f, -10.0f);
+                break;
+            case WEAPON_ENERGY_BOMB:
+                hull.FireEnergyBombs(OPEN_X, OPEN_Y, 90.0f, 20.0f, -10.0f, 1, BOT);
+                break;
+            case WEAPON_MISSLE_LAUNCHER:
+                hull.FireMissleLaunchers(OPEN_X, OPEN_Y, 90.0f, 20.0f, -10.0f, 1, BOT);
+                break;
+            default:
+                hull.FireMineLayers(OPEN_X, OPEN_Y, 90.0f, 20.0f, -10.0f, 1, BOT);
+                break;
+            }
+            for (int slot = 0; slot < static_cast<int>(mounts.size()); ++slot) {
+                const auto [x, y] = LastPosition(hull, kind, slot);
+                EXPECT_NEAR(x, OPEN_X - mounts[slot].first, 0.01f) << "hull " << h.chassis << " kind " << kind << " slot " << slot;
+                EXPECT_NEAR(y, OPEN_Y + mounts[slot].second, 0.01f) << "hull " << h.chassis << " kind " << kind << " slot " << slot;
+            }
+        }
+    }
+}
+
 // after the copy's own shot still leaves, at exactly the sender's angle.
 TEST_F(FiringTest, ReplayedShotResetsItsLaunchersCooldown)
 {

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,7 +171,8 @@ private:
 
 // A quarter turn puts a glow of the arrival ring straight above the point (y
 // grows downwards), a half turn to its left and three quarters below; the
-// colour tells the turn.
+// colour tells the turn. Each shrinks from 36 to 4, fades from 1 to 0.3 and
+// swaps its red and blue over 40 frames.
 inline void ExpectRingTurnsFromTheRightOverTheTop(float x, float y)
 {
     const struct {
@@ -184,6 +186,13 @@ inline void ExpectRingTurnsFromTheRightOverTheTop(float x, float y)
             return g.endX == x && g.endY == y && g.startRed == c.startRed;
         });
         ASSERT_NE(glow, glows.end()) << c.startRed;
+        const float f = c.startRed;
+        const float expected[] = {36.0f, 1.0f, 0.0f, 1.0f - f, 4.0f, 0.3f, 1.0f - f, 0.0f, f, 40.0f};
+        const float seen[] = {glow->startSize, glow->startAlpha, glow->startGreen, glow->startBlue, glow->endSize,
+                              glow->endAlpha,  glow->endRed,     glow->endGreen,   glow->endBlue,  glow->frames};
+        for (size_t k = 0; k < std::size(expected); ++k) {
+            EXPECT_FLOAT_EQ(seen[k], expected[k]) << "value " << k << " of the glow at " << f;
+        }
         for (const auto& [offset, sign] :
              {std::pair{glow->startX - x, c.dxSign}, std::pair{glow->startY - y, c.dySign}}) {
             if (sign == 0.0f) {

@@ -101,4 +101,40 @@ TEST_F(SpawnSearch, BotArrivesInARingTurningFromTheRightOverTheTop)
     ExpectRingTurnsFromTheRightOverTheTop(X(bot), Y(bot));
 }
 
+// A ship comes back at rest, whatever it was doing when it died: the bot
+// publishes its stop in the frame it respawns.
+TEST_F(SpawnSearch, RespawnedShipsStandStill)
+{
+    SpaceShip local = Local();
+    SpaceShip bot = Bot();
+    for (SpaceShip* ship : {&local, &bot}) {
+        PlayerPool::PlayerData& record = Record(ship->GetPlayerIndex());
+        record.netX = 20000.0f;
+        record.netY = 20000.0f;
+        record.netVx = 12.0f;
+        record.netVy = -7.0f;
+        ship->UpdateMe();
+        Destroy(ship->GetPlayerIndex(), 1 - ship->GetPlayerIndex());
+        ship->UpdateMe();
+        ASSERT_FALSE(ship->IsAlive());
+    }
+    local.RespawnMe();
+    for (int frame = 0; frame < 200 && !bot.IsAlive(); ++frame) {
+        bot.UpdateMe();
+    }
+    ASSERT_TRUE(bot.IsAlive());
+    for (const SpaceShip* ship : {&local, &bot}) {
+        float x = 0.0f;
+        float y = 0.0f;
+        float heading = 0.0f;
+        float vx = 1.0f;
+        float vy = 1.0f;
+        ship->GetPosition(x, y, heading, vx, vy);
+        EXPECT_EQ(vx, 0.0f) << ship->GetPlayerIndex();
+        EXPECT_EQ(vy, 0.0f) << ship->GetPlayerIndex();
+    }
+    EXPECT_EQ(Record(bot.GetPlayerIndex()).vx, 0.0f);
+    EXPECT_EQ(Record(bot.GetPlayerIndex()).vy, 0.0f);
+}
+
 }  // namespace
