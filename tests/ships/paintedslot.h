@@ -34,6 +34,15 @@ public:
         Upload(SIDE, SIDE, texels);
     }
 
+    // Any picture: `texels` holds width x height RGBA values, rows from t = 0 up.
+    PaintedSlot(int slot, int width, int height, const std::vector<unsigned char>& texels)
+        : slot(slot),
+          name(Singleton<OrvaneGraphics>::Instance().Textures().TextureName(slot)),
+          saved(rendertest::ReadTexture(name))
+    {
+        Upload(width, height, texels);
+    }
+
     ~PaintedSlot()
     {
         std::vector<unsigned char> texels;

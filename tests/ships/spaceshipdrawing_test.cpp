@@ -1,10 +1,13 @@
 // The ship's drawing through the game's renderer, read back from the
 // screen: bars, minimap, heads-up counters, name tag, hull and pointer,
 // and the camera. Every image is a plain grey (40) except the white ones.
+#include "paintedslot.h"
 #include "spaceship_fixture.h"
 #include "world/worldrendertest.h"
 
 #include <array>
+#include <string>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -156,6 +159,15 @@ TEST_F(ShipDrawing, MinimapShowsLivingShipsInsideTheArenaOnly)
     EXPECT_TRUE(NearColour(Pixel(1000, 250), {background, background, background}));
     EXPECT_TRUE(NearColour(Pixel(704, 128), {0, 0, 0}));
     EXPECT_TRUE(NearColour(Pixel(700, 300), {0, 0, 0}));
+    // Each dot is 4 by 4.
+    int across = 0;
+    int down = 0;
+    for (int d = -6; d <= 6; ++d) {
+        across += Pixel(896 + d, 128).r > dot / 2 ? 1 : 0;
+        down += Pixel(896, 128 + d).r > dot / 2 ? 1 : 0;
+    }
+    EXPECT_EQ(across, 4);
+    EXPECT_EQ(down, 4);
 
     local.KillMe();
     graphics.ClearScreen();
@@ -239,6 +251,54 @@ TEST_F(ShipDrawing, CountersShowTheirNumbersAndTheBountyOnlyWhileAlive)
     EXPECT_EQ(GlyphsOnRow(bountyRow), 0);
     EXPECT_EQ(GlyphsOnRow(100), 0);
 
+    widths = saved;
+    graphics.SetUpText();
+}
+
+// A font whose every glyph is one plain colour: red = glyph number, that is
+// the character code less 32. Glyph cells are 16 by 16 texels, rows of
+// cells counted from the image's top.
+std::vector<unsigned char> ColourCodedFont()
+{
+    constexpr int SIDE = 256;
+    std::vector<unsigned char> texels;
+    for (int t = 0; t < SIDE; ++t) {
+        for (int s = 0; s < SIDE; ++s) {
+            const int glyph = (15 - t / 16) * 16 + s / 16;
+            texels.insert(texels.end(), {static_cast<unsigned char>(glyph), 255, 0, 255});
+        }
+    }
+    return texels;
+}
+
+// The counters spell their own words: each glyph's colour names its character.
+TEST_F(ShipDrawing, CountersSpellTheirWords)
+{
+    std::array<int, GlobalGameData::FONT_CHARACTER_COUNT>& widths = Data().fontWidths;
+    const std::array<int, GlobalGameData::FONT_CHARACTER_COUNT> saved = widths;
+    widths.fill(FONT_WIDTH);
+    graphics.SetUpText();
+    {
+        const shiptest::PaintedSlot font(TEX_FONT, 256, 256, ColourCodedFont());
+        SpaceShip local = Local();
+        local.SetCashIfHigher(1234);
+        graphics.ClearScreen();
+        local.RenderKillsAndDeaths();
+        // Rows through the middle of each line's glyphs, counted from the top.
+        const std::pair<int, std::string> lines[] = {
+            {8, "Kills: 0"}, {28, "Deaths: 0"}, {48, "Credits: 1234"}, {68, "Bounty: 200"}};
+        for (const auto& [row, text] : lines) {
+            std::string read;
+            for (int glyph = 0; glyph * GLYPH_ADVANCE + 12 < WIDTH; ++glyph) {
+                const Rgba seen = Pixel(glyph * GLYPH_ADVANCE + 12, row);
+                if (seen.g < 200) {
+                    break;
+                }
+                read += static_cast<char>(seen.r + 32);
+            }
+            EXPECT_EQ(read, text);
+        }
+    }
     widths = saved;
     graphics.SetUpText();
 }
