@@ -123,6 +123,21 @@ TEST_F(FlightTest, WallPutsTheShipBackAndBouncesSixTenthsOfItsSpeed)
     EXPECT_FALSE(hull.InAnObject(WALL_LEFT - 70.0f, OPEN_Y));
 }
 
+// A glancing hit: the part across the wall turns back, the part along it
+// stays, and both keep six tenths.
+TEST_F(FlightTest, GlancingWallHitKeepsSixTenthsOfBothParts)
+{
+    Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+    State s;
+    s.x = WALL_LEFT - 70.0f;
+    s.vx = 8.0f;
+    s.vy = 6.0f;
+    Step(hull, s, false, false, false, false);
+    EXPECT_FLOAT_EQ(s.x, WALL_LEFT - 70.0f);
+    EXPECT_NEAR(s.vx, -4.8, 1e-3);
+    EXPECT_NEAR(s.vy, 3.6, 1e-3);
+}
+
 // The step run backwards turns the other way, but keeps the wrap tests of
 // the forward step: a left turn wraps only above 360, a right turn only
 // below 0, so the heading may leave 0 to 360. Fighter, turn rate 3.

@@ -426,6 +426,49 @@ TEST_F(WeaponsTest, GlowingBulletThrowsSparksOnceAtItsDeath)
     EXPECT_EQ(TestGlows(), before + 4);
 }
 
+// One spark for a bullet of speed 9 at the end of its life: drawn at the ends
+// of its ranges, it starts up to 32 off where the bullet died and drifts
+// r x 9 x 0.25 along the bullet's direction, r in 16.9 to 24.9.
+TEST_F(WeaponsTest, SparkScattersAndDriftsWithinItsRanges)
+{
+    Data().glowsEnabled = true;
+    const struct {
+        float angle;
+        float startDx;
+        float startDy;
+        float endDx;
+        float endDy;
+    } cases[] = {
+        {0.0f, -32.0f, 32.0f, -32.0f + 24.9f * 2.25f, 32.0f},
+        {90.0f, -32.0f, 32.0f, -32.0f, 32.0f - 16.9f * 2.25f},
+    };
+    for (const auto& c : cases) {
+        Bullet bullet;
+        Flight f;
+        f.glow = true;
+        f.speed = 9.0f;
+        f.lifetime = 1;
+        f.angle = c.angle;
+        Launch(bullet, f);
+        RandomSource::Script({0, RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX, 0});
+        bullet.UpdateMe();
+        RandomSource::ClearScript();
+        ASSERT_FALSE(bullet.GetAlive());
+        const float x = bullet.GetX();
+        const float y = bullet.GetY();
+        const GlowFX::Glow& spark = Singleton<GlowFX>::Instance().Glows().back();
+        EXPECT_NEAR(spark.startX - x, c.startDx, 1e-3) << c.angle;
+        EXPECT_NEAR(spark.startY - y, c.startDy, 1e-3) << c.angle;
+        EXPECT_FLOAT_EQ(spark.startSize, 12.0f);
+        EXPECT_FLOAT_EQ(spark.startAlpha, 0.4f);
+        EXPECT_NEAR(spark.endX - x, c.endDx, 1e-3) << c.angle;
+        EXPECT_NEAR(spark.endY - y, c.endDy, 1e-3) << c.angle;
+        EXPECT_FLOAT_EQ(spark.endSize, 48.0f);
+        EXPECT_FLOAT_EQ(spark.endAlpha, 0.25f);
+        EXPECT_FLOAT_EQ(spark.frames, 16.9f);
+    }
+}
+
 struct Explodes {
     const char* what;
     int animation;
@@ -495,6 +538,11 @@ TEST_F(WeaponsTest, MissleWithNegativeBouncesRebounds)
     missle.UpdateMe();
     missle.UpdateMe();
     EXPECT_TRUE(missle.GetAlive());
+    // Off the wall it flies back the way it came, at its full speed of 100.
+    const float x = missle.GetX();
+    missle.UpdateMe();
+    EXPECT_NEAR(missle.GetX() - x, 100.0f, 1e-3);
+    EXPECT_NEAR(missle.GetAngle(), 0.0f, 1e-3);
 }
 
 TEST_F(WeaponsTest, MineWithoutAccelerationCirclesByItsTurnRate)
