@@ -7,6 +7,11 @@
 #include "net/networkinginterfacelayer.h"
 #include "net/networkmessageid.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
 namespace {
 
 using shiptest::ShipTest;
@@ -115,6 +120,160 @@ TEST_F(ShipOnline, OnlyTheOwnShipTalksToTheHost)
         remote.UpdateMe();
     }
     EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+}
+
+// What the host got from one frame, in whatever order the two arrived.
+struct FrameMessages {
+    std::optional<NetworkPool::PlayerControlPacket> control;
+    std::optional<NetworkPool::FireBulletsPacket> fired;
+};
+
+FrameMessages ReceiveFrame(NetworkHandler& host, int count)
+{
+    FrameMessages frame;
+    for (int k = 0; k < count; ++k) {
+        const std::optional<int> id = loopback::ReceiveWithin(host);
+        if (id == MSG_PLAYER_CONTROL) {
+            NetworkPool::PlayerControlPacket control;
+            EXPECT_TRUE(DecodeAny(host.incoming, control));
+            frame.control = control;
+        } else if (id == MSG_FIRE_BULLETS) {
+            NetworkPool::FireBulletsPacket fired;
+            EXPECT_TRUE(DecodeAny(host.incoming, fired));
+            frame.fired = fired;
+        } else {
+            ADD_FAILURE() << "message " << id.value_or(-1);
+        }
+        host.ClearIncomingPacket();
+    }
+    return frame;
+}
+
+// A frame that reports the position: what the record made the ship before
+// its flight, every field in its place.
+TEST_F(ShipOnline, PositionReportCarriesPlaceHeadingVelocityAndHitPoints)
+{
+    SpaceShip local = LocalAt(33);
+    PlayerPool::PlayerData& record = Record(0);
+    record.netX = 12345.0f;
+    record.netY = 23456.0f;
+    record.netHeading = 33.0f;
+    record.netVx = 4.5f;
+    record.netVy = -2.25f;
+    record.netHitPoints = 77;
+    local.UpdateMe();
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+    local.UpdateMe();
+    ASSERT_EQ(local.GetFrameCounter(), 35);
+    const auto raw = loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
+    ASSERT_TRUE(raw);
+    // One frame of flight at that velocity came between.
+    EXPECT_FLOAT_EQ(raw->x, 12345.0f + 4.5f);
+    EXPECT_FLOAT_EQ(raw->y, 23456.0f - 2.25f);
+    EXPECT_FLOAT_EQ(raw->heading, 33.0f);
+    EXPECT_FLOAT_EQ(raw->vx, 4.5f);
+    EXPECT_FLOAT_EQ(raw->vy, -2.25f);
+    EXPECT_EQ(raw->hitPoints, 77);
+}
+
+// Each change of the pilot's movement keys goes to the host with its four
+// movement flags in their places (the fire flags stay off the wire) and the
+// ship's place, heading and velocity of that frame; a change of a fire key
+// alone sends nothing.
+TEST_F(ShipOnline, ControlReportCarriesEachKeyInItsPlace)
+{
+    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
+    for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
+        Data().keyBindings[action] = 'A' + action;
+    }
+    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+    // Flags in the report's order: forwards, backwards, left, right, guns, bombs, missiles, mines.
+    const struct {
+        std::vector<int> held;
+        bool reported;
+        std::array<bool, 8> flags;
+    } frames[] = {
+        {{KEY_FORWARDS, KEY_FORWARD_GUNS}, true, {true, false, false, false, false, false, false, false}},
+        {{KEY_BACKWARDS, KEY_ENERGY_BOMBS}, true, {false, true, false, false, false, false, false, false}},
+        {{KEY_TURN_LEFT, KEY_MISSILES}, true, {false, false, true, false, false, false, false, false}},
+        {{KEY_TURN_RIGHT, KEY_MINES}, true, {false, false, false, true, false, false, false, false}},
+        {{KEY_TURN_RIGHT}, false, {}},
+        {{KEY_TURN_LEFT, KEY_TURN_RIGHT, KEY_FORWARDS}, true, {true, false, true, true, false, false, false, false}},
+    };
+    // No position report falls in these frames; with no weapon fitted no shot goes either.
+    SpaceShip local = LocalAt(10);
+    for (const auto& frame : frames) {
+        for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
+            input.keys['A' + action] =
+                std::find(frame.held.begin(), frame.held.end(), action) != frame.held.end();
+        }
+        float x = 0.0f;
+        float y = 0.0f;
+        float heading = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        local.GetPosition(x, y, heading, vx, vy);
+        local.UpdateMe();
+        if (!frame.reported) {
+            EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+            continue;
+        }
+        const auto control = ReceiveFrame(host, 1).control;
+        ASSERT_TRUE(control) << "keys " << frame.held[0];
+        const std::array<bool, 8> flags = {control->forwards,  control->backwards, control->turnLeft,
+                                           control->turnRight, control->fireGuns,  control->fireBombs,
+                                           control->fireMissiles, control->fireMines};
+        EXPECT_EQ(flags, frame.flags) << "keys " << frame.held[0];
+        EXPECT_EQ(control->x, x) << "keys " << frame.held[0];
+        EXPECT_EQ(control->y, y) << "keys " << frame.held[0];
+        EXPECT_EQ(control->heading, heading) << "keys " << frame.held[0];
+        EXPECT_EQ(control->vx, vx) << "keys " << frame.held[0];
+        EXPECT_EQ(control->vy, vy) << "keys " << frame.held[0];
+    }
+    for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
+        input.keys['A' + action] = false;
+    }
+    Data().keyBindings = savedBindings;
+}
+
+// A shot a remote pilot fired is replayed here by his copy, and never goes
+// out again as a shot of the own ship; the own ship's shot does.
+TEST_F(ShipOnline, ReplayedShotsAreNeverSentAsTheOwnShips)
+{
+    SpaceShip local = LocalAt(10);
+    local.BuyWeapon(WEAPON_FORWARD_GUN, 9, 0, 0);
+    SpaceShip remote = Remote();
+    remote.UpdateMe();
+    PlayerPool::PlayerShot shot;
+    shot.kind = WEAPON_FORWARD_GUN;
+    shot.slot = 1;
+    shot.weaponNumber = 5;
+    shot.angle = 33.0f;
+    shot.x = 5000.0f;
+    shot.y = 5000.0f;
+    Record(remote.GetPlayerIndex()).shots = {shot};
+    remote.UpdateMe();
+    ASSERT_EQ(remote.GetWeapons(WEAPON_FORWARD_GUN)[1], 5);
+    local.UpdateMe();
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+
+    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
+    Data().keyBindings.fill(0);
+    Data().keyBindings[KEY_FORWARD_GUNS] = 'G';
+    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+    input.keys['G'] = true;
+    local.UpdateMe();
+    input.keys['G'] = false;
+    Data().keyBindings = savedBindings;
+    // Only a fire key changed: the shot goes, no control report.
+    const FrameMessages frame = ReceiveFrame(host, 1);
+    EXPECT_FALSE(frame.control);
+    const auto& fired = frame.fired;
+    ASSERT_TRUE(fired);
+    EXPECT_EQ(fired->gunFired, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(fired->gunWeaponNumbers, (std::vector<int>{9, -1, -1, -1}));
+    EXPECT_EQ(fired->x, X(local));
+    EXPECT_EQ(fired->y, Y(local));
 }
 
 class ShipRecords : public ShipTest {
