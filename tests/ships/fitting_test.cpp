@@ -140,6 +140,49 @@ TEST_F(FittingTest, BotLoadoutFollowsWorthAndScriptedDraws)
     }
 }
 
+// Every slot of the hull's own chassis draws in turn, kinds in order: guns,
+// bombs, missiles, mines, stores, plants, engine. At worth 8000 a draw of 0
+// takes the lowest position and the top draw one past the highest.
+TEST_F(FittingTest, BotLoadoutDrawsEverySlotOfEachHullInKindOrder)
+{
+    const int M = RANDOM_MAX;
+    const struct {
+        int chassis;
+        std::deque<int> draws;
+        std::vector<int> guns;
+        std::vector<int> bombs;
+        std::vector<int> missles;
+        std::vector<int> mines;
+        std::vector<int> stores;
+        std::vector<int> plants;
+        int engine;
+    } cases[] = {
+        {SHIP_BOMBER,
+         {0, M, 0, M, M, 0, 0, M, 0, M, 0, M, M, 0, M, M},
+         {11, 14},
+         {4, 6},
+         {12, 10},
+         {4, 6},
+         {4, 6, 4, 6},
+         {5, 4, 5},
+         5},
+        {SHIP_SCOUT, {M, 0, 0, 0, M, 0, M, M, 0, 0, M, 0, 0}, {14, 11}, {}, {10}, {4, 6, 4, 6}, {6, 4}, {4, 5, 4}, 4},
+    };
+    for (const auto& c : cases) {
+        Chassis hull = MakeHull(c.chassis, BOT);
+        RandomSource::Script(c.draws);
+        hull.GiveRandomWeaponSet(8000);
+        RandomSource::ClearScript();
+        EXPECT_EQ(hull.GetWeapons(WEAPON_FORWARD_GUN), c.guns) << "hull " << c.chassis;
+        EXPECT_EQ(hull.GetWeapons(WEAPON_ENERGY_BOMB), c.bombs) << "hull " << c.chassis;
+        EXPECT_EQ(hull.GetWeapons(WEAPON_MISSLE_LAUNCHER), c.missles) << "hull " << c.chassis;
+        EXPECT_EQ(hull.GetWeapons(WEAPON_MINE_LAYER), c.mines) << "hull " << c.chassis;
+        EXPECT_EQ(hull.GetItems(ITEM_ENERGY_STORE), c.stores) << "hull " << c.chassis;
+        EXPECT_EQ(hull.GetItems(ITEM_POWER_PLANT), c.plants) << "hull " << c.chassis;
+        EXPECT_EQ(hull.GetItems(ITEM_ENGINE), std::vector<int>{c.engine}) << "hull " << c.chassis;
+    }
+}
+
 TEST_F(FittingTest, EmptyComponentListLeavesThoseComponentsFitted)
 {
     Chassis hull = MakeHull(SHIP_SCOUT, BOT);
