@@ -2,6 +2,7 @@
 // back from the screen, and the explosion's sound on a silent device.
 #include "world/worldrendertest.h"
 
+#include "paintedslot.h"
 #include "soundboard.h"
 #include "weaponsfixture.h"
 
@@ -13,6 +14,7 @@
 #include "world/glowmanager.h"
 
 #include <functional>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -213,6 +215,76 @@ TEST_F(WeaponDrawing, MissileExhaustFlameSitsHalfASizeBehind)
         EXPECT_FLOAT_EQ(glow.red, 1.0f);
         EXPECT_FLOAT_EQ(glow.green, 0.2f);
         EXPECT_FLOAT_EQ(glow.blue, 0.0f);
+    }
+}
+
+// A picture whose left half and right half differ, inside a transparent
+// border four texels wide: a 16 by 16 image, rows from t = 0 up.
+std::vector<unsigned char> TwoToneImage(Rgba left, Rgba right)
+{
+    std::vector<unsigned char> texels;
+    for (int t = 0; t < 16; ++t) {
+        for (int s = 0; s < 16; ++s) {
+            const bool inside = s >= 4 && s < 12 && t >= 4 && t < 12;
+            const Rgba c = !inside ? Rgba{0, 0, 0, 0} : (s < 8 ? left : right);
+            texels.insert(texels.end(), {static_cast<unsigned char>(c.r), static_cast<unsigned char>(c.g),
+                                         static_cast<unsigned char>(c.b), static_cast<unsigned char>(c.a)});
+        }
+    }
+    return texels;
+}
+
+// Bombs, missiles and mines each show their own picture, size by size, its
+// left half on the heading's left-hand side (the sprite is turned by
+// 450 - angle), blended over what was drawn before: through the picture's
+// transparent border the scene stays.
+TEST_F(WeaponDrawing, BombsMissilesAndMinesShowTheirOwnPictureTurnedAndBlended)
+{
+    const Rgba BLUE{0, 0, 255, 255};
+    const Rgba GREEN{0, 255, 0, 255};
+    const Rgba YELLOW{255, 255, 0, 255};
+    const Rgba MAGENTA{255, 0, 255, 255};
+    const shiptest::PaintedSlot bombImage(TEX_RED_BOMB, 16, 16, TwoToneImage(BLUE, GREEN));
+    const shiptest::PaintedSlot missileImage(TEX_ROCKET, 16, 16, TwoToneImage(GREEN, YELLOW));
+    const shiptest::PaintedSlot mineImage(TEX_MINE, 16, 16, TwoToneImage(YELLOW, MAGENTA));
+    weaponstest::Flight flight;
+    flight.x = SHOT_X;
+    flight.y = SHOT_Y;
+    flight.size = 128.0f;
+    // A glowing missile draws no exhaust.
+    flight.glow = true;
+    const struct {
+        const char* name;
+        std::function<void(float)> render;
+        Rgba left;
+        Rgba right;
+    } kinds[] = {
+        {"bomb", [&](float angle) { Bomb bomb; flight.angle = angle; weaponstest::Launch(bomb, flight); bomb.RenderMe(); }, BLUE, GREEN},
+        {"missile", [&](float angle) { Missle missle; flight.angle = angle; weaponstest::Launch(missle, flight); missle.RenderMe(); }, GREEN, YELLOW},
+        {"mine", [&](float angle) { Mine mine; flight.angle = angle; weaponstest::Launch(mine, flight); mine.RenderMe(); }, YELLOW, MAGENTA},
+    };
+    const int x = static_cast<int>(SHOT_X);
+    const int y = static_cast<int>(SHOT_Y);
+    for (const auto& kind : kinds) {
+        for (const float angle : {0.0f, 90.0f}) {
+            graphics.ClearScreen();
+            graphics.BindTexture(TEX_WALL);
+            graphics.DrawQuad(WIDTH / 2.0f, HEIGHT / 2.0f, WIDTH, HEIGHT, 0.0f);
+            graphics.TransparencyOn();
+            kind.render(angle);
+            graphics.TransparencyOff();
+            // The heading's left-hand side: above at angle 0 (y grows downwards), left at 90.
+            const int leftX = angle == 0.0f ? 0 : -20;
+            const int leftY = angle == 0.0f ? -20 : 0;
+            EXPECT_TRUE(rendertest::NearColour(Pixel(x + leftX, y + leftY), kind.left, 8)) << kind.name << " at " << angle;
+            EXPECT_TRUE(rendertest::NearColour(Pixel(x - leftX, y - leftY), kind.right, 8)) << kind.name << " at " << angle;
+            // Inside the picture's transparent border, 48 of its 64 half-width out.
+            for (const auto& [dx, dy] : {std::pair{48, 0}, std::pair{-48, 0}, std::pair{0, 48}, std::pair{0, -48}}) {
+                EXPECT_TRUE(rendertest::NearColour(Pixel(x + dx, y + dy), WALL_RED, 8)) << kind.name << " at " << angle;
+            }
+            // Beyond the sprite nothing of it.
+            EXPECT_TRUE(rendertest::NearColour(Pixel(x + 70, y), WALL_RED, 8)) << kind.name;
+        }
     }
 }
 
