@@ -278,9 +278,15 @@ TEST_F(WeaponDrawing, BombsMissilesAndMinesShowTheirOwnPictureTurnedAndBlended)
             const int leftY = angle == 0.0f ? -20 : 0;
             EXPECT_TRUE(rendertest::NearColour(Pixel(x + leftX, y + leftY), kind.left, 8)) << kind.name << " at " << angle;
             EXPECT_TRUE(rendertest::NearColour(Pixel(x - leftX, y - leftY), kind.right, 8)) << kind.name << " at " << angle;
-            // Inside the picture's transparent border, 48 of its 64 half-width out.
-            for (const auto& [dx, dy] : {std::pair{48, 0}, std::pair{-48, 0}, std::pair{0, 48}, std::pair{0, -48}}) {
-                EXPECT_TRUE(rendertest::NearColour(Pixel(x + dx, y + dy), WALL_RED, 8)) << kind.name << " at " << angle;
+            // The picture fills the middle half of the 128-unit square; its
+            // transparent border, from 32 to 64 out, leaves the scene.
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                EXPECT_FALSE(rendertest::NearColour(Pixel(x + 24 * dx, y + 24 * dy), WALL_RED, 8))
+                    << kind.name << " at " << angle;
+                EXPECT_TRUE(rendertest::NearColour(Pixel(x + 40 * dx, y + 40 * dy), WALL_RED, 8))
+                    << kind.name << " at " << angle;
+                EXPECT_TRUE(rendertest::NearColour(Pixel(x + 56 * dx, y + 56 * dy), WALL_RED, 8))
+                    << kind.name << " at " << angle;
             }
             // Beyond the sprite nothing of it.
             EXPECT_TRUE(rendertest::NearColour(Pixel(x + 70, y), WALL_RED, 8)) << kind.name;
