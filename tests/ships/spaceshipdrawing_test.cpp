@@ -6,6 +6,7 @@
 #include "world/worldrendertest.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 #include <utility>
@@ -372,6 +373,90 @@ TEST_F(ShipDrawing, BurningHullQueuesAGlowEveryThirdFrameWithoutThrust)
         local.RenderMe();
         EXPECT_EQ(burning() - before, glows) << hitPoints << " hit points";
     }
+}
+
+// The newest animated glow, with every value checked against `expected`:
+// start x, y, size, alpha, red, green, blue, end x, y, size, alpha, red,
+// green, blue, frames.
+void ExpectNewestGlow(const std::array<float, 15>& expected, const char* what)
+{
+    const GlowFX::Glow& g = Singleton<GlowFX>::Instance().Glows().back();
+    const std::array<float, 15> seen = {g.startX,   g.startY, g.startSize, g.startAlpha, g.startRed,
+                                        g.startGreen, g.startBlue, g.endX,  g.endY,      g.endSize,
+                                        g.endAlpha, g.endRed, g.endGreen,  g.endBlue,   g.frames};
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_NEAR(seen[k], expected[k], 1e-3) << what << ", value " << k;
+    }
+}
+
+// A scout (96 by 96) at 5 of its 100 hit points burns: the glow's every value
+// at the ends of its ranges.
+TEST_F(ShipDrawing, BurningHullGlowSpansItsRanges)
+{
+    Data().glowsEnabled = true;
+    SpaceShip local = Local(SHIP_SCOUT);
+    SetHitPoints(local, 5);
+    while (local.GetFrameCounter() % 3 != 0) {
+        local.UpdateMe();
+    }
+    LookAt(local);
+    const float x = X(local);
+    const float y = Y(local);
+    const int M = RandomSource::RANDOM_MAX;
+    RandomSource::Script({0, M, 0, M, 0, M, 0, M, 0, M});
+    local.RenderMe();
+    RandomSource::ClearScript();
+    ExpectNewestGlow({x - 28.8f, y + 28.8f, 9.6f, 1.0f, 1.0f, 0.3f, 0.0f, x + 115.2f, y - 115.2f, 57.6f, 0.0f, 0.8f,
+                      0.6f, 0.0f, 16.0f},
+                     "burning hull");
+}
+
+// A thrusting scout at 35 of its 100 hit points trails smoke from its
+// engine, half a hull behind it, in every fourth frame only.
+TEST_F(ShipDrawing, DamagedEngineSmokesEveryFourthFrameWhileThrusting)
+{
+    Data().glowsEnabled = true;
+    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
+    Data().keyBindings.fill(0);
+    constexpr int FORWARD_KEY = 'W';
+    Data().keyBindings[KEY_FORWARDS] = FORWARD_KEY;
+    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+    input.keys[FORWARD_KEY] = true;
+
+    SpaceShip local = Local(SHIP_SCOUT);
+    SetHitPoints(local, 35);
+    const int M = RandomSource::RANDOM_MAX;
+    int smoked = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        local.UpdateMe();
+        ASSERT_TRUE(local.GetEngineOn());
+        LookAt(local);
+        const size_t before = Singleton<GlowFX>::Instance().Glows().size();
+        const bool smokes = local.GetFrameCounter() % 4 == 0;
+        RandomSource::Script({0, M, 0, M, 0, M});
+        local.RenderMe();
+        RandomSource::ClearScript();
+        EXPECT_EQ(Singleton<GlowFX>::Instance().Glows().size(), before + (smokes ? 1 : 0));
+        if (!smokes) {
+            continue;
+        }
+        ++smoked;
+        float x = 0.0f;
+        float y = 0.0f;
+        float heading = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        local.GetPosition(x, y, heading, vx, vy);
+        const double radians = heading * 3.141592653589793 / 180.0;
+        const float engineX = static_cast<float>(x - std::cos(radians) * 48.0);
+        const float engineY = static_cast<float>(y + std::sin(radians) * 48.0);
+        ExpectNewestGlow({engineX, engineY, 38.4f, 1.0f, 1.0f, 0.0f, 0.0f, engineX + 72.0f, engineY - 72.0f, 48.0f, 0.0f,
+                          1.0f, 0.0f, 0.0f, 24.0f},
+                         "engine smoke");
+    }
+    EXPECT_GE(smoked, 3);
+    input.keys[FORWARD_KEY] = false;
+    Data().keyBindings = savedBindings;
 }
 
 TEST_F(ShipDrawing, ThrustingShipGetsItsEngineGlowBehindIt)
