@@ -5,6 +5,7 @@
 #include "spaceship_fixture.h"
 #include "world/worldrendertest.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -313,6 +314,20 @@ TEST_F(ShipDrawing, NameTagFloatsAboveALivingShip)
     graphics.ClearScreen();
     bot.PrintName();
     ASSERT_FALSE(surface.IsBlank());
+    // The pen sits a quarter hull width left of the centre and half a hull
+    // plus 40 above it: the tag's lowest row and first column.
+    int lowest = -1;
+    int leftmost = WIDTH;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            if (Lit(x, y)) {
+                lowest = std::max(lowest, y);
+                leftmost = std::min(leftmost, x);
+            }
+        }
+    }
+    EXPECT_NEAR(lowest, CENTRE_Y - 64 - 40, 2);
+    EXPECT_NEAR(leftmost, CENTRE_X - 32, 2);
     // Nothing at or below the hull's top edge.
     for (int y = CENTRE_Y - 64; y < HEIGHT; y += 4) {
         for (int x = 0; x < WIDTH; x += 4) {
