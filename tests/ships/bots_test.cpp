@@ -241,6 +241,13 @@ TEST_F(WingmanTest, MatchedNearItsPlaceItOnlyTurnsToTheLeader)
     const Flags f = Run(wingman, BOT, x, y, 0.0f);
     EXPECT_TRUE(f.forwards);
     EXPECT_EQ(f.left, f.right);
+
+    // Climbing at 2 while the leader keeps level: the difference points
+    // straight down the screen, heading 270, and a wingman facing it thrusts.
+    Place(BOT, x, y, true, 270.0f, 2.0f, -2.0f);
+    const Flags down = Run(wingman, BOT, x, y, 270.0f);
+    EXPECT_TRUE(down.forwards);
+    EXPECT_EQ(down.left, down.right);
 }
 
 }  // namespace
