@@ -501,7 +501,9 @@ TEST_F(ShipDrawing, ThrustingShipGetsItsEngineGlowBehindIt)
     EXPECT_GE(glow.size, 40.0f);
     EXPECT_LE(glow.size, 64.0f);
     EXPECT_FLOAT_EQ(glow.alpha, 0.8f);
+    EXPECT_FLOAT_EQ(glow.red, 1.0f);
     EXPECT_FLOAT_EQ(glow.green, 0.2f);
+    EXPECT_FLOAT_EQ(glow.blue, 0.0f);
     EXPECT_EQ(glow.kind, 0);
 }
 

@@ -122,6 +122,20 @@ TEST_F(ShipOnline, OnlyTheOwnShipTalksToTheHost)
     EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
 }
 
+// Each hull announces its own chassis row and team to the host.
+TEST_F(ShipOnline, OwnShipAnnouncesItsChassisAndTeam)
+{
+    for (const int chassis : {SHIP_SCOUT, SHIP_BOMBER}) {
+        Pool().ResetPool();
+        const SpaceShip local = Local(chassis);
+        const auto create = loopback::ReceiveAs<NetworkPool::CreatePlayerPacket>(host, MSG_CREATE_PLAYER);
+        ASSERT_TRUE(create);
+        EXPECT_EQ(create->chassisType, chassis);
+        EXPECT_EQ(create->team, local.GetTeam());
+        EXPECT_EQ(create->name, "Pilot");
+    }
+}
+
 // What the host got from one frame, in whatever order the two arrived.
 struct FrameMessages {
     std::optional<NetworkPool::PlayerControlPacket> control;

@@ -11,6 +11,7 @@
 #include "ships/explosionmanager.h"
 #include "ships/launcherrules.h"
 #include "ships/weapon.h"
+#include "world/glowfx.h"
 #include "world/glowmanager.h"
 
 #include <functional>
@@ -215,6 +216,49 @@ TEST_F(WeaponDrawing, MissileExhaustFlameSitsHalfASizeBehind)
         EXPECT_FLOAT_EQ(glow.red, 1.0f);
         EXPECT_FLOAT_EQ(glow.green, 0.2f);
         EXPECT_FLOAT_EQ(glow.blue, 0.0f);
+    }
+}
+
+// A glowing bomb puffs when its lifetime is a multiple of 6: from twice its
+// size at its centre to three times, 0.05 x 16 of its speed behind it, turned
+// by two draws between 90 and -90 degrees.
+TEST_F(WeaponDrawing, GlowingBombPuffsBehindItself)
+{
+    const struct {
+        float angle;
+        int turnXDraw;
+        int turnYDraw;
+        float endDx;
+        float endDy;
+    } cases[] = {
+        {0.0f, 0, 0, 0.0f, 80.0f},
+        {90.0f, 0, weaponstest::RANDOM_MAX, 80.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        weaponstest::Flight flight;
+        flight.x = SHOT_X;
+        flight.y = SHOT_Y;
+        flight.lifetime = 48;
+        flight.glow = true;
+        flight.angle = c.angle;
+        Bomb bomb;
+        weaponstest::Launch(bomb, flight);
+        const size_t before = Singleton<GlowFX>::Instance().Glows().size();
+        RandomSource::Script({c.turnXDraw, c.turnYDraw});
+        bomb.RenderMe();
+        RandomSource::ClearScript();
+        const std::vector<GlowFX::Glow>& glows = Singleton<GlowFX>::Instance().Glows();
+        ASSERT_EQ(glows.size(), before + 1) << c.angle;
+        const GlowFX::Glow& puff = glows.back();
+        EXPECT_FLOAT_EQ(puff.startX, SHOT_X);
+        EXPECT_FLOAT_EQ(puff.startY, SHOT_Y);
+        EXPECT_FLOAT_EQ(puff.startSize, 16.0f);
+        EXPECT_FLOAT_EQ(puff.startAlpha, 1.0f);
+        EXPECT_NEAR(puff.endX - SHOT_X, c.endDx, 1e-3) << c.angle;
+        EXPECT_NEAR(puff.endY - SHOT_Y, c.endDy, 1e-3) << c.angle;
+        EXPECT_FLOAT_EQ(puff.endSize, 24.0f);
+        EXPECT_FLOAT_EQ(puff.endAlpha, 0.0f);
+        EXPECT_FLOAT_EQ(puff.frames, 16.0f);
     }
 }
 
