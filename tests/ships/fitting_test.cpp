@@ -114,6 +114,8 @@ TEST_F(FittingTest, BotLoadoutFollowsWorthAndScriptedDraws)
         {0, std::deque<int>(14, 0), {9, 9, 9, 9}, 3, 9, 3, {4, 4, 4}, {4, 4, 4}, 4},
         {750, {0, M, 0, 0, 0, 0, M, 0, 0, M, 0, 0, 0, M}, {9, 10, 9, 9}, 3, 9, 4, {4, 4, 5}, {4, 4, 4}, 5},
         {1999, std::deque<int>(14, 16383), {9, 9, 9, 9}, 3, 9, 3, {4, 4, 4}, {4, 4, 4}, 4},
+        // The lowest draw takes the whole part of half the steps: 8 steps of guns give position 4.
+        {16000, std::deque<int>(14, 0), {13, 13, 13, 13}, 5, 11, 5, {5, 5, 5}, {4, 4, 4}, 4},
         {8000,
          {0, M, 16383, 32766, 0, M, 16384, 0, M, 16383, 0, 0, 0, 0},
          {11, 14, 12, 13},
