@@ -197,8 +197,10 @@ TEST_F(FiringTest, LiveFireLeavesEveryMountOfEveryHull)
             }
             for (int slot = 0; slot < static_cast<int>(mounts.size()); ++slot) {
                 const auto [x, y] = LastPosition(hull, kind, slot);
-                EXPECT_NEAR(x, OPEN_X - mounts[slot].first, 0.01f) << "hull " << h.chassis << " kind " << kind << " slot " << slot;
-                EXPECT_NEAR(y, OPEN_Y + mounts[slot].second, 0.01f) << "hull " << h.chassis << " kind " << kind << " slot " << slot;
+                EXPECT_NEAR(x, OPEN_X - mounts[slot].first, 0.01f)
+                    << "hull " << h.chassis << " kind " << kind << " slot " << slot;
+                EXPECT_NEAR(y, OPEN_Y + mounts[slot].second, 0.01f)
+                    << "hull " << h.chassis << " kind " << kind << " slot " << slot;
             }
         }
     }

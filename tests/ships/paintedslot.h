@@ -18,8 +18,7 @@ public:
 
     // The border is `border` texels wide on every side; 0 paints the whole image.
     PaintedSlot(int slot, rendertest::Rgba colour, int border = 0)
-        : slot(slot),
-          name(Singleton<OrvaneGraphics>::Instance().Textures().TextureName(slot)),
+        : slot(slot), name(Singleton<OrvaneGraphics>::Instance().Textures().TextureName(slot)),
           saved(rendertest::ReadTexture(name))
     {
         std::vector<unsigned char> texels;
@@ -36,8 +35,7 @@ public:
 
     // Any picture: `texels` holds width x height RGBA values, rows from t = 0 up.
     PaintedSlot(int slot, int width, int height, const std::vector<unsigned char>& texels)
-        : slot(slot),
-          name(Singleton<OrvaneGraphics>::Instance().Textures().TextureName(slot)),
+        : slot(slot), name(Singleton<OrvaneGraphics>::Instance().Textures().TextureName(slot)),
           saved(rendertest::ReadTexture(name))
     {
         Upload(width, height, texels);

@@ -189,7 +189,7 @@ inline void ExpectRingTurnsFromTheRightOverTheTop(float x, float y)
         const float f = c.startRed;
         const float expected[] = {36.0f, 1.0f, 0.0f, 1.0f - f, 4.0f, 0.3f, 1.0f - f, 0.0f, f, 40.0f};
         const float seen[] = {glow->startSize, glow->startAlpha, glow->startGreen, glow->startBlue, glow->endSize,
-                              glow->endAlpha,  glow->endRed,     glow->endGreen,   glow->endBlue,  glow->frames};
+                              glow->endAlpha,  glow->endRed,     glow->endGreen,   glow->endBlue,   glow->frames};
         for (size_t k = 0; k < std::size(expected); ++k) {
             EXPECT_FLOAT_EQ(seen[k], expected[k]) << "value " << k << " of the glow at " << f;
         }

@@ -10,8 +10,8 @@
 
 namespace {
 
-using shiptest::ShipTest;
 using shiptest::ExpectRingTurnsFromTheRightOverTheTop;
+using shiptest::ShipTest;
 
 bool InRespawnArena(float value)
 {

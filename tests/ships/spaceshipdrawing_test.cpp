@@ -9,8 +9,8 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -396,9 +396,9 @@ TEST_F(ShipDrawing, BurningHullQueuesAGlowEveryThirdFrameWithoutThrust)
 void ExpectNewestGlow(const std::array<float, 15>& expected, const char* what)
 {
     const GlowFX::Glow& g = Singleton<GlowFX>::Instance().Glows().back();
-    const std::array<float, 15> seen = {g.startX,   g.startY, g.startSize, g.startAlpha, g.startRed,
-                                        g.startGreen, g.startBlue, g.endX,  g.endY,      g.endSize,
-                                        g.endAlpha, g.endRed, g.endGreen,  g.endBlue,   g.frames};
+    const std::array<float, 15> seen = {g.startX,     g.startY,    g.startSize, g.startAlpha, g.startRed,
+                                        g.startGreen, g.startBlue, g.endX,      g.endY,       g.endSize,
+                                        g.endAlpha,   g.endRed,    g.endGreen,  g.endBlue,    g.frames};
     for (size_t k = 0; k < expected.size(); ++k) {
         EXPECT_NEAR(seen[k], expected[k], 1e-3) << what << ", value " << k;
     }
@@ -465,8 +465,8 @@ TEST_F(ShipDrawing, DamagedEngineSmokesEveryFourthFrameWhileThrusting)
         const double radians = heading * 3.141592653589793 / 180.0;
         const float engineX = static_cast<float>(x - std::cos(radians) * 48.0);
         const float engineY = static_cast<float>(y + std::sin(radians) * 48.0);
-        ExpectNewestGlow({engineX, engineY, 38.4f, 1.0f, 1.0f, 0.0f, 0.0f, engineX + 72.0f, engineY - 72.0f, 48.0f, 0.0f,
-                          1.0f, 0.0f, 0.0f, 24.0f},
+        ExpectNewestGlow({engineX, engineY, 38.4f, 1.0f, 1.0f, 0.0f, 0.0f, engineX + 72.0f, engineY - 72.0f, 48.0f,
+                          0.0f, 1.0f, 0.0f, 0.0f, 24.0f},
                          "engine smoke");
     }
     EXPECT_GE(smoked, 3);

@@ -218,8 +218,7 @@ TEST_F(ShipOnline, ControlReportCarriesEachKeyInItsPlace)
     SpaceShip local = LocalAt(10);
     for (const auto& frame : frames) {
         for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
-            input.keys['A' + action] =
-                std::find(frame.held.begin(), frame.held.end(), action) != frame.held.end();
+            input.keys['A' + action] = std::find(frame.held.begin(), frame.held.end(), action) != frame.held.end();
         }
         float x = 0.0f;
         float y = 0.0f;
@@ -234,8 +233,8 @@ TEST_F(ShipOnline, ControlReportCarriesEachKeyInItsPlace)
         }
         const auto control = ReceiveFrame(host, 1).control;
         ASSERT_TRUE(control) << "keys " << frame.held[0];
-        const std::array<bool, 8> flags = {control->forwards,  control->backwards, control->turnLeft,
-                                           control->turnRight, control->fireGuns,  control->fireBombs,
+        const std::array<bool, 8> flags = {control->forwards,     control->backwards, control->turnLeft,
+                                           control->turnRight,    control->fireGuns,  control->fireBombs,
                                            control->fireMissiles, control->fireMines};
         EXPECT_EQ(flags, frame.flags) << "keys " << frame.held[0];
         EXPECT_EQ(control->x, x) << "keys " << frame.held[0];

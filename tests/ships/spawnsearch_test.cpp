@@ -48,8 +48,8 @@ TEST_F(SpawnSearch, RespawnProbesThePointTwoHundredFiftyAheadAndThreeHundredFift
 {
     SpaceShip local = Local();
     const ProbeCase cases[] = {
-        {0.0f, 0.0f, true},      {250.0f, 250.0f, true},  {-350.0f, -350.0f, true}, {-250.0f, -250.0f, false},
-        {350.0f, 350.0f, false}, {350.0f, 0.0f, false},   {0.0f, 350.0f, false},    {-350.0f, 0.0f, false},
+        {0.0f, 0.0f, true},      {250.0f, 250.0f, true},    {-350.0f, -350.0f, true}, {-250.0f, -250.0f, false},
+        {350.0f, 350.0f, false}, {350.0f, 0.0f, false},     {0.0f, 350.0f, false},    {-350.0f, 0.0f, false},
         {0.0f, -350.0f, false},  {-150.0f, -150.0f, false},
     };
     for (const ProbeCase& c : cases) {
@@ -71,8 +71,8 @@ TEST_F(SpawnSearch, FirstSpawnProbesSevenPointsThreeHundredFiftyAround)
 {
     SpaceShip local = Local();
     const ProbeCase cases[] = {
-        {0.0f, 0.0f, true},      {350.0f, 350.0f, true},   {-350.0f, -350.0f, true}, {350.0f, 0.0f, true},
-        {0.0f, 350.0f, true},    {-350.0f, 0.0f, true},    {0.0f, -350.0f, true},    {250.0f, 250.0f, false},
+        {0.0f, 0.0f, true},       {350.0f, 350.0f, true},   {-350.0f, -350.0f, true}, {350.0f, 0.0f, true},
+        {0.0f, 350.0f, true},     {-350.0f, 0.0f, true},    {0.0f, -350.0f, true},    {250.0f, 250.0f, false},
         {350.0f, -350.0f, false}, {-350.0f, 350.0f, false},
     };
     for (const ProbeCase& c : cases) {

@@ -15,8 +15,8 @@
 #include "world/glowmanager.h"
 
 #include <functional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -303,9 +303,30 @@ TEST_F(WeaponDrawing, BombsMissilesAndMinesShowTheirOwnPictureTurnedAndBlended)
         Rgba left;
         Rgba right;
     } kinds[] = {
-        {"bomb", [&](float angle) { Bomb bomb; flight.angle = angle; weaponstest::Launch(bomb, flight); bomb.RenderMe(); }, BLUE, GREEN},
-        {"missile", [&](float angle) { Missle missle; flight.angle = angle; weaponstest::Launch(missle, flight); missle.RenderMe(); }, GREEN, YELLOW},
-        {"mine", [&](float angle) { Mine mine; flight.angle = angle; weaponstest::Launch(mine, flight); mine.RenderMe(); }, YELLOW, MAGENTA},
+        {"bomb",
+         [&](float angle) {
+             Bomb bomb;
+             flight.angle = angle;
+             weaponstest::Launch(bomb, flight);
+             bomb.RenderMe();
+         },
+         BLUE, GREEN},
+        {"missile",
+         [&](float angle) {
+             Missle missle;
+             flight.angle = angle;
+             weaponstest::Launch(missle, flight);
+             missle.RenderMe();
+         },
+         GREEN, YELLOW},
+        {"mine",
+         [&](float angle) {
+             Mine mine;
+             flight.angle = angle;
+             weaponstest::Launch(mine, flight);
+             mine.RenderMe();
+         },
+         YELLOW, MAGENTA},
     };
     const int x = static_cast<int>(SHOT_X);
     const int y = static_cast<int>(SHOT_Y);
@@ -320,8 +341,10 @@ TEST_F(WeaponDrawing, BombsMissilesAndMinesShowTheirOwnPictureTurnedAndBlended)
             // The heading's left-hand side: above at angle 0 (y grows downwards), left at 90.
             const int leftX = angle == 0.0f ? 0 : -20;
             const int leftY = angle == 0.0f ? -20 : 0;
-            EXPECT_TRUE(rendertest::NearColour(Pixel(x + leftX, y + leftY), kind.left, 8)) << kind.name << " at " << angle;
-            EXPECT_TRUE(rendertest::NearColour(Pixel(x - leftX, y - leftY), kind.right, 8)) << kind.name << " at " << angle;
+            EXPECT_TRUE(rendertest::NearColour(Pixel(x + leftX, y + leftY), kind.left, 8))
+                << kind.name << " at " << angle;
+            EXPECT_TRUE(rendertest::NearColour(Pixel(x - leftX, y - leftY), kind.right, 8))
+                << kind.name << " at " << angle;
             // The picture fills the middle half of the 128-unit square; its
             // transparent border, from 32 to 64 out, leaves the scene.
             for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
