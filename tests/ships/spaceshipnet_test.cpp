@@ -136,6 +136,25 @@ TEST_F(ShipOnline, OwnShipAnnouncesItsChassisAndTeam)
     }
 }
 
+// An engine fitted to a remote pilot's copy, as his machine announced it, is
+// not announced back; the engine the own pilot buys is, with its row.
+TEST_F(ShipOnline, OnlyTheOwnPilotsEngineIsAnnounced)
+{
+    SpaceShip local = LocalAt(10);
+    SpaceShip remote = Remote();
+    Record(remote.GetPlayerIndex()).pendingEngineNumber = 9;
+    remote.UpdateMe();
+    ASSERT_EQ(remote.GetItems(ITEM_ENGINE), std::vector<int>{9});
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+
+    // The match runs a frame of the own ship under the shop before any purchase.
+    local.UpdateMe();
+    local.BuyItem(ITEM_ENGINE, 7, 0, 0);
+    const auto engine = loopback::ReceiveAs<NetworkPool::UpdatePlayerWeaponPacket>(host, MSG_UPDATE_PLAYER_WEAPON);
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->engineNumber, 7);
+}
+
 // What the host got from one frame, in whatever order the two arrived.
 struct FrameMessages {
     std::optional<NetworkPool::PlayerControlPacket> control;
