@@ -289,6 +289,31 @@ TEST_F(PlayerPoolTest, GridWalkCoversTheThreeByThreeBucketsAroundThePoint)
     EXPECT_TRUE(Near(x, y + 2.5f * bucketHeight).empty());
 }
 
+// The grid reaches 500 units beyond the arena on every side; a point in
+// the second bucket from an edge still reads the buckets along that edge.
+TEST_F(PlayerPoolTest, GridWalkReachesTheBucketsAlongTheGridsEdges)
+{
+    struct Case {
+        float shipX;
+        float shipY;
+        float queryX;
+        float queryY;
+    };
+    // Buckets are 41000 / 196 units: about -500 to -291 for the first, 40291 to 40500 for the last.
+    const Case cases[] = {
+        {-400.0f, -400.0f, -200.0f, -200.0f},
+        {40400.0f, 40400.0f, 40200.0f, 40200.0f},
+        {-400.0f, 40400.0f, -200.0f, 40200.0f},
+        {40400.0f, -400.0f, 40200.0f, -200.0f},
+    };
+    for (const Case& c : cases) {
+        pool.ResetPool();
+        const int index = AddShip("edge", true, false, c.shipX, c.shipY);
+        pool.ScrollBuckets();
+        EXPECT_EQ(Near(c.queryX, c.queryY), std::vector<int>{index}) << c.shipX << ", " << c.shipY;
+    }
+}
+
 TEST_F(PlayerPoolTest, RemovingBotsKeepsRemotePilotsAndTheIndicesThatNameThem)
 {
     AddShip("local", false);
@@ -354,6 +379,7 @@ TEST_F(PlayerPoolTest, GridWalkSkipsIndicesTheRegistryNoLongerHolds)
     world.FindClampedBucket(3000, 3000, column, row);
     world.playerBuckets[column][row].push_back(7);
     world.playerBuckets[column][row].push_back(-1);
+    world.playerBuckets[column][row].push_back(1);
 
     EXPECT_EQ(Near(3000, 3000), std::vector<int>{0});
 }

@@ -5,6 +5,7 @@
 #include "worldrendertest.h"
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 using worldtest::WorldRenderTest;
@@ -155,6 +156,27 @@ TEST_F(StarfieldTest, StarsDriftAgainstTheCameraAndTrailBackToWhereTheyWere)
     const Corner last = CentreOf(stars, Starfield::TRAIL_COPIES);
     EXPECT_NEAR(last.x, startX, 1e-3f);
     EXPECT_NEAR(last.y, startY, 1e-3f);
+}
+
+// A camera move of exactly 300 units on either axis is still flight: the
+// star drifts and streaks, and nothing is drawn anew.
+TEST_F(StarfieldTest, AMoveOfExactlyThreeHundredIsFlightNotAJump)
+{
+    for (const auto& [dx, dy] : {std::pair{300.0f, 0.0f}, std::pair{0.0f, -300.0f}, std::pair{-300.0f, 300.0f}}) {
+        MakeOneStar(MIDDLE, MIDDLE, 0, TOP);
+        const float startX = stars.StarX(0);
+        const float startY = stars.StarY(0);
+        const float speed = stars.StarSpeed(0);
+        MoveCamera(dx, dy);
+        RandomSource::Script({0, 0, 0, 0});
+        stars.UpdateMe();
+
+        EXPECT_NEAR(stars.StarX(0), startX - dx * speed * 0.5f, 1e-3f) << dx << ", " << dy;
+        EXPECT_NEAR(stars.StarY(0), startY - dy * speed * 0.5f, 1e-3f) << dx << ", " << dy;
+        const Corner last = CentreOf(stars, Starfield::TRAIL_COPIES);
+        EXPECT_NEAR(last.x, startX, 1e-3f) << dx << ", " << dy;
+        EXPECT_NEAR(last.y, startY, 1e-3f) << dx << ", " << dy;
+    }
 }
 
 struct EdgeCase {
