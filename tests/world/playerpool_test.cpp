@@ -166,6 +166,18 @@ TEST_F(PlayerPoolTest, AddGuidAlwaysGivesEntryZeroTheLocalGuid)
     EXPECT_EQ(Record(remote).guid, 99.0);
 }
 
+// A pilot registered again in his old place may stay silent as long as a new one.
+TEST_F(PlayerPoolTest, RegisteringAgainAtAnIndexGivesAFullConnectionCountdown)
+{
+    AddShip("local", false);
+    const int remote = AddShip("remote", false, true, 1000.0f, 1000.0f, 777.0);
+    Record(remote).connectionCountdown = 1;
+
+    EXPECT_EQ(pool.AddPlayerAt(remote, 128.0f, 128.0f, remote, "again", false, true, SHIP_FIGHTER), remote);
+    EXPECT_EQ(Record(remote).name, "again");
+    EXPECT_EQ(Record(remote).connectionCountdown, 400);
+}
+
 TEST_F(PlayerPoolTest, ErasePlayerKeepsIndices)
 {
     AddShip("local", false);

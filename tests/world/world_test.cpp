@@ -353,6 +353,11 @@ TEST_F(WorldMap, AHeadingReflectsOffTheFaceItStruck)
         {1500, 900, 1500, 990, 270, 90},    // flying down into the top face
         {1500, 2100, 1500, 2010, 90, 270},  // flying up into the bottom face
         {900, 1300, 990, 1350, 330, 210},   // glancing off the left face
+        // From a box already pressed against a face: its centre decides.
+        {980, 1500, 990, 1500, 0, 180},
+        {2020, 1500, 2010, 1500, 180, 0},
+        {1500, 980, 1500, 990, 270, 90},
+        {1500, 2020, 1500, 2010, 90, 270},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(world.RectangleVSWorld(c.toX, c.toY, 64, 64));
