@@ -14,6 +14,7 @@
 #include "ships/explosionmanager.h"
 #include "support/tempfolder.h"
 #include "world/eventlog.h"
+#include "world/glowfx.h"
 #include "world/maingame.h"
 #include "world/playerpool.h"
 
@@ -31,6 +32,8 @@ constexpr double LOCAL_GUID = 4321.0;
 constexpr uint32_t SEED = 20261214;
 constexpr float ARENA_SIZE = 40000.0f;
 constexpr int DEFAULT_BOTS = 45;
+// Longer than any glow the game starts.
+constexpr int GLOW_RUN_OUT_FRAMES = 1000;
 
 template <typename Base> class MatchTestOn : public Base {
 protected:
@@ -54,6 +57,11 @@ protected:
         while (std::any_of(explosions.Explosions().begin(), explosions.Explosions().end(),
                            [](const ExplosionManager::Explosion& explosion) { return explosion.active; })) {
             explosions.UpdateMe();
+        }
+        // A list left full of running glows by an earlier match would drop every new one.
+        GlowFX& glows = Singleton<GlowFX>::Instance();
+        for (int frame = 0; frame < GLOW_RUN_OUT_FRAMES && AnyGlowRuns(glows); ++frame) {
+            glows.UpdateFrames();
         }
         const std::filesystem::path map = gameFolder.Path(MainGame::MAP_FILE);
         std::filesystem::create_directories(map.parent_path());
@@ -114,6 +122,12 @@ protected:
     static void HoldKey(int action)
     {
         Singleton<OrvaneInput>::Instance().keys[static_cast<size_t>(Data().keyBindings[action])] = true;
+    }
+
+    static bool AnyGlowRuns(const GlowFX& glows)
+    {
+        return std::any_of(glows.Glows().begin(), glows.Glows().end(),
+                           [](const GlowFX::Glow& glow) { return glow.frames > glow.frame; });
     }
 
     static GlobalGameData& Data() { return Singleton<GlobalGameData>::Instance(); }
