@@ -93,23 +93,33 @@ TEST_F(MatchTest, DefaultMatchFightsForTenThousandFramesInsideTheArena)
     EXPECT_GT(std::count_if(colours.begin(), colours.end(), IsKillColour), 0);
 }
 
-// Advanced but never drawn, as in the ship shop: finished glows are never
-// let go by a drawing step, so only the bound stops the list.
+// Advanced but never drawn, as in the ship shop: once a glow has been
+// appended, finished glows are never let go by a drawing step, so only the
+// bound stops the list. How many glows a match makes depends on how its
+// fights go, so it runs until the list is full and a while longer.
 TEST_F(MatchTest, MatchRunWithoutDrawsKeepsTheGlowListBounded)
 {
     StartMatch();
     Launch();
     Data().gameState = GS_CONFIGURE_SHIP_MENU;
-    const GlowFX& glows = Singleton<GlowFX>::Instance();
+    // Slots left by earlier matches are taken first; then the list grows.
+    GlowFX& glows = Singleton<GlowFX>::Instance();
+    const size_t left = glows.Glows().size();
+    while (left < GlowFX::MAX_GLOWS && glows.Glows().size() == left) {
+        glows.AddGlowNoCheck(0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1);
+    }
     size_t largest = 0;
-    for (int frame = 0; frame < LONG_MATCH_FRAMES; ++frame) {
+    int framesAfterFull = 0;
+    for (int frame = 0; frame < 10 * LONG_MATCH_FRAMES && framesAfterFull < LONG_MATCH_FRAMES; ++frame) {
         if (!game.LocalShip().IsAlive()) {
             game.RespawnPlayer();
         }
         game.UpdateMe();
         largest = std::max(largest, glows.Glows().size());
+        framesAfterFull += largest == GlowFX::MAX_GLOWS ? 1 : 0;
     }
     EXPECT_EQ(largest, GlowFX::MAX_GLOWS);
+    EXPECT_EQ(framesAfterFull, LONG_MATCH_FRAMES);
 }
 
 }  // namespace
