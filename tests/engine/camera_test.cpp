@@ -164,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                       VisibilityCase{0, -56, false, true}, VisibilityCase{390, 0, false, true},
                       VisibilityCase{405, 0, false, true}, VisibilityCase{406, 0, false, false},
                       VisibilityCase{410, 0, false, false}, VisibilityCase{0, -405, false, true},
-                      VisibilityCase{0, 410, false, false}, VisibilityCase{-400, 400, false, true}));
+                      VisibilityCase{0, 410, false, false}, VisibilityCase{-400, 400, false, true},
+                      VisibilityCase{0, -55, true, true}, VisibilityCase{0, 56, false, true},
+                      VisibilityCase{0, 405, false, true}, VisibilityCase{0, 406, false, false},
+                      VisibilityCase{-405, 0, false, true}, VisibilityCase{-406, 0, false, false}));
 
 TEST_F(CameraTest, LargeObjectAroundTheCameraIsInFrame)
 {

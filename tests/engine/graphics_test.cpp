@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Headings, HeadingTest,
                                            HeadingCase{270, 0, 48}, HeadingCase{45, 38, -38},
                                            HeadingCase{-45, 38, 38}));
 
-enum class Blend { OFF, ALPHA, ADDITIVE };
+// The OFF_AFTER cases switch blending on and then off again before the draw.
+enum class Blend { OFF, ALPHA, ADDITIVE, OFF_AFTER_ALPHA, OFF_AFTER_ADDITIVE };
 
 struct BlendCase {
     Blend blend;
@@ -131,6 +132,14 @@ TEST_P(BlendTest, GreenOverRedMixesByTheBlendMode)
     case Blend::ADDITIVE:
         graphics.AdditiveTransparencyOn();
         break;
+    case Blend::OFF_AFTER_ALPHA:
+        graphics.TransparencyOn();
+        graphics.TransparencyOff();
+        break;
+    case Blend::OFF_AFTER_ADDITIVE:
+        graphics.AdditiveTransparencyOn();
+        graphics.TransparencyOff();
+        break;
     }
     graphics.DrawQuadColored(512, 384, 100, 100, 0, 0, 1, 0, GetParam().alpha);
     graphics.TransparencyOff();
@@ -143,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, BlendTest,
                                            BlendCase{Blend::ALPHA, 0.5f, {128, 128, 0}},
                                            BlendCase{Blend::ALPHA, 1.0f, {0, 255, 0}},
                                            BlendCase{Blend::ADDITIVE, 0.5f, {255, 128, 0}},
-                                           BlendCase{Blend::ADDITIVE, 0.25f, {255, 64, 0}}));
+                                           BlendCase{Blend::ADDITIVE, 0.25f, {255, 64, 0}},
+                                           BlendCase{Blend::OFF_AFTER_ALPHA, 0.5f, {0, 255, 0}},
+                                           BlendCase{Blend::OFF_AFTER_ADDITIVE, 0.25f, {0, 255, 0}}));
 
 TEST_F(GraphicsTest, SemiTransparentQuadFadesTheImage)
 {

@@ -321,6 +321,23 @@ TEST_F(StartUpSoundTest, SixSoundsLoadInOrderWithTheirVolumes)
     }
 }
 
+// Each weapon's sound is its own file: with only that file missing, only its number stays silent.
+TEST_F(StartUpSoundTest, EachSoundNumberPlaysItsOwnFile)
+{
+    for (int missing = 0; missing < SOUND_COUNT; ++missing) {
+        const std::string path = folder.Path(SOUND_FILES[missing].path);
+        std::filesystem::rename(path, path + ".away");
+        const int first = audio.SoundCount();
+        engine.LoadSounds();
+        std::filesystem::rename(path + ".away", path);
+
+        for (int id = 0; id < SOUND_COUNT; ++id) {
+            EXPECT_EQ(audio.SoundLoaded(first + id), id != missing)
+                << "without " << SOUND_FILES[missing].path << ", sound " << id;
+        }
+    }
+}
+
 TEST_F(StartUpSoundTest, MusicTrackOpens)
 {
     const int first = audio.MusicCount();

@@ -105,6 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"A\nB", {112, 142}, {127, 160}}, TextCase{"\x7f" "A", {112, 127}, {145}},
                       TextCase{std::string("A\0B", 3), {112}, {142}}, TextCase{"\xe9\x01", {}, {112}}));
 
+// Wrapped text measures a line by the pen moves its glyphs would make.
+TEST_F(TextTest, TextWidthIsThePenMoveOfTheDrawnGlyphs)
+{
+    BuildFont(40, 60);
+
+    EXPECT_FLOAT_EQ(OrvaneGraphics::TextWidth("AB"), 75.0f);
+    EXPECT_FLOAT_EQ(OrvaneGraphics::TextWidth("A B"), 87.0f);
+    EXPECT_FLOAT_EQ(OrvaneGraphics::TextWidth("\x7f" "A"), 45.0f);
+    EXPECT_FLOAT_EQ(OrvaneGraphics::TextWidth("A\xe9\x01\n" "B"), 75.0f);
+    EXPECT_FLOAT_EQ(OrvaneGraphics::TextWidth(std::string("A\0B", 3)), 30.0f);
+    EXPECT_FLOAT_EQ(OrvaneGraphics::TextWidth(""), 0.0f);
+}
+
 TEST_F(TextTest, GlyphBoxIsTwentyFourUnitsAboveThePen)
 {
     BuildFont(40, 60);
