@@ -218,4 +218,104 @@ TEST_F(ConfigureShipMenuText, ComponentSlotPageNamesTheComponentAndShowsNoShip)
     EXPECT_TRUE(ShowsImage(512, 540, TEX_SHIP_CONFIG_BACKGROUND));
 }
 
+// The welcome page's text, wrapped at the shop's width with every character
+// 12 units wide, line by line 16 units apart from the top of the page.
+TEST_F(ConfigureShipMenuText, WelcomePageReadsTheWholeWelcomeText)
+{
+    const std::vector<std::string> lines = {
+        " Welcome to the ship configuration menu! Please click on a tab to choose which",
+        " part of your ship you want upgrade.",
+        "",
+        " Ship components -",
+        " Power plants affect how fast your energy is regained, so they are vital to",
+        " maintain constant weapons fire and shielding from enemy bullets.",
+        " Energy storage units let you store more excess energy, so you can have longer",
+        " bursts of heavy weapons fire or take harder hits.",
+        " Engines affect not only your max speed, but your acceleration (maneuverability,",
+        " basically) and turning speed as well.",
+        "",
+        " Weapons -",
+        " Forward guns fire with Z and are great for draining an enemy down.",
+        " Energy bombs fire with X and are great for destroying enemies after they've been",
+        " hit a few times.",
+        " Missiles fire with C and are good for firing anytime.",
+        " Mines Drop with V and can help discourage those chasing you.",
+        "",
+        " Keyboard Controls (you can switch between keyboard and mouse in the options",
+        " menu) -",
+        " Left arrow - turn left.",
+        " Right arrow - turn right. ",
+        " Up arrow - accelerate.",
+        " Down arrow - deccelerate, and back up.",
+        "",
+        " Mouse Controls -",
+        " Mouse cursor movement - the ship turns to face towards the mouse cursor.",
+        " Left mouse - accelerate",
+        " Right mouse - deccelerate, or back up.",
+        "",
+        "",
+        " Happy hunting!",
+        "",
+    };
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    Render(NOWHERE);
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(ShowsText(20.0f, 545.0f - 16.0f * static_cast<float>(i), lines[i], WHITE)) << i;
+    }
+}
+
+struct ButtonPlace {
+    const char* name;
+    int image;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Every control's picture reaches to each of its edges: the tabs lie side
+// by side, so a wrong width or place shows a neighbour's picture there.
+TEST_F(ConfigureShipMenuText, ControlsFillTheirRectangles)
+{
+    const std::vector<ButtonPlace> tabs = {
+        {"power plants", TEX_TAB_POWER_PLANT, 96, 181, 156, 22},
+        {"energy stores", TEX_TAB_ENERGY_STORAGE, 271, 181, 193, 22},
+        {"engines", TEX_TAB_ENGINE, 414, 181, 94, 22},
+        {"forward guns", TEX_TAB_FORWARD_GUNS, 547, 181, 172, 22},
+        {"energy bombs", TEX_TAB_ENERGY_BOMBS, 723, 181, 179, 22},
+        {"missiles", TEX_TAB_MISSLES, 865, 181, 105, 22},
+        {"mines", TEX_TAB_MINES, 959, 181, 84, 22},
+        {"return", TEX_BTN_RETURN, 115, 110, 198, 31},
+    };
+    const std::vector<ButtonPlace> confirm = {
+        {"yes", TEX_BTN_YES, 281, 672, 50, 26},
+        {"no", TEX_BTN_NO, 743, 672, 50, 26},
+    };
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    shop.Click(Tab(TAB_FORWARD_GUNS));
+    shop.Click(Offer(0));
+    ASSERT_EQ(shop.menu.GetPage(), SHOP_CONFIRM_WEAPON);
+    Render(NOWHERE);
+
+    std::vector<ButtonPlace> all = tabs;
+    all.insert(all.end(), confirm.begin(), confirm.end());
+    for (const ButtonPlace& b : all) {
+        SCOPED_TRACE(b.name);
+        const int left = b.x - b.width / 2;
+        const int right = b.x + (b.width + 1) / 2;
+        const int top = b.y - b.height / 2;
+        const int bottom = b.y + (b.height + 1) / 2;
+        // Near the bottom edge, clear of the question drawn over the middle of No.
+        EXPECT_TRUE(ShowsImage(left + 2, bottom - 3, b.image));
+        EXPECT_TRUE(ShowsImage(right - 3, bottom - 3, b.image));
+        EXPECT_TRUE(ShowsImage(b.x, top + 2, b.image));
+        EXPECT_TRUE(ShowsImage(b.x, bottom - 3, b.image));
+        EXPECT_FALSE(ShowsImage(b.x, top - 3, b.image));
+        EXPECT_FALSE(ShowsImage(b.x, bottom + 2, b.image));
+    }
+    EXPECT_FALSE(ShowsImage(15, 181, TEX_TAB_POWER_PLANT));
+    EXPECT_FALSE(ShowsImage(1003, 181, TEX_TAB_MINES));
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -500,6 +501,63 @@ TEST_F(GameTest, CrosshairIsA32PixelSquareOnTheMouseAndLeavesBlendingOff)
         EXPECT_EQ(Pixel(x, y), BLACK) << x << ", " << y;
     }
     EXPECT_FALSE(overlaytest::BlendingIsOn());
+}
+
+// A new match on another hull: the shop opens on the slot page it was left
+// on, built again from the ship now flying, a bomber's two gun slots where
+// the fighter had four.
+TEST_F(GameTest, EnteringTheShopRebuildsItsPageFromThePresentShip)
+{
+    const auto slotRowShown = [this](int slot) {
+        const float textY = 485.0f - 24.0f * static_cast<float>(slot + 1);
+        return ShowsImage(30, GlyphRow(textY), TEX_FONT);
+    };
+    Data().startingChassis = SHIP_FIGHTER;
+    StartMatch();
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{547, 181}, {30, 255}, {281, 672}}) {
+        uitest::ClickAt(x, y);
+        RunFrame();
+    }
+    input.mouseX = MOUSE_X;
+    input.mouseY = MOUSE_Y;
+    RunFrame();
+    for (int slot = 0; slot < 4; ++slot) {
+        ASSERT_TRUE(slotRowShown(slot)) << slot;
+    }
+
+    overlaytest::ClickListRow(input, 0.0f, 668.0f, 5);
+    RunFrameIn(GS_RESPAWN_SCREEN);
+    ASSERT_EQ(Data().gameState, GS_ROOT_MENU);
+    Data().startingChassis = SHIP_BOMBER;
+    input.mouseX = MOUSE_X;
+    input.mouseY = MOUSE_Y;
+    StartMatch();
+    RunFrame();
+
+    EXPECT_TRUE(slotRowShown(0));
+    EXPECT_TRUE(slotRowShown(1));
+    EXPECT_FALSE(slotRowShown(2));
+    EXPECT_FALSE(slotRowShown(3));
+}
+
+// The set-up menu draws after acting, so a choice puts it back on its main
+// page before the game leaves it, and the next visit starts there.
+TEST_F(GameTest, SetUpMenuOpensOnItsMainPageAfterAChoice)
+{
+    RunFrameIn(GS_SET_UP_GAME_MENU);
+    uitest::ClickAt(320, 100);
+    RunFrame();
+    uitest::ClickAt(320, 100);
+    RunFrame();
+    ASSERT_EQ(Data().gameState, GS_MAIN_MENU);
+    ASSERT_TRUE(Data().isHost);
+
+    input.mouseX = MOUSE_X;
+    input.mouseY = MOUSE_Y;
+    RunFrameIn(GS_SET_UP_GAME_MENU);
+
+    EXPECT_TRUE(ShowsImage(155, 100, TEX_BTN_SINGLE));
+    EXPECT_TRUE(ShowsImage(490, 100, TEX_BTN_NET));
 }
 
 }  // namespace

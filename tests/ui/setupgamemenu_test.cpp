@@ -323,4 +323,61 @@ TEST_F(SetUpGameMenuText, InternetPageAsksForPortForwardingAndNamesTheWebSite)
     EXPECT_EQ(TextAt(560, 678).text, "");
 }
 
+struct EdgeCase {
+    const char* where;
+    bool onLanPage;
+    Point at;
+    bool acts;
+};
+
+// Each button takes clicks on its own rectangle, edges included, and none
+// beside it: single, LAN and internet 115 square, join 115 and host 116 by 115.
+TEST_F(SetUpGameMenuTest, ButtonsTakeClicksUpToTheirEdges)
+{
+    const std::vector<EdgeCase> cases = {
+        {"single, left", false, {98, 100}, true},      {"single, beyond left", false, {97, 100}, false},
+        {"single, right", false, {212, 100}, true},    {"single, beyond right", false, {213, 100}, false},
+        {"single, top", false, {155, 43}, true},       {"single, above", false, {155, 42}, false},
+        {"single, bottom", false, {155, 157}, true},   {"single, below", false, {155, 158}, false},
+        {"LAN, left", false, {263, 100}, true},        {"LAN, beyond left", false, {262, 100}, false},
+        {"LAN, right", false, {377, 100}, true},       {"LAN, beyond right", false, {378, 100}, false},
+        {"internet, left", false, {433, 100}, true},   {"internet, beyond left", false, {432, 100}, false},
+        {"internet, right", false, {547, 100}, true},  {"internet, beyond right", false, {548, 100}, false},
+        {"internet, top", false, {490, 43}, true},     {"internet, above", false, {490, 42}, false},
+        {"join, left", true, {98, 100}, true},         {"join, beyond left", true, {97, 100}, false},
+        {"join, right", true, {212, 100}, true},       {"join, beyond right", true, {213, 100}, false},
+        {"host, left", true, {262, 100}, true},        {"host, beyond left", true, {261, 100}, false},
+        {"host, right", true, {378, 100}, true},       {"host, beyond right", true, {379, 100}, false},
+        {"host, bottom", true, {320, 157}, true},      {"host, below", true, {320, 158}, false},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        data.gameState = GS_SET_UP_GAME_MENU;
+        menu.InitMe();
+        if (c.onLanPage) {
+            ClickFrame(LAN);
+        }
+
+        ClickFrame(c.at);
+
+        // On the main page a page button acts by hiding the internet button.
+        const bool left = data.gameState != GS_SET_UP_GAME_MENU;
+        const bool pageTurned = !c.onLanPage && !ShowsImage(INTERNET.x, INTERNET.y, TEX_BTN_NET);
+        EXPECT_EQ(left || pageTurned, c.acts);
+    }
+}
+
+TEST_F(SetUpGameMenuDrawing, EveryPageLeavesBlendingOff)
+{
+    for (const std::vector<Point>& clicks : std::vector<std::vector<Point>>{{}, {LAN}, {INTERNET}}) {
+        menu.InitMe();
+        for (const Point& at : clicks) {
+            ClickFrame(at);
+        }
+        PointAt(INTERNET.x, INTERNET.y);
+        Draw();
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << clicks.size();
+    }
+}
+
 }  // namespace
