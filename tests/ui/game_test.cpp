@@ -560,4 +560,18 @@ TEST_F(GameTest, SetUpMenuOpensOnItsMainPageAfterAChoice)
     EXPECT_TRUE(ShowsImage(490, 100, TEX_BTN_NET));
 }
 
+// Each menu over the running match is drawn after it, so the match's own
+// counters at the top left show through the veil, never over it.
+TEST_F(GameTest, MenusOverTheMatchVeilItsCounters)
+{
+    StartMatch();
+    LaunchShip();
+    for (const int state : {GS_LEADER_BOARD, GS_ESCAPE_MENU, GS_KICK_PLAYER_MENU, GS_PAUSE_SCREEN, GS_RESPAWN_SCREEN}) {
+        SCOPED_TRACE(state);
+        RunFrameIn(state);
+        EXPECT_TRUE(rendertest::NearColour(Pixel(4, GlyphRow(748)), overlaytest::VEILED_WHITE));
+        EXPECT_EQ(Data().gameState, state);
+    }
+}
+
 }  // namespace

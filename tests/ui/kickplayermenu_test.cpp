@@ -225,4 +225,15 @@ TEST_F(KickPlayerMenuText, RowsNameEachConnectedPilotButThisOne)
     EXPECT_EQ(TextAt(280, 568).text, "");
 }
 
+// The first record after this machine's own is a pilot like any other.
+TEST_F(KickPlayerMenuTest, RemotePilotRightAfterThisOneIsListed)
+{
+    AddPilot({"host"});
+    const int first = AddPilot(Remote("Ada", REMOTE_GUID));
+
+    menu.UpdateMe();
+
+    EXPECT_EQ(menu.GetListedPlayers(), (std::vector<int>{first}));
+}
+
 }  // namespace

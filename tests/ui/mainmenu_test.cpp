@@ -312,4 +312,20 @@ TEST_F(MainMenuText, ReadingsFollowTheSlidersToTheirEnds)
     EXPECT_TRUE(ShowsText(680, 685, "10250 credits to start with.", GREEN));
 }
 
+// Each bar is 32 high on its own centre line, 120 for the bots and 45 for the credits.
+TEST_F(MainMenuDrawing, SliderBarsStandOnTheirCentreLines)
+{
+    data.networkGame = false;
+    PointAt(700, 400);
+    menu.RenderMe();
+
+    for (const int centre : {BOT_BAR_Y, CREDIT_BAR_Y}) {
+        SCOPED_TRACE(centre);
+        EXPECT_TRUE(rendertest::NearColour(Pixel(876, centre - 14), BAR_BLUE));
+        // The readings cover what lies just below each bar.
+        EXPECT_TRUE(rendertest::NearColour(Pixel(876, centre + 12), BAR_BLUE));
+        EXPECT_TRUE(ShowsImage(876, centre - 18, TEX_MENU_BACKGROUND));
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,6 +214,17 @@ TEST_F(RootMenuText, ButtonsHintsAndNameLinesStandWhereTheyBelong)
         }
         EXPECT_TRUE(ShowsText(600, 658, "Your name is Ace.", GREEN));
         EXPECT_TRUE(ShowsText(600, 638, VisiblePart(600, "You can change this in the options menu."), GREEN));
+    }
+}
+
+// The whole title is its background, out to every corner.
+TEST_F(RootMenuDrawing, BackgroundReachesEveryCorner)
+{
+    PointAt(700, 400);
+    menu.RenderMe();
+
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1023, 0}, {0, 767}, {1023, 767}}) {
+        EXPECT_TRUE(ShowsImage(x, y, TEX_MENU_BACKGROUND)) << x << ", " << y;
     }
 }
 

@@ -145,4 +145,23 @@ TEST_F(TimedOutTitle, ClickOnPlayDismissesTheNoticeAndOpensTheGameSetUp)
     EXPECT_TRUE(ShowsText(NOTICE_X, NOTICE_Y, "", RED));
 }
 
+// The press that dismissed one notice is spent: a second time-out, reached
+// without another frame of the title in between, shows its notice while the
+// key from the match is still held.
+TEST_F(TimedOutTitle, SecondTimeOutShowsItsNoticeAgain)
+{
+    TimeOut();
+    input.keys[HELD_KEY] = false;
+    RunFrame();
+    ClickAt(155, 100);
+    RunFrame();
+    ASSERT_EQ(Data().gameState, GS_SET_UP_GAME_MENU);
+    input.leftButton = false;
+
+    TimeOut();
+    RunFrame();
+
+    EXPECT_TRUE(ShowsText(NOTICE_X, NOTICE_Y, TIMED_OUT, RED));
+}
+
 }  // namespace
