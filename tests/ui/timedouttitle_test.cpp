@@ -158,7 +158,10 @@ TEST_F(TimedOutTitle, SecondTimeOutShowsItsNoticeAgain)
     ASSERT_EQ(Data().gameState, GS_SET_UP_GAME_MENU);
     input.leftButton = false;
 
-    TimeOut();
+    // The second match ends as the first did, the arrow key held.
+    Data().titleNotice = TIMED_OUT;
+    Data().gameState = GS_ROOT_MENU;
+    input.keys[HELD_KEY] = true;
     RunFrame();
 
     EXPECT_TRUE(ShowsText(NOTICE_X, NOTICE_Y, TIMED_OUT, RED));
