@@ -271,5 +271,26 @@ TEST_F(ClientMatch, ClientPastItsCapSeesNewcomersInTheRecordsOfPilotsWhoLeft)
     EXPECT_EQ(game.OnlinePlayers().size(), 1024u);
 }
 
+// A known pilot announced again takes no place: the newcomer announced in
+// the same frame still gets the last one.
+TEST_F(ClientMatch, KnownPilotAnnouncedAgainLeavesTheLastPlaceToANewcomer)
+{
+    for (int i = 0; i < 1023; ++i) {
+        Arrive(Creation(10000.0 + i, "Pilot"), HOST_ID);
+        if (i % 100 == 99) {
+            layer.UpdateMe();
+        }
+    }
+    layer.UpdateMe();
+    ASSERT_EQ(Records().size(), 1024u);
+
+    Arrive(Creation(10000.0, "Pilot"), HOST_ID);
+    Arrive(Creation(GUID_C, "Newcomer"), HOST_ID);
+    layer.UpdateMe();
+
+    EXPECT_GT(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_C), 0);
+    EXPECT_EQ(game.OnlinePlayers().size(), 1024u);
+}
+
 }  // namespace
 }  // namespace onlinematch

@@ -744,5 +744,26 @@ TEST_F(ClientMatch, MessagesSpeakingForThisMachinesPlayerAreDropped)
     EXPECT_EQ(FeedLines().size(), lines);
 }
 
+// A control change or a respawn that names this machine's player moves
+// nothing of his: only his own machine says where he is.
+TEST_F(ClientMatch, ControlsAndRespawnsSpeakingForThisMachinesPlayerAreDropped)
+{
+    Records()[0].alive = true;
+    const PlayerPool::PlayerData before = Records()[0];
+    NetworkPool::PlayerControlPacket control{};
+    control.guid = LOCAL_GUID;
+    control.forwards = true;
+    control.turnLeft = true;
+    control.x = 1500.0f;
+    control.y = 1600.0f;
+    Arrive(control, HOST_ID);
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, LOCAL_GUID, 1500.0f, 1600.0f, 90.0f}, HOST_ID);
+    layer.UpdateMe();
+
+    const PlayerPool::PlayerData& after = Records()[0];
+    EXPECT_EQ(std::make_tuple(after.forwards, after.turnLeft, after.netX, after.netY, after.respawnNotice),
+              std::make_tuple(before.forwards, before.turnLeft, before.netX, before.netY, before.respawnNotice));
+}
+
 }  // namespace
 }  // namespace onlinematch

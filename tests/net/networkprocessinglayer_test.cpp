@@ -577,4 +577,49 @@ TEST_F(ClientMatch, QuittingPilotGetsTheLastTextWhenTheDrawReachesItsEnd)
     EXPECT_FALSE(Records()[index].alive);
 }
 
+// A roster entry's scoreboard line as the client shows it, and the joining
+// credits it earns a fresh client (never fewer than it has); a negative
+// score counts as none.
+TEST_F(ClientMatch, RosterScoresShowAsSentAndPayFiveTimesTheSquaredKillsAndSevenHundredFifty)
+{
+    const struct {
+        int kills;
+        int deaths;
+        int shownKills;
+        int shownDeaths;
+        int credits;
+    } cases[] = {
+        {0, 0, 0, 0, 750},
+        {-3, -1, 0, 0, 750},
+        {0, 3, 0, 3, 750},
+        {1, 0, 1, 0, 755},
+        {10, 1, 10, 1, 1250},
+    };
+    double guid = REMOTE_GUID;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kills);
+        guid += 10.0;
+        Arrive(Creation(guid, "Roster pilot", 1, c.kills, c.deaths), HOST_ID);
+        layer.UpdateMe();
+        const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid);
+        ASSERT_GT(index, 0);
+        EXPECT_EQ(std::make_pair(Records()[index].kills, Records()[index].deaths),
+                  std::make_pair(c.shownKills, c.shownDeaths));
+        EXPECT_EQ(game.GetCredits(), c.credits);
+    }
+}
+
+// The host's roster may name a pilot this client already shows: his
+// scoreboard line stays as it is and the client is paid nothing for him.
+TEST_F(ClientMatch, KnownPilotAnnouncedAgainKeepsHisScoreAndPaysNothing)
+{
+    const int index = AddRemote(REMOTE_GUID, "First", HOST_ID);
+    ASSERT_GT(index, 0);
+    Arrive(Creation(REMOTE_GUID, "First", 5, 6, 2), HOST_ID);
+    layer.UpdateMe();
+
+    EXPECT_EQ(std::make_pair(Records()[index].kills, Records()[index].deaths), std::make_pair(0, 0));
+    EXPECT_EQ(game.GetCredits(), 750);
+}
+
 }  // namespace onlinematch

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace onlinematch {
 namespace {
@@ -57,7 +58,9 @@ TEST_F(SilentHost, ClientThatHearsNothingLeavesOnTheTwoHundredthFrame)
     ASSERT_TRUE(StillInAfter(199));
     EXPECT_EQ(CountLines("Connection Timed Out."), 0);
     EXPECT_FALSE(StillInAfter(1));
-    EXPECT_EQ(LastColour().green, 0.0f);
+    EXPECT_EQ(FeedLines().back(), "Connection Timed Out.");
+    EXPECT_EQ(std::make_tuple(LastColour().red, LastColour().green, LastColour().blue),
+              std::make_tuple(1.0f, 0.0f, 0.0f));
     layer.UpdateMe();
     EXPECT_EQ(CountLines("Connection Timed Out."), 1) << "times out once";
 }

@@ -338,5 +338,37 @@ TEST_F(EncodedTraffic, OnlyThePositionalUpdateLeavesUnreliablyAndOnlyThreeKindsA
     }
 }
 
+// A departing pilot's last frame: his team switch, his quit and his chat
+// line leave the host in the relay's order, the quit between the other two.
+TEST_F(RelayedTraffic, QuitIsRelayedAfterTheTeamSwitchAndBeforeTheChat)
+{
+    NetworkHandler& alice = Announce(GUID_A, "Alice");
+    SniffingRelay relay(port);
+    ASSERT_NE(relay.Port(), 0);
+    AnnounceThrough(relay, GUID_B, "Bob");
+    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+    const size_t earlier = relay.Seen().size();
+
+    const PlayerID from = alice.GetID();
+    Arrive(NetworkPool::SendStringPacket{{}, "Alice> bye"}, from);
+    Arrive(NetworkPool::QuitPlayerPacket{{}, GUID_A}, from);
+    Arrive(NetworkPool::SwitchTeamPacket{{}, GUID_A, 11}, from);
+    layer.UpdateMe();
+
+    const auto reliableToBob = [&] {
+        std::vector<int> ids;
+        const std::vector<SniffingRelay::Sent> seen = relay.Seen();
+        for (size_t i = earlier; i < seen.size(); ++i) {
+            if (!seen[i].toHost && seen[i].reliable) {
+                ids.push_back(IdOf(seen[i].payload));
+            }
+        }
+        return ids;
+    };
+    const std::vector<int> expected = {MSG_SWITCH_TEAM, MSG_QUIT_PLAYER, MSG_SEND_STRING};
+    EXPECT_TRUE(Pump([&] { return reliableToBob().size() >= expected.size(); })) << reliableToBob().size();
+    EXPECT_EQ(reliableToBob(), expected);
+}
+
 }  // namespace
 }  // namespace onlinematch
