@@ -188,5 +188,27 @@ TEST_F(HostOnline, NewHostingForgetsWhoWasAnnounced)
     EXPECT_TRUE(layer.AnnouncedGuids().empty());
 }
 
+// A host that hosts again in the same run starts with nobody announced, so
+// the next match is restarted by its own first joiner as the first was.
+TEST_F(HostOnline, EveryHostedMatchIsRestartedByItsFirstJoiner)
+{
+    Announce(GUID_A, "Alice");
+    EXPECT_EQ(CountLines("Server has been reset!"), 1);
+
+    game.DeleteData();
+    Data().networkGame = false;
+    Data().gameState = GS_MAIN_GAME_INIT;
+    game.InitMe();
+    Data().gameState = GS_MAIN_GAME;
+    Data().networkGame = true;
+    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+    port = Singleton<NetworkHandler>::Instance().LocalPort();
+    ASSERT_NE(port, 0);
+    Announce(GUID_B, "Bob");
+
+    EXPECT_EQ(CountLines("Server has been reset!"), 2);
+    EXPECT_EQ(layer.AnnouncedGuids(), std::vector<double>{GUID_B});
+}
+
 }  // namespace
 }  // namespace onlinematch
