@@ -31,13 +31,20 @@ protected:
     void TearDown() override
     {
         for (const int slot : recoloured) {
-            Recolour(slot, GREY);
+            Paint(slot, GREY);
         }
+        recoloured.clear();
         MatchTestOn::TearDown();
     }
 
     // The image in that slot becomes one plain colour; the fixture's grey comes back after the test.
     void Recolour(int slot, Rgba colour)
+    {
+        Paint(slot, colour);
+        recoloured.push_back(slot);
+    }
+
+    void Paint(int slot, Rgba colour)
     {
         std::array<unsigned char, 4 * 4 * 4> pixels{};
         for (size_t texel = 0; texel < 16; ++texel) {
@@ -48,7 +55,6 @@ protected:
         }
         graphics.DefiniteBind(slot);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        recoloured.push_back(slot);
     }
 
     Rgba Draw()
