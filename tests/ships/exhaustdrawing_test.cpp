@@ -1,9 +1,8 @@
 // Exhaust streaks read back from the screen: the missile's behind its
 // sprite, the ship's behind its hull, each as long as its speed makes it.
 #include "paintedslot.h"
-#include "spaceship_fixture.h"
+#include "shiprendertest.h"
 #include "weaponsfixture.h"
-#include "world/worldrendertest.h"
 
 #include <algorithm>
 #include <array>
@@ -24,23 +23,8 @@ struct Box {
     int bottom = -1;
 };
 
-class ExhaustDrawing : public worldtest::WorldRenderTest, public shiptest::ShipWorld {
+class ExhaustDrawing : public shiptest::ShipRenderTest {
 protected:
-    void SetUp() override
-    {
-        WorldRenderTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        PrepareMatch(folder);
-    }
-
-    void TearDown() override
-    {
-        EndMatch();
-        WorldRenderTest::TearDown();
-    }
-
     Box LitBox() const
     {
         std::vector<unsigned char> pixels(static_cast<size_t>(WIDTH) * HEIGHT * 4);
@@ -130,11 +114,9 @@ TEST_F(ExhaustDrawing, ShipFlameTrailsItUnderTheHull)
     const PaintedSlot trail(TEX_ENGINE_TRAIL, TRAIL_ORANGE);
     // Opaque from 16 world units inside each edge: 96 of the hull's 128.
     const PaintedSlot hull(TEX_SHIP_FIGHTER, {0, 0, 255, 255}, 2);
-    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
-    Data().keyBindings.fill(0);
     constexpr int FORWARD_KEY = 'W';
-    Data().keyBindings[KEY_FORWARDS] = FORWARD_KEY;
-    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
+    shiptest::BoundKeys keys;
+    keys.Bind(KEY_FORWARDS, FORWARD_KEY);
 
     SpaceShip local = Local();
     for (const float heading : {0.0f, 90.0f}) {
@@ -145,21 +127,16 @@ TEST_F(ExhaustDrawing, ShipFlameTrailsItUnderTheHull)
         const double radians = heading * 3.141592653589793 / 180.0;
         record.netVx = static_cast<float>(15.0 * std::cos(radians));
         record.netVy = static_cast<float>(-15.0 * std::sin(radians));
-        input.keys[FORWARD_KEY] = true;
+        keys.Hold(FORWARD_KEY, true);
         local.UpdateMe();
-        input.keys[FORWARD_KEY] = false;
+        keys.Hold(FORWARD_KEY, false);
         ASSERT_TRUE(local.GetEngineOn());
 
-        float x = 0.0f;
-        float y = 0.0f;
-        float shipHeading = 0.0f;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        local.GetPosition(x, y, shipHeading, vx, vy);
-        ASSERT_FLOAT_EQ(shipHeading, heading);
-        const float length = std::sqrt(vx * vx + vy * vy) * 128.0f / 95.0f;
+        const Pose pose = PoseOf(local);
+        ASSERT_FLOAT_EQ(pose.heading, heading);
+        const float length = std::sqrt(pose.vx * pose.vx + pose.vy * pose.vy) * 128.0f / 95.0f;
         ASSERT_GT(length, 15.0f);
-        graphics.SetCamera(x, y, WIDTH, HEIGHT);
+        graphics.SetCamera(pose.x, pose.y, WIDTH, HEIGHT);
         graphics.ClearScreen();
         local.RenderMe();
 
@@ -191,7 +168,6 @@ TEST_F(ExhaustDrawing, ShipFlameTrailsItUnderTheHull)
             EXPECT_NEAR(box.right, flameX + halfAcross, 4.0f);
         }
     }
-    Data().keyBindings = savedBindings;
 }
 
 }  // namespace

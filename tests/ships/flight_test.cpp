@@ -28,6 +28,18 @@ protected:
     {
         hull.Fly(s.x, s.y, s.heading, s.vx, s.vy, s.engineOn, left, right, forwards, backwards);
     }
+
+    // One frame of coasting from 70 short of the wall's left side.
+    static State IntoTheWall(Chassis& hull, float heading, float vx, float vy)
+    {
+        State s;
+        s.x = WALL_LEFT - 70.0f;
+        s.heading = heading;
+        s.vx = vx;
+        s.vy = vy;
+        Step(hull, s, false, false, false, false);
+        return s;
+    }
 };
 
 TEST_F(FlightTest, EngineRowScalesWithTheHullSize)
@@ -108,11 +120,7 @@ TEST_F(FlightTest, HeadingWrapsOnceAtEitherEnd)
 TEST_F(FlightTest, WallPutsTheShipBackAndBouncesSixTenthsOfItsSpeed)
 {
     Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
-    State s;
-    s.x = WALL_LEFT - 70.0f;
-    s.heading = 30.0f;
-    s.vx = 10.0f;
-    Step(hull, s, false, false, false, false);
+    const State s = IntoTheWall(hull, 30.0f, 10.0f, 0.0f);
     EXPECT_FLOAT_EQ(s.x, WALL_LEFT - 70.0f);
     EXPECT_FLOAT_EQ(s.y, OPEN_Y);
     EXPECT_NEAR(s.vx, -6.0, 1e-3);
@@ -128,11 +136,7 @@ TEST_F(FlightTest, WallPutsTheShipBackAndBouncesSixTenthsOfItsSpeed)
 TEST_F(FlightTest, GlancingWallHitKeepsSixTenthsOfBothParts)
 {
     Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
-    State s;
-    s.x = WALL_LEFT - 70.0f;
-    s.vx = 8.0f;
-    s.vy = 6.0f;
-    Step(hull, s, false, false, false, false);
+    const State s = IntoTheWall(hull, 0.0f, 8.0f, 6.0f);
     EXPECT_FLOAT_EQ(s.x, WALL_LEFT - 70.0f);
     EXPECT_NEAR(s.vx, -4.8, 1e-3);
     EXPECT_NEAR(s.vy, 3.6, 1e-3);

@@ -456,16 +456,8 @@ TEST_F(WeaponsTest, SparkScattersAndDriftsWithinItsRanges)
         ASSERT_FALSE(bullet.GetAlive());
         const float x = bullet.GetX();
         const float y = bullet.GetY();
-        const GlowFX::Glow& spark = Singleton<GlowFX>::Instance().Glows().back();
-        EXPECT_NEAR(spark.startX - x, c.startDx, 1e-3) << c.angle;
-        EXPECT_NEAR(spark.startY - y, c.startDy, 1e-3) << c.angle;
-        EXPECT_FLOAT_EQ(spark.startSize, 12.0f);
-        EXPECT_FLOAT_EQ(spark.startAlpha, 0.4f);
-        EXPECT_NEAR(spark.endX - x, c.endDx, 1e-3) << c.angle;
-        EXPECT_NEAR(spark.endY - y, c.endDy, 1e-3) << c.angle;
-        EXPECT_FLOAT_EQ(spark.endSize, 48.0f);
-        EXPECT_FLOAT_EQ(spark.endAlpha, 0.25f);
-        EXPECT_FLOAT_EQ(spark.frames, 16.9f);
+        ExpectGlowPath(Singleton<GlowFX>::Instance().Glows().back(), x, y,
+                       {c.startDx, c.startDy, 12.0f, 0.4f, c.endDx, c.endDy, 48.0f, 0.25f, 16.9f}, c.angle);
     }
 }
 

@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,7 @@ constexpr double LOCAL_GUID = 7.0;
 constexpr double REMOTE_GUID = 31.0;
 constexpr double UNUSED_GUID = -100000.0;
 constexpr int STARTING_CREDITS = 1000;
+constexpr float NOT_SET = std::numeric_limits<float>::quiet_NaN();
 
 // What every ship test needs around its ships, and the ways to make them.
 class ShipWorld {
@@ -111,26 +114,37 @@ public:
     // A hit no energy can absorb; the hull dies in its next update.
     static void Destroy(int victim, int attacker) { Pool().DamagePlayer(victim, 1.0e6f, 1.0e6f, attacker, false); }
 
-    static float X(const SpaceShip& ship)
+    // Where a ship is, which way it points and how it moves; a value the ship
+    // leaves unset stays not a number, equal to nothing.
+    struct Pose {
+        float x = NOT_SET;
+        float y = NOT_SET;
+        float heading = NOT_SET;
+        float vx = NOT_SET;
+        float vy = NOT_SET;
+    };
+
+    static Pose PoseOf(const SpaceShip& ship)
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        float heading = 0.0f;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        ship.GetPosition(x, y, heading, vx, vy);
-        return x;
+        Pose pose;
+        ship.GetPosition(pose.x, pose.y, pose.heading, pose.vx, pose.vy);
+        return pose;
     }
 
-    static float Y(const SpaceShip& ship)
+    static float X(const SpaceShip& ship) { return PoseOf(ship).x; }
+    static float Y(const SpaceShip& ship) { return PoseOf(ship).y; }
+
+    // Glows on, the camera over the whole arena and the local pilot dead: the
+    // bot's first frame brings it in, ring and all.
+    static SpaceShip BotAfterItsFirstFrame()
     {
-        float x = 0.0f;
-        float y = 0.0f;
-        float heading = 0.0f;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        ship.GetPosition(x, y, heading, vx, vy);
-        return y;
+        Data().glowsEnabled = true;
+        Singleton<OrvaneGraphics>::Instance().SetCamera(20000.0f, 20000.0f, 80000.0f, 80000.0f);
+        SpaceShip local = Local();
+        local.KillMe();
+        SpaceShip bot = Bot();
+        bot.UpdateMe();
+        return bot;
     }
 
     // Living glows that fly into (x, y) over the arrival ring's lifetime.
@@ -204,6 +218,28 @@ inline void ExpectRingTurnsFromTheRightOverTheTop(float x, float y)
         }
     }
 }
+
+// Only the actions bound here answer to keys; the player's own bindings come
+// back, and every key is let go, when it goes.
+class BoundKeys {
+public:
+    BoundKeys() : saved(ShipWorld::Data().keyBindings) { ShipWorld::Data().keyBindings.fill(0); }
+    ~BoundKeys()
+    {
+        ShipWorld::Data().keyBindings = saved;
+        for (auto& key : Singleton<OrvaneInput>::Instance().keys) {
+            key = false;
+        }
+    }
+    BoundKeys(const BoundKeys&) = delete;
+    BoundKeys& operator=(const BoundKeys&) = delete;
+
+    void Bind(int action, int key) { ShipWorld::Data().keyBindings[action] = key; }
+    static void Hold(int key, bool down) { Singleton<OrvaneInput>::Instance().keys[key] = down; }
+
+private:
+    std::array<int, KEY_ACTION_COUNT> saved;
+};
 
 class ShipTest : public ::testing::Test, public ShipWorld {
 protected:

@@ -167,12 +167,7 @@ TEST_F(ShipTest, RegistrationOutOfOrderShowsTheErrorBoxAndGoesOn)
 
 TEST_F(ShipTest, BotFirstFrameRespawnsItIntoTheInnerArenaWithLoadoutAndRing)
 {
-    Data().glowsEnabled = true;
-    Singleton<OrvaneGraphics>::Instance().SetCamera(20000.0f, 20000.0f, 80000.0f, 80000.0f);
-    SpaceShip local = Local();
-    local.KillMe();
-    SpaceShip bot = Bot();
-    bot.UpdateMe();
+    const SpaceShip bot = BotAfterItsFirstFrame();
     EXPECT_EQ(bot.GetRespawnCountdown(), 0);
     EXPECT_TRUE(bot.IsAlive());
     EXPECT_TRUE(InRespawnArena(X(bot)) && InRespawnArena(Y(bot)));

@@ -2,8 +2,7 @@
 // screen: bars, minimap, heads-up counters, name tag, hull and pointer,
 // and the camera. Every image is a plain grey (40) except the white ones.
 #include "paintedslot.h"
-#include "spaceship_fixture.h"
-#include "world/worldrendertest.h"
+#include "shiprendertest.h"
 
 #include <algorithm>
 #include <array>
@@ -25,23 +24,8 @@ constexpr int SHADE = 40;
 constexpr int FONT_WIDTH = 40;
 constexpr int GLYPH_ADVANCE = 30;
 
-class ShipDrawing : public worldtest::WorldRenderTest, public shiptest::ShipWorld {
+class ShipDrawing : public shiptest::ShipRenderTest {
 protected:
-    void SetUp() override
-    {
-        WorldRenderTest::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
-        PrepareMatch(folder);
-    }
-
-    void TearDown() override
-    {
-        EndMatch();
-        WorldRenderTest::TearDown();
-    }
-
     // The camera one to one on the screen, centred on the ship.
     void LookAt(const SpaceShip& ship) { graphics.SetCamera(X(ship), Y(ship), WIDTH, HEIGHT); }
 
@@ -431,12 +415,10 @@ TEST_F(ShipDrawing, BurningHullGlowSpansItsRanges)
 TEST_F(ShipDrawing, DamagedEngineSmokesEveryFourthFrameWhileThrusting)
 {
     Data().glowsEnabled = true;
-    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
-    Data().keyBindings.fill(0);
     constexpr int FORWARD_KEY = 'W';
-    Data().keyBindings[KEY_FORWARDS] = FORWARD_KEY;
-    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-    input.keys[FORWARD_KEY] = true;
+    shiptest::BoundKeys keys;
+    keys.Bind(KEY_FORWARDS, FORWARD_KEY);
+    keys.Hold(FORWARD_KEY, true);
 
     SpaceShip local = Local(SHIP_SCOUT);
     SetHitPoints(local, 35);
@@ -456,37 +438,28 @@ TEST_F(ShipDrawing, DamagedEngineSmokesEveryFourthFrameWhileThrusting)
             continue;
         }
         ++smoked;
-        float x = 0.0f;
-        float y = 0.0f;
-        float heading = 0.0f;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        local.GetPosition(x, y, heading, vx, vy);
-        const double radians = heading * 3.141592653589793 / 180.0;
-        const float engineX = static_cast<float>(x - std::cos(radians) * 48.0);
-        const float engineY = static_cast<float>(y + std::sin(radians) * 48.0);
+        const Pose pose = PoseOf(local);
+        const double radians = pose.heading * 3.141592653589793 / 180.0;
+        const float engineX = static_cast<float>(pose.x - std::cos(radians) * 48.0);
+        const float engineY = static_cast<float>(pose.y + std::sin(radians) * 48.0);
         ExpectNewestGlow({engineX, engineY, 38.4f, 1.0f, 1.0f, 0.0f, 0.0f, engineX + 72.0f, engineY - 72.0f, 48.0f,
                           0.0f, 1.0f, 0.0f, 0.0f, 24.0f},
                          "engine smoke");
     }
     EXPECT_GE(smoked, 3);
-    input.keys[FORWARD_KEY] = false;
-    Data().keyBindings = savedBindings;
 }
 
 TEST_F(ShipDrawing, ThrustingShipGetsItsEngineGlowBehindIt)
 {
     Data().glowsEnabled = true;
-    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
-    Data().keyBindings.fill(0);
-    constexpr int FORWARD_KEY = 'W';
-    Data().keyBindings[KEY_FORWARDS] = FORWARD_KEY;
-    Singleton<OrvaneInput>::Instance().keys[FORWARD_KEY] = true;
-
     SpaceShip local = Local();
-    local.UpdateMe();
-    Singleton<OrvaneInput>::Instance().keys[FORWARD_KEY] = false;
-    Data().keyBindings = savedBindings;
+    {
+        constexpr int FORWARD_KEY = 'W';
+        shiptest::BoundKeys keys;
+        keys.Bind(KEY_FORWARDS, FORWARD_KEY);
+        keys.Hold(FORWARD_KEY, true);
+        local.UpdateMe();
+    }
     ASSERT_TRUE(local.GetEngineOn());
 
     LookAt(local);

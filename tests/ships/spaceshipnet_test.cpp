@@ -52,42 +52,48 @@ protected:
         return local;
     }
 
+    // Frames of the own ship in which nothing may reach the host.
+    void SilentFrames(SpaceShip& local, int frames)
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            local.UpdateMe();
+        }
+        EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+    }
+
+    // The own ship's next frame, and the position report it sent.
+    std::optional<NetworkPool::PlayerRawDataPacket> ReportingFrame(SpaceShip& local)
+    {
+        local.UpdateMe();
+        return loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
+    }
+
     NetworkHandler host;
 };
 
 TEST_F(ShipOnline, LivingShipReportsItsPositionWhenTheCounterWrapsToZeroThenEvery35Frames)
 {
     SpaceShip local = LocalAt(997);
-    for (int counter = 998; counter <= SpaceShip::FRAME_COUNTER_WRAP; ++counter) {
-        local.UpdateMe();
-    }
-    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+    // Counters 998 up to the wrap.
+    SilentFrames(local, SpaceShip::FRAME_COUNTER_WRAP - 997);
 
-    local.UpdateMe();
+    const auto raw = ReportingFrame(local);
     EXPECT_EQ(local.GetFrameCounter(), 0);
-    const auto raw = loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->x, X(local));
     EXPECT_EQ(raw->hitPoints, local.GetChassis().GetHP());
 
-    for (int counter = 1; counter < 35; ++counter) {
-        local.UpdateMe();
-    }
-    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
-    local.UpdateMe();
-    EXPECT_TRUE(loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA));
+    // Counters 1 to 34.
+    SilentFrames(local, 34);
+    EXPECT_TRUE(ReportingFrame(local));
 }
 
 TEST_F(ShipOnline, DeadShipSendsItsKeepAliveWhenTheCounterWrapsToZero)
 {
     SpaceShip local = LocalAt(997);
     local.KillMe();
-    for (int counter = 998; counter <= SpaceShip::FRAME_COUNTER_WRAP; ++counter) {
-        local.UpdateMe();
-    }
-    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
-    local.UpdateMe();
-    const auto raw = loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
+    SilentFrames(local, SpaceShip::FRAME_COUNTER_WRAP - 997);
+    const auto raw = ReportingFrame(local);
     ASSERT_TRUE(raw);
     EXPECT_EQ(raw->x, POSITION_NONE);
     EXPECT_EQ(raw->y, POSITION_NONE);
@@ -194,11 +200,9 @@ TEST_F(ShipOnline, PositionReportCarriesPlaceHeadingVelocityAndHitPoints)
     record.netVx = 4.5f;
     record.netVy = -2.25f;
     record.netHitPoints = 77;
-    local.UpdateMe();
-    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
-    local.UpdateMe();
+    SilentFrames(local, 1);
+    const auto raw = ReportingFrame(local);
     ASSERT_EQ(local.GetFrameCounter(), 35);
-    const auto raw = loopback::ReceiveAs<NetworkPool::PlayerRawDataPacket>(host, MSG_PLAYER_RAW_DATA);
     ASSERT_TRUE(raw);
     // One frame of flight at that velocity came between.
     EXPECT_FLOAT_EQ(raw->x, 12345.0f + 4.5f);
@@ -215,11 +219,10 @@ TEST_F(ShipOnline, PositionReportCarriesPlaceHeadingVelocityAndHitPoints)
 // alone sends nothing.
 TEST_F(ShipOnline, ControlReportCarriesEachKeyInItsPlace)
 {
-    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
+    shiptest::BoundKeys keys;
     for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
-        Data().keyBindings[action] = 'A' + action;
+        keys.Bind(action, 'A' + action);
     }
-    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
     // Flags in the report's order: forwards, backwards, left, right, guns, bombs, missiles, mines.
     const struct {
         std::vector<int> held;
@@ -237,14 +240,9 @@ TEST_F(ShipOnline, ControlReportCarriesEachKeyInItsPlace)
     SpaceShip local = LocalAt(10);
     for (const auto& frame : frames) {
         for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
-            input.keys['A' + action] = std::find(frame.held.begin(), frame.held.end(), action) != frame.held.end();
+            keys.Hold('A' + action, std::find(frame.held.begin(), frame.held.end(), action) != frame.held.end());
         }
-        float x = 0.0f;
-        float y = 0.0f;
-        float heading = 0.0f;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        local.GetPosition(x, y, heading, vx, vy);
+        const Pose pose = PoseOf(local);
         local.UpdateMe();
         if (!frame.reported) {
             EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
@@ -256,16 +254,12 @@ TEST_F(ShipOnline, ControlReportCarriesEachKeyInItsPlace)
                                            control->turnRight,    control->fireGuns,  control->fireBombs,
                                            control->fireMissiles, control->fireMines};
         EXPECT_EQ(flags, frame.flags) << "keys " << frame.held[0];
-        EXPECT_EQ(control->x, x) << "keys " << frame.held[0];
-        EXPECT_EQ(control->y, y) << "keys " << frame.held[0];
-        EXPECT_EQ(control->heading, heading) << "keys " << frame.held[0];
-        EXPECT_EQ(control->vx, vx) << "keys " << frame.held[0];
-        EXPECT_EQ(control->vy, vy) << "keys " << frame.held[0];
+        EXPECT_EQ(control->x, pose.x) << "keys " << frame.held[0];
+        EXPECT_EQ(control->y, pose.y) << "keys " << frame.held[0];
+        EXPECT_EQ(control->heading, pose.heading) << "keys " << frame.held[0];
+        EXPECT_EQ(control->vx, pose.vx) << "keys " << frame.held[0];
+        EXPECT_EQ(control->vy, pose.vy) << "keys " << frame.held[0];
     }
-    for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
-        input.keys['A' + action] = false;
-    }
-    Data().keyBindings = savedBindings;
 }
 
 // A shot a remote pilot fired is replayed here by his copy, and never goes
@@ -289,14 +283,12 @@ TEST_F(ShipOnline, ReplayedShotsAreNeverSentAsTheOwnShips)
     local.UpdateMe();
     EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
 
-    const std::array<int, KEY_ACTION_COUNT> savedBindings = Data().keyBindings;
-    Data().keyBindings.fill(0);
-    Data().keyBindings[KEY_FORWARD_GUNS] = 'G';
-    OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-    input.keys['G'] = true;
-    local.UpdateMe();
-    input.keys['G'] = false;
-    Data().keyBindings = savedBindings;
+    {
+        shiptest::BoundKeys keys;
+        keys.Bind(KEY_FORWARD_GUNS, 'G');
+        keys.Hold('G', true);
+        local.UpdateMe();
+    }
     // Only a fire key changed: the shot goes, no control report.
     const FrameMessages frame = ReceiveFrame(host, 1);
     EXPECT_FALSE(frame.control);

@@ -91,12 +91,7 @@ TEST_F(SpawnSearch, FirstSpawnProbesSevenPointsThreeHundredFiftyAround)
 // A bot's ring goes through the checked glow queue, and turns the same way.
 TEST_F(SpawnSearch, BotArrivesInARingTurningFromTheRightOverTheTop)
 {
-    Data().glowsEnabled = true;
-    Singleton<OrvaneGraphics>::Instance().SetCamera(20000.0f, 20000.0f, 80000.0f, 80000.0f);
-    SpaceShip local = Local();
-    local.KillMe();
-    SpaceShip bot = Bot();
-    bot.UpdateMe();
+    const SpaceShip bot = BotAfterItsFirstFrame();
     ASSERT_TRUE(bot.IsAlive());
     ExpectRingTurnsFromTheRightOverTheTop(X(bot), Y(bot));
 }
@@ -124,14 +119,8 @@ TEST_F(SpawnSearch, RespawnedShipsStandStill)
     }
     ASSERT_TRUE(bot.IsAlive());
     for (const SpaceShip* ship : {&local, &bot}) {
-        float x = 0.0f;
-        float y = 0.0f;
-        float heading = 0.0f;
-        float vx = 1.0f;
-        float vy = 1.0f;
-        ship->GetPosition(x, y, heading, vx, vy);
-        EXPECT_EQ(vx, 0.0f) << ship->GetPlayerIndex();
-        EXPECT_EQ(vy, 0.0f) << ship->GetPlayerIndex();
+        EXPECT_EQ(PoseOf(*ship).vx, 0.0f) << ship->GetPlayerIndex();
+        EXPECT_EQ(PoseOf(*ship).vy, 0.0f) << ship->GetPlayerIndex();
     }
     EXPECT_EQ(Record(bot.GetPlayerIndex()).vx, 0.0f);
     EXPECT_EQ(Record(bot.GetPlayerIndex()).vy, 0.0f);

@@ -252,13 +252,8 @@ TEST_F(WeaponDrawing, GlowingBombPuffsBehindItself)
         const GlowFX::Glow& puff = glows.back();
         EXPECT_FLOAT_EQ(puff.startX, SHOT_X);
         EXPECT_FLOAT_EQ(puff.startY, SHOT_Y);
-        EXPECT_FLOAT_EQ(puff.startSize, 16.0f);
-        EXPECT_FLOAT_EQ(puff.startAlpha, 1.0f);
-        EXPECT_NEAR(puff.endX - SHOT_X, c.endDx, 1e-3) << c.angle;
-        EXPECT_NEAR(puff.endY - SHOT_Y, c.endDy, 1e-3) << c.angle;
-        EXPECT_FLOAT_EQ(puff.endSize, 24.0f);
-        EXPECT_FLOAT_EQ(puff.endAlpha, 0.0f);
-        EXPECT_FLOAT_EQ(puff.frames, 16.0f);
+        weaponstest::ExpectGlowPath(puff, SHOT_X, SHOT_Y,
+                                    {0.0f, 0.0f, 16.0f, 1.0f, c.endDx, c.endDy, 24.0f, 0.0f, 16.0f}, c.angle);
     }
 }
 
@@ -276,6 +271,14 @@ std::vector<unsigned char> TwoToneImage(Rgba left, Rgba right)
         }
     }
     return texels;
+}
+
+// Draws a projectile of the kind just launched on the flight.
+template <typename Projectile> void RenderLaunched(weaponstest::Flight flight)
+{
+    Projectile projectile;
+    weaponstest::Launch(projectile, flight);
+    projectile.RenderMe();
 }
 
 // Bombs, missiles and mines each show their own picture, size by size, its
@@ -299,34 +302,13 @@ TEST_F(WeaponDrawing, BombsMissilesAndMinesShowTheirOwnPictureTurnedAndBlended)
     flight.glow = true;
     const struct {
         const char* name;
-        std::function<void(float)> render;
+        void (*render)(weaponstest::Flight);
         Rgba left;
         Rgba right;
     } kinds[] = {
-        {"bomb",
-         [&](float angle) {
-             Bomb bomb;
-             flight.angle = angle;
-             weaponstest::Launch(bomb, flight);
-             bomb.RenderMe();
-         },
-         BLUE, GREEN},
-        {"missile",
-         [&](float angle) {
-             Missle missle;
-             flight.angle = angle;
-             weaponstest::Launch(missle, flight);
-             missle.RenderMe();
-         },
-         GREEN, YELLOW},
-        {"mine",
-         [&](float angle) {
-             Mine mine;
-             flight.angle = angle;
-             weaponstest::Launch(mine, flight);
-             mine.RenderMe();
-         },
-         YELLOW, MAGENTA},
+        {"bomb", RenderLaunched<Bomb>, BLUE, GREEN},
+        {"missile", RenderLaunched<Missle>, GREEN, YELLOW},
+        {"mine", RenderLaunched<Mine>, YELLOW, MAGENTA},
     };
     const int x = static_cast<int>(SHOT_X);
     const int y = static_cast<int>(SHOT_Y);
@@ -336,7 +318,8 @@ TEST_F(WeaponDrawing, BombsMissilesAndMinesShowTheirOwnPictureTurnedAndBlended)
             graphics.BindTexture(TEX_WALL);
             graphics.DrawQuad(WIDTH / 2.0f, HEIGHT / 2.0f, WIDTH, HEIGHT, 0.0f);
             graphics.TransparencyOn();
-            kind.render(angle);
+            flight.angle = angle;
+            kind.render(flight);
             graphics.TransparencyOff();
             // The heading's left-hand side: above at angle 0 (y grows downwards), left at 90.
             const int leftX = angle == 0.0f ? 0 : -20;

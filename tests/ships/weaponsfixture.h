@@ -120,6 +120,33 @@ inline float Ranged(float a, float b, int draw)
     return a + static_cast<float>(draw) * (b - a) / static_cast<float>(RANDOM_MAX);
 }
 
+// A glow's way from where it starts to where it ends, both taken from (x, y),
+// with its size and opacity at each end and its length in frames.
+struct GlowPath {
+    float startDx;
+    float startDy;
+    float startSize;
+    float startAlpha;
+    float endDx;
+    float endDy;
+    float endSize;
+    float endAlpha;
+    float frames;
+};
+
+inline void ExpectGlowPath(const GlowFX::Glow& glow, float x, float y, const GlowPath& path, float angle)
+{
+    EXPECT_NEAR(glow.startX - x, path.startDx, 1e-3) << angle;
+    EXPECT_NEAR(glow.startY - y, path.startDy, 1e-3) << angle;
+    EXPECT_FLOAT_EQ(glow.startSize, path.startSize) << angle;
+    EXPECT_FLOAT_EQ(glow.startAlpha, path.startAlpha) << angle;
+    EXPECT_NEAR(glow.endX - x, path.endDx, 1e-3) << angle;
+    EXPECT_NEAR(glow.endY - y, path.endDy, 1e-3) << angle;
+    EXPECT_FLOAT_EQ(glow.endSize, path.endSize) << angle;
+    EXPECT_FLOAT_EQ(glow.endAlpha, path.endAlpha) << angle;
+    EXPECT_FLOAT_EQ(glow.frames, path.frames) << angle;
+}
+
 class WeaponsTest : public ::testing::Test {
 protected:
     void SetUp() override
