@@ -283,7 +283,9 @@ TEST_F(HullTest, SilentRemotePilotFailsExactlyWhenTheCountdownReachesZero)
     const EventLog& log = Singleton<EventLog>::Instance();
     ASSERT_EQ(log.GetLines().size(), 1u);
     EXPECT_EQ(log.GetLines()[0], "Faraway's connection has failed!");
+    EXPECT_FLOAT_EQ(log.GetColours()[0].red, 1.0f);
     EXPECT_FLOAT_EQ(log.GetColours()[0].green, 0.0f);
+    EXPECT_FLOAT_EQ(log.GetColours()[0].blue, 0.0f);
     EXPECT_EQ(Record(REMOTE).deaths, 0);
     EXPECT_EQ(ActiveExplosions(), 0);
 

@@ -3,10 +3,12 @@
 #include "paintedslot.h"
 #include "shiprendertest.h"
 #include "weaponsfixture.h"
+#include "world/glowmanager.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -103,6 +105,51 @@ TEST_F(ExhaustDrawing, MissileStreakTrailsItBySpeedAndSize)
         graphics.TransparencyOff();
         ExpectStreak(c.streakX, c.streakY, 20.0f, 80.0f, c.alongX, "missile");
         ExpectBrightTowards(c.streakX, c.streakY, c.angle, 30.0, "missile");
+    }
+}
+
+// Beside its streak a missile of size 95 glows orange (1, 0.2, 0) at 0.8
+// half its size, 47.5, behind its centre; the glow's size is drawn from 40
+// to 64 and scaled by 95 / 64 for a missile over 64.
+TEST_F(ExhaustDrawing, MissileFlameGlowsHalfItsSizeBehindIt)
+{
+    Data().glowsEnabled = true;
+    const int M = RandomSource::RANDOM_MAX;
+    const struct {
+        float angle;
+        float dx;
+        float dy;
+        int sizeDraw;
+        float size;
+    } cases[] = {
+        {0.0f, -47.5f, 0.0f, 0, 59.375f},
+        {90.0f, 0.0f, 47.5f, M, 95.0f},
+        {180.0f, 47.5f, 0.0f, 0, 59.375f},
+        {270.0f, 0.0f, -47.5f, M, 95.0f},
+    };
+    for (const auto& c : cases) {
+        weaponstest::Flight flight;
+        flight.x = 500.0f;
+        flight.y = 400.0f;
+        flight.size = 95.0f;
+        flight.speed = 20.0f;
+        flight.angle = c.angle;
+        Missle missle;
+        weaponstest::Launch(missle, flight);
+        const std::vector<GlowManager::Glow>& glows = Singleton<GlowManager>::Instance().Glows();
+        const size_t before = glows.size();
+        RandomSource::Script({c.sizeDraw});
+        missle.RenderTrail();
+        RandomSource::ClearScript();
+        ASSERT_EQ(glows.size(), before + 1) << c.angle;
+        const GlowManager::Glow& flame = glows.back();
+        EXPECT_NEAR(flame.x, 500.0f + c.dx, 1e-3) << c.angle;
+        EXPECT_NEAR(flame.y, 400.0f + c.dy, 1e-3) << c.angle;
+        EXPECT_FLOAT_EQ(flame.size, c.size) << c.angle;
+        EXPECT_FLOAT_EQ(flame.alpha, 0.8f) << c.angle;
+        EXPECT_FLOAT_EQ(flame.red, 1.0f) << c.angle;
+        EXPECT_FLOAT_EQ(flame.green, 0.2f) << c.angle;
+        EXPECT_FLOAT_EQ(flame.blue, 0.0f) << c.angle;
     }
 }
 

@@ -99,6 +99,40 @@ TYPED_TEST(ProjectileKindTest, HitBoxIsTheUnrotatedHull)
     EXPECT_FALSE(projectile.GetAlive());
 }
 
+// The target's 128 by 128 box meets a projectile of size 8 whose centre is
+// within 64 + 4 of its centre on both axes: one unit further out on any
+// side, the projectile flies by along that side.
+TYPED_TEST(ProjectileKindTest, HitBoxReachesHalfTheHullOnEachSide)
+{
+    const struct {
+        const char* side;
+        float angle;
+        float insideDx;
+        float insideDy;
+        float outsideDx;
+        float outsideDy;
+    } sides[] = {
+        {"left", 90.0f, -67.0f, 20.0f, -69.0f, 20.0f},
+        {"right", 90.0f, 67.0f, 20.0f, 69.0f, 20.0f},
+        {"top", 0.0f, -20.0f, -67.0f, -20.0f, -69.0f},
+        {"bottom", 0.0f, -20.0f, 67.0f, -20.0f, 69.0f},
+    };
+    for (const auto& side : sides) {
+        for (const bool inside : {true, false}) {
+            TypeParam projectile;
+            Flight f;
+            f.angle = side.angle;
+            f.speed = 10.0f;
+            f.x = TARGET_X + (inside ? side.insideDx : side.outsideDx);
+            f.y = TARGET_Y + (inside ? side.insideDy : side.outsideDy);
+            Launch(projectile, f);
+            projectile.UpdateMe();
+            EXPECT_EQ(!projectile.GetAlive(), inside) << side.side << (inside ? " inside" : " outside");
+            EXPECT_EQ(this->TakeDamage(TARGET).second > 0.0f, inside) << side.side << (inside ? " inside" : " outside");
+        }
+    }
+}
+
 struct Routing {
     const char* what;
     bool networkGame;

@@ -66,6 +66,8 @@ public:
         Singleton<FormationData>::Instance().Reset();
         Singleton<EventLog>::Instance().ClearLog();
         Singleton<EndingConditions>::Instance().ResetGame();
+        // The list only grows up to its cap; each test starts with room to spare.
+        Singleton<GlowFX>::Instance() = GlowFX();
 
         OrvaneInput& input = Singleton<OrvaneInput>::Instance();
         for (auto& key : input.keys) {

@@ -518,4 +518,40 @@ TEST_F(ShipTest, ArrivalRingTurnsFromTheRightOverTheTop)
     ExpectRingTurnsFromTheRightOverTheTop(X(local), Y(local));
 }
 
+// Turning draws engine power as thrust does: with room left in the stores,
+// a frame with any one movement key held costs engine row 3 its draw of 30
+// over a frame with none, and a fire key alone costs the engine nothing.
+TEST_F(ShipTest, EngineDrawsItsPowerWhileAnyMovementKeyIsHeld)
+{
+    shiptest::BoundKeys keys;
+    for (int action = 0; action < KEY_ACTION_COUNT; ++action) {
+        keys.Bind(action, 'A' + action);
+    }
+    const struct {
+        int action;
+        float draw;
+    } cases[] = {{KEY_TURN_LEFT, 30.0f},
+                 {KEY_TURN_RIGHT, 30.0f},
+                 {KEY_FORWARDS, 30.0f},
+                 {KEY_BACKWARDS, 30.0f},
+                 {KEY_FORWARD_GUNS, 0.0f}};
+    SpaceShip local = Local();
+    local.BuyItem(ITEM_ENGINE, 3, 0, 0);
+    local.UpdateMe();
+    // Half the energy gone: no frame here fills the stores.
+    Pool().DamagePlayer(local.GetPlayerIndex(), local.GetChassis().GetEnergy() / 2, 0.0f, 1, false);
+    local.UpdateMe();
+    for (const auto& c : cases) {
+        const float idleStart = local.GetChassis().GetEnergy();
+        local.UpdateMe();
+        const float idleGain = local.GetChassis().GetEnergy() - idleStart;
+
+        const float heldStart = local.GetChassis().GetEnergy();
+        keys.Hold('A' + c.action, true);
+        local.UpdateMe();
+        keys.Hold('A' + c.action, false);
+        EXPECT_NEAR(local.GetChassis().GetEnergy() - heldStart, idleGain - c.draw, 0.01) << "action " << c.action;
+    }
+}
+
 }  // namespace

@@ -180,6 +180,8 @@ protected:
             explosions.UpdateMe();
         }
         Singleton<AdditionalShellPool>::Instance().GetShells(-1, -1);
+        // The list only grows up to its cap; each test starts with room to spare.
+        Singleton<GlowFX>::Instance() = GlowFX();
         Singleton<NetworkingInterfaceLayer>::Instance().InitMe(2, 2, 2, 2);
     }
 
