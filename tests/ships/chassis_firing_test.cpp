@@ -2,6 +2,7 @@
 
 #include "soundboard.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -202,6 +203,39 @@ TEST_F(FiringTest, LiveFireLeavesEveryMountOfEveryHull)
                 EXPECT_NEAR(y, OPEN_Y + mounts[slot].second, 0.01f)
                     << "hull " << h.chassis << " kind " << kind << " slot " << slot;
             }
+        }
+    }
+}
+
+// Every hull update, alive or dead, runs every launcher of every kind: what
+// is in flight flies on (the mines of the first layer row stand still), and
+// each slot fires again once its cooldown has run down.
+TEST_F(FiringTest, HullUpdateRunsEveryLauncherAliveOrDead)
+{
+    for (const bool alive : {true, false}) {
+        for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+            const std::string what = "kind " + std::to_string(kind) + (alive ? " alive" : " dead");
+            Chassis hull = ArmedBomber();
+            FirePass(hull, kind);
+            ASSERT_EQ(FlyingPerSlot(hull, kind), (std::vector<int>{1, 1})) << what;
+            const std::pair<float, float> muzzles[] = {LastPosition(hull, kind, 0), LastPosition(hull, kind, 1)};
+            if (!alive) {
+                hull.SetToDead();
+            }
+            hull.UpdateMe(false, BOT);
+            for (int slot = 0; slot < 2 && kind != WEAPON_MINE_LAYER; ++slot) {
+                EXPECT_NE(LastPosition(hull, kind, slot), muzzles[slot]) << what << " slot " << slot;
+            }
+
+            bool firedAgain = false;
+            for (int frame = 0; frame < 300 && !firedAgain; ++frame) {
+                const std::vector<int> before = FlyingPerSlot(hull, kind);
+                FirePass(hull, kind);
+                const std::vector<int> after = FlyingPerSlot(hull, kind);
+                firedAgain = after[0] > before[0] && after[1] > before[1];
+                hull.UpdateMe(false, BOT);
+            }
+            EXPECT_TRUE(firedAgain) << what;
         }
     }
 }
