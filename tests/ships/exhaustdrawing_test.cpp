@@ -74,6 +74,18 @@ protected:
     }
 };
 
+// A missile of size 95 at speed 20 from (500, 400).
+void LaunchAt500By400(Missle& missle, float angle)
+{
+    weaponstest::Flight flight;
+    flight.x = 500.0f;
+    flight.y = 400.0f;
+    flight.size = 95.0f;
+    flight.speed = 20.0f;
+    flight.angle = angle;
+    weaponstest::Launch(missle, flight);
+}
+
 // Missile of size 95 at speed 20: the streak is L = 20 across and 4L = 80
 // long, centred size / 4 + 2L = 63.75 behind the missile.
 TEST_F(ExhaustDrawing, MissileStreakTrailsItBySpeedAndSize)
@@ -91,14 +103,8 @@ TEST_F(ExhaustDrawing, MissileStreakTrailsItBySpeedAndSize)
         {270.0f, 500.0f, 400.0f - 63.75f, false},
     };
     for (const auto& c : cases) {
-        weaponstest::Flight flight;
-        flight.x = 500.0f;
-        flight.y = 400.0f;
-        flight.size = 95.0f;
-        flight.speed = 20.0f;
-        flight.angle = c.angle;
         Missle missle;
-        weaponstest::Launch(missle, flight);
+        LaunchAt500By400(missle, c.angle);
         graphics.ClearScreen();
         graphics.TransparencyOn();
         missle.RenderTrail();
@@ -128,14 +134,8 @@ TEST_F(ExhaustDrawing, MissileFlameGlowsHalfItsSizeBehindIt)
         {270.0f, 0.0f, -47.5f, M, 95.0f},
     };
     for (const auto& c : cases) {
-        weaponstest::Flight flight;
-        flight.x = 500.0f;
-        flight.y = 400.0f;
-        flight.size = 95.0f;
-        flight.speed = 20.0f;
-        flight.angle = c.angle;
         Missle missle;
-        weaponstest::Launch(missle, flight);
+        LaunchAt500By400(missle, c.angle);
         const std::vector<GlowManager::Glow>& glows = Singleton<GlowManager>::Instance().Glows();
         const size_t before = glows.size();
         RandomSource::Script({c.sizeDraw});
