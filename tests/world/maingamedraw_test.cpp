@@ -20,11 +20,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        static bool textReady = false;
-        if (!textReady) {
-            graphics.SetUpText();
-            textReady = true;
-        }
+        ReadyText();
         Data().botCount = 0;
         StartMatch();
         Launch();

@@ -21,11 +21,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        static bool textReady = false;
-        if (!textReady) {
-            graphics.SetUpText();
-            textReady = true;
-        }
+        ReadyText();
     }
 
     void TearDown() override

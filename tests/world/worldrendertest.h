@@ -60,6 +60,16 @@ protected:
 
     Rgba Pixel(int x, int y) const { return surface.PixelAt(x, y); }
 
+    // The glyph lists live as long as the renderer, so the first test that draws text makes them.
+    void ReadyText()
+    {
+        static bool textReady = false;
+        if (!textReady) {
+            graphics.SetUpText();
+            textReady = true;
+        }
+    }
+
     static rendertest::GlSurface& Surface()
     {
         static rendertest::GlSurface shared{WIDTH, HEIGHT};
