@@ -1,5 +1,6 @@
 #include "net/masterServerQuery.h"
 
+#include "forkedmachines.h"
 #include "loopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,21 @@ TEST(MasterServerQuery, UnusableListReplyGivesEmptyListAndErrorLines)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.standardOutput) << c.what;
         EXPECT_TRUE(servers.empty()) << c.what;
     }
+}
+
+// A script that prints a line break before its XML, then an attribute named
+// from a digit, which TinyXML cannot read: the reply is refused, and the
+// reader comes back. It runs in a process of its own, ended if it never does.
+TEST(MasterServerQuery, AttributeNamedFromADigitBehindALeadingLineBreakIsRefused)
+{
+    const TempFolder folder;
+    LoopbackHttpServer server(HttpReply("\n<list><server ip=\"127.0.0.9\"/><server 1=\"x\"/></list>"));
+    const pid_t reader = forked::StartMachine(folder, [&server] {
+        testing::internal::CaptureStderr();
+        const bool empty = ServersFrom(server.HostSetting()).empty();
+        return empty && testing::internal::GetCapturedStderr() == NO_LIST_LINE ? 0 : 1;
+    });
+    EXPECT_EQ(forked::WaitForMachine(reader, 60000), 0) << "1: a list or no error line; -1: never came back";
 }
 
 TEST(MasterServerQuery, UnreachableLobbyGivesEmptyList)

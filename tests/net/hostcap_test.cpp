@@ -1,0 +1,76 @@
+// A host that has seen 1024 remote pilots come and go gives each newcomer
+// the record of one who left, sparing the lines the scoreboard still lists.
+#include "onlinematch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace onlinematch {
+namespace {
+
+constexpr int REMOTE_CAP = 1024;
+constexpr int AT_ONCE = 25;
+constexpr double GUID_NEWCOMER = 9000.0;
+
+PlayerID Sender(int i)
+{
+    return PlayerID{0x7F000001, static_cast<uint16_t>(20000 + i)};
+}
+
+double PilotGuid(int i)
+{
+    return 10000.0 + 2.0 * i;
+}
+
+int IndexOf(double guid)
+{
+    return Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid);
+}
+
+class HostAtItsCap : public HostMatch {
+protected:
+    // Pilots 0 to 1023 announced and gone, AT_ONCE connections at a time.
+    void SetUp() override
+    {
+        HostMatch::SetUp();
+        for (int first = 0; first < REMOTE_CAP; first += AT_ONCE) {
+            const int last = std::min(first + AT_ONCE, REMOTE_CAP);
+            for (int i = first; i < last; ++i) {
+                Arrive(Creation(PilotGuid(i), "Pilot"), Sender(i));
+            }
+            layer.UpdateMe();
+            for (int i = first; i < last; ++i) {
+                Singleton<NetworkPool>::Instance().TakeConnectionEnd(Sender(i));
+            }
+            layer.UpdateMe();
+        }
+        ASSERT_EQ(layer.BoundConnections(), 0u);
+        ASSERT_EQ(RemoteRecords(), REMOTE_CAP);
+    }
+
+    static long RemoteRecords()
+    {
+        return std::count_if(Records().begin(), Records().end(),
+                             [](const PlayerPool::PlayerData& record) { return record.isRemote; });
+    }
+};
+
+// Only the first pilot's line is gone; the others left but are still listed.
+TEST_F(HostAtItsCap, NewcomerTakesTheFirstRecordWhenOnlyItsLineIsGone)
+{
+    ASSERT_EQ(IndexOf(PilotGuid(0)), 1);
+    Records()[1].connectionCountdown = -1;
+
+    Arrive(Creation(GUID_NEWCOMER, "Newcomer"), Sender(REMOTE_CAP));
+    layer.UpdateMe();
+
+    EXPECT_EQ(IndexOf(GUID_NEWCOMER), 1);
+    EXPECT_EQ(Records()[1].name, "Newcomer");
+    EXPECT_EQ(IndexOf(PilotGuid(0)), -1);
+    EXPECT_EQ(IndexOf(PilotGuid(1)), 2) << "still on the scoreboard";
+    EXPECT_EQ(RemoteRecords(), REMOTE_CAP);
+}
+
+}  // namespace
+}  // namespace onlinematch
