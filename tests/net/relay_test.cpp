@@ -64,6 +64,19 @@ std::map<int, Traffic> KindsSeen(SniffingRelay& relay, bool toHost)
     return kinds;
 }
 
+// The kinds of the messages the host sent its clients reliably, past the first `earlier` the relay saw.
+std::vector<int> ReliableToClients(SniffingRelay& relay, size_t earlier)
+{
+    std::vector<int> ids;
+    const std::vector<SniffingRelay::Sent> seen = relay.Seen();
+    for (size_t i = earlier; i < seen.size(); ++i) {
+        if (!seen[i].toHost && seen[i].reliable) {
+            ids.push_back(IdOf(seen[i].payload));
+        }
+    }
+    return ids;
+}
+
 class RelayedTraffic : public HostOnline {
 protected:
     // A client that joins through the relay and is announced and answered.
@@ -235,16 +248,7 @@ TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
     Arrive(control, from);
     layer.UpdateMe();
 
-    const auto reliableToBob = [&] {
-        std::vector<int> ids;
-        const std::vector<SniffingRelay::Sent> seen = relay.Seen();
-        for (size_t i = earlier; i < seen.size(); ++i) {
-            if (!seen[i].toHost && seen[i].reliable) {
-                ids.push_back(IdOf(seen[i].payload));
-            }
-        }
-        return ids;
-    };
+    const auto reliableToBob = [&] { return ReliableToClients(relay, earlier); };
     const std::vector<int> expected = {MSG_PLAYER_CONTROL,
                                        MSG_UPDATE_PLAYER_WEAPON,
                                        MSG_UPDATE_PLAYER_POWER_PLANT,
@@ -355,16 +359,7 @@ TEST_F(RelayedTraffic, QuitIsRelayedAfterTheTeamSwitchAndBeforeTheChat)
     Arrive(NetworkPool::SwitchTeamPacket{{}, GUID_A, 11}, from);
     layer.UpdateMe();
 
-    const auto reliableToBob = [&] {
-        std::vector<int> ids;
-        const std::vector<SniffingRelay::Sent> seen = relay.Seen();
-        for (size_t i = earlier; i < seen.size(); ++i) {
-            if (!seen[i].toHost && seen[i].reliable) {
-                ids.push_back(IdOf(seen[i].payload));
-            }
-        }
-        return ids;
-    };
+    const auto reliableToBob = [&] { return ReliableToClients(relay, earlier); };
     const std::vector<int> expected = {MSG_SWITCH_TEAM, MSG_QUIT_PLAYER, MSG_SEND_STRING};
     EXPECT_TRUE(Pump([&] { return reliableToBob().size() >= expected.size(); })) << reliableToBob().size();
     EXPECT_EQ(reliableToBob(), expected);
