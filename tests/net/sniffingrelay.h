@@ -91,6 +91,8 @@ private:
                 continue;
             }
             const bool fromHost = from.sin_port == host.sin_port && from.sin_addr.s_addr == host.sin_addr.s_addr;
+            // Seen before it is passed on, so whoever has received it finds it in the list.
+            Read(buffer.data(), static_cast<size_t>(size), !fromHost);
             if (fromHost) {
                 if (haveClient) {
                     sendto(socketFd, buffer.data(), static_cast<size_t>(size), 0,
@@ -102,7 +104,6 @@ private:
                 sendto(socketFd, buffer.data(), static_cast<size_t>(size), 0, reinterpret_cast<const sockaddr*>(&host),
                        sizeof(host));
             }
-            Read(buffer.data(), static_cast<size_t>(size), !fromHost);
         }
     }
 
