@@ -126,6 +126,24 @@ TEST_F(WorldMap, ATurnedWallIsHitOnlyWhereItReallyIs)
     EXPECT_TRUE(world.PointVSWorld(1260, 1260));
 }
 
+// The same turned wall for a point, as a projectile tests it: each tip is wall,
+// each corner of the box around it open space.
+TEST_F(WorldMap, APointHitsATurnedWallOnlyWhereItReallyIs)
+{
+    Load(worldtest::QuadMapText({{{1500, 1000, 2000, 1500, 1500, 2000, 1000, 1500}}}));
+    struct Case {
+        float x, y;
+        bool hits;
+    };
+    const Case cases[] = {
+        {1500, 1030, true},  {1970, 1500, true},  {1500, 1970, true},  {1030, 1500, true}, {1500, 1500, true},
+        {1900, 1100, false}, {1900, 1900, false}, {1100, 1900, false}, {1100, 1100, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(world.PointVSWorld(c.x, c.y), c.hits) << c.x << ", " << c.y;
+    }
+}
+
 TEST_F(WorldMap, ARectangleCentredOutsideTheGridNeverHits)
 {
     // Buckets of about 209 units; the grid starts at 500.
@@ -224,6 +242,8 @@ TEST_F(WorldMap, AnAnnouncedCountAboveTheLimitIsCutAndSaidSo)
     EXPECT_NE(boxes[0].find("Error: "), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("2000000000"), std::string::npos) << boxes[0];
     EXPECT_NE(boxes[0].find("10000"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0], "Error: The map file " + folder.Path("map.zvmap") +
+                            " announces 2000000000 objects; only the first 10000 are read.");
 
     boxes.clear();
     platform::SetMessageBoxRecorder([&boxes](const std::string& text, const std::string&) { boxes.push_back(text); });
@@ -458,6 +478,7 @@ TEST_F(WorldMap, AMapWhoseCopiesWouldOverfillTheGridIsCutAndSaidSo)
     EXPECT_EQ(world.BucketObjects(195, 195).size(), kept);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Error: "), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0], "Error: The map reaches too far into the grid; only its first 52 objects are used.");
 }
 
 TEST_F(WorldMap, AnAddedObjectJoinsTheGridWhenItIsLaidAgain)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using worldtest::Box;
@@ -61,6 +62,22 @@ TEST_F(WorldDrawing, AnObjectOfUnknownTypeAfterAWallTakesTheWallPicture)
     Load({{100, 100, 300, 300, MAP_WALL}, {400, 100, 600, 300, 5}});
     world.RenderMe();
     EXPECT_TRUE(rendertest::NearColour(Pixel(500, 200), WALL_RED));
+}
+
+// A wall that is not axis-aligned: its four corners, not its bounding box, give its shape.
+TEST_F(WorldDrawing, AWallIsDrawnAsTheQuadOfItsFourCorners)
+{
+    world.InitMe();
+    world.LoadWorld(worldtest::WriteMap(folder, worldtest::QuadMapText({{{500, 100, 300, 300, 500, 500, 700, 300}}})));
+    world.RenderMe();
+    const std::pair<int, int> inside[] = {{500, 130}, {670, 300}, {500, 470}, {330, 300}, {500, 300}};
+    for (const auto& [x, y] : inside) {
+        EXPECT_TRUE(rendertest::NearColour(Pixel(x, y), WALL_RED)) << x << ", " << y;
+    }
+    const std::pair<int, int> outside[] = {{350, 150}, {650, 150}, {650, 450}, {350, 450}};
+    for (const auto& [x, y] : outside) {
+        EXPECT_TRUE(rendertest::NearColour(Pixel(x, y), {0, 0, 0, 255})) << x << ", " << y;
+    }
 }
 
 TEST_F(WorldDrawing, ABeaconInViewStartsTwoSweepsAndUpToSixRays)
