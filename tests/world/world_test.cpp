@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -141,6 +142,23 @@ TEST_F(WorldMap, APointHitsATurnedWallOnlyWhereItReallyIs)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(world.PointVSWorld(c.x, c.y), c.hits) << c.x << ", " << c.y;
+    }
+}
+
+// Buckets 13 units wide from -500 on both axes: the wall from 7 to 20 only
+// touches the three-bucket blocks of columns and rows 37 and 41 (the block of
+// 37 ends at 7, that of 41 starts at 20), and touching counts.
+TEST_F(WorldMap, ABucketHoldsAWallThatOnlyTouchesItsBlock)
+{
+    Load(MapText({{0, 1540, 1, 1548}, {1540, 0, 1548, 1}, {7, 7, 20, 20}}));
+    ASSERT_EQ(world.BucketCount(), 196);
+    for (int column = 36; column <= 42; ++column) {
+        for (int row = 36; row <= 42; ++row) {
+            const bool held = column >= 37 && column <= 41 && row >= 37 && row <= 41;
+            const auto& list = world.BucketObjects(column, row);
+            const bool holds = std::any_of(list.begin(), list.end(), [](const auto& o) { return o.right == 20.0f; });
+            EXPECT_EQ(holds, held) << column << ", " << row;
+        }
     }
 }
 

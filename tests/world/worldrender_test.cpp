@@ -107,11 +107,11 @@ TEST_F(WorldDrawing, ABeaconSweepsOrangeToBlueAndRaysBlueInFourDirections)
 {
     Load({{400, 300, 600, 500, MAP_BEACON}});
     SettleGlows();
-    // Centre (500, 400). Sweep: angle 8192 of 32767 is 90.003 degrees, sizes 48 and 8.
+    // Centre (500, 400). Sweeps: angle 8192 of 32767 is 90.003 degrees, sizes 48 and 8, then 32 and 24.
     // Rays: directions 0, 1, 2 then 3 (draws 0, 8192, 16384, 24576), each with
     // jitter -400 across and +400 down (draws 0 and 32767); the last two tries draw 4.
     RandomSource::Script(
-        {8192, 32767, 0, 0, 0, 32767, 8192, 0, 32767, 16384, 0, 32767, 8192, 32767, 0, 24576, 0, 32767, 32767, 32767});
+        {8192, 32767, 0, 0, 0, 32767, 8192, 0, 32767, 16384, 0, 32767, 8192, 0, 32767, 24576, 0, 32767, 32767, 32767});
     world.MakeBeacon(0);
     world.MakeBeacon(0);
     RandomSource::ClearScript();
@@ -121,12 +121,13 @@ TEST_F(WorldDrawing, ABeaconSweepsOrangeToBlueAndRaysBlueInFourDirections)
         float endX, endY, endSize, endAlpha, endRed, endGreen, endBlue, frames;
     };
     const Expected sweep{500, 200, 48, 1, 1, 0.5f, 0, 500, 600, 8, 0.1f, 0, 0.5f, 1, 14};
+    const Expected smallSweep{500, 200, 32, 1, 1, 0.5f, 0, 500, 600, 24, 0.1f, 0, 0.5f, 1, 14};
     const Expected expected[] = {
         sweep,
         {500, 400, 64, 1, 0, 0.5f, 1, 1300, 800, 16, 0.2f, 0, 0.5f, 1, 32},   // right
         {500, 400, 64, 1, 0, 0.5f, 1, -1100, 800, 16, 0.2f, 0, 0.5f, 1, 32},  // left
         {500, 400, 64, 1, 0, 0.5f, 1, 100, 2000, 16, 0.2f, 0, 0.5f, 1, 32},   // down
-        sweep,
+        smallSweep,
         {500, 400, 64, 1, 0, 0.5f, 1, 100, -400, 16, 0.2f, 0, 0.5f, 1, 32},  // up
     };
     std::vector<GlowFX::Glow> started;
