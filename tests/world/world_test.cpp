@@ -396,6 +396,8 @@ TEST_F(WorldMap, AHeadingReflectsOffTheFaceItStruck)
         {2020, 1500, 2010, 1500, 180, 0},
         {1500, 980, 1500, 990, 270, 90},
         {1500, 2020, 1500, 2010, 90, 270},
+        // Centre 3 above the top face's line, off the corner: the left face, then the top.
+        {960, 997, 990, 1010, 330, 150},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(world.RectangleVSWorld(c.toX, c.toY, 64, 64));
