@@ -205,6 +205,7 @@ TEST(CommonMath, HitTestMeetsCrossingAndTouchingSegmentsButNotCollinearOnes)
         {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false, "parallel"},
         {{0, 0}, {10, 0}, {12, -5}, {12, 5}, false, "lines cross beyond an end"},
         {{0, 0}, {10, 0}, {5, 1}, {5, 5}, false, "both ends on one side"},
+        {{0, 0}, {10, 0}, {5, 0.0625f}, {5, 0.03125f}, false, "ending a hair short of the other"},
     };
     CommonMath math;
     for (Case& c : cases) {

@@ -1,6 +1,6 @@
-// Every quad call lays its image corner to corner over the quad: each point
-// of the quad shows the texel at the same place in the image, read back from
-// an image whose red and green give each texel's column and row.
+// Every quad call, and two triangles drawn as one square, lay the image corner
+// to corner: each point shows the texel at the same place in the image, read
+// back from an image whose red and green give each texel's column and row.
 #include "renderertest.h"
 
 #include <functional>
@@ -46,6 +46,47 @@ TEST_P(QuadMappingTest, EachPointShowsTheTexelAtTheSamePlaceInTheImage)
     }
 }
 
+// The edges of the square of side `size` around (x, y). Its corners go upper
+// left, lower left, lower right, upper right (counter-clockwise on screen),
+// with the texture coordinates the unit quad gives them.
+struct Square {
+    float left, top, right, bottom;
+};
+
+Square Around(float x, float y, float size)
+{
+    return {x - size / 2, y - size / 2, x + size / 2, y + size / 2};
+}
+
+// Two triangles, upper-left, lower-left, lower-right and upper-left,
+// lower-right, upper-right, cover the square; `moved` draws them about (x, y).
+void Triangles(OrvaneGraphics& g, float x, float y, float size, bool moved)
+{
+    const Square q = Around(moved ? 0 : x, moved ? 0 : y, size);
+    if (moved) {
+        g.DrawTriangle(q.left, q.top, q.left, q.bottom, q.right, q.bottom, 0, 1, 0, 0, 1, 0, 0, x, y);
+        g.DrawTriangle(q.left, q.top, q.right, q.bottom, q.right, q.top, 0, 1, 1, 0, 1, 1, 0, x, y);
+    } else {
+        g.DrawTriangle(q.left, q.top, q.left, q.bottom, q.right, q.bottom, 0, 1, 0, 0, 1, 0);
+        g.DrawTriangle(q.left, q.top, q.right, q.bottom, q.right, q.top, 0, 1, 1, 0, 1, 1);
+    }
+}
+
+void RotatedQuad(OrvaneGraphics& g, float x, float y, float size)
+{
+    const Square q = Around(x, y, size);
+    g.DrawRotatedQuad(q.left, q.top, q.left, q.bottom, q.right, q.bottom, q.right, q.top, 0, 1, 0, 0, 1, 0, 1, 1,
+                      q.top, q.bottom, q.left, q.right);
+}
+
+void Raw(OrvaneGraphics& g, float x, float y, float size)
+{
+    const Square q = Around(x, y, size);
+    const float vertices[] = {q.left, q.top, 0, q.left, q.bottom, 0, q.right, q.bottom, 0, q.right, q.top, 0};
+    const float texCoords[] = {0, 1, 0, 0, 1, 0, 1, 1};
+    g.RawDraw(vertices, texCoords, 1);
+}
+
 std::function<void(OrvaneGraphics&, float, float, float)> Batched(bool on)
 {
     return [on](OrvaneGraphics& g, float x, float y, float size) {
@@ -76,7 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
                  [](OrvaneGraphics& g, float x, float y, float size) {
                      g.DrawMovedQuad(x - 10, y, size, size, 0, 10, 0);
                  }},
-        QuadCall{"DrawQuadsColoredBatched", Batched(true)}, QuadCall{"DrawQuadsColoredOneByOne", Batched(false)}),
+        QuadCall{"DrawQuadsColoredBatched", Batched(true)}, QuadCall{"DrawQuadsColoredOneByOne", Batched(false)},
+        // One tile as large as the cover: the image once over the whole quad.
+        QuadCall{"DrawQuadTiled",
+                 [](OrvaneGraphics& g, float x, float y, float size) {
+                     g.DrawQuad(x, y, size, size, 0, size, size, size, size);
+                 }},
+        QuadCall{"DrawRotatedQuad", RotatedQuad}, QuadCall{"RawDraw", Raw},
+        QuadCall{"DrawTriangle",
+                 [](OrvaneGraphics& g, float x, float y, float size) { Triangles(g, x, y, size, false); }},
+        QuadCall{"DrawTriangleMoved",
+                 [](OrvaneGraphics& g, float x, float y, float size) { Triangles(g, x, y, size, true); }}),
     [](const ::testing::TestParamInfo<QuadCall>& info) { return info.param.name; });
 
 }  // namespace
