@@ -114,6 +114,17 @@ TEST_F(SoundSystemTest, EffectPlaysOnceAndMusicLoops)
     EXPECT_FALSE(sound.IsVoicePlaying(0));
 }
 
+// The game's crash sound runs 1.8 s: an effect plays to its end, however
+// many blocks it took to decode.
+TEST_F(SoundSystemTest, LongEffectPlaysToItsEnd)
+{
+    const int sample = sound.LoadSample(Write("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 10.0));
+    sound.PlaySample(sample, 4);
+
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(sound.IsVoicePlaying(4)) << "a ten-second effect still plays after three";
+}
+
 // Longer than the music is decoded ahead, so only the streaming thread keeps it going.
 constexpr int CALLER_BLOCK_MS = 6000;
 constexpr int LOOKAHEAD_MS = platform::SoundSystem::MUSIC_BUFFERS * platform::SoundSystem::MUSIC_BUFFER_MS;
