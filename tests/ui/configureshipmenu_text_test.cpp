@@ -177,6 +177,21 @@ TEST_F(ConfigureShipMenuText, ConfirmAndSlotPagesAskTheirQuestionsOverTheShip)
     EXPECT_TRUE(ShowsText(0, 0, "You have a free weapons slot!  Fill it up with a new weapon.", WHITE));
 }
 
+// Only the tabs and Return have hints; Yes and No under the pointer leave the hint line empty.
+TEST_F(ConfigureShipMenuText, YesAndNoShowNoHint)
+{
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    shop.Click(Tab(TAB_FORWARD_GUNS));
+    shop.Click(Offer(0));
+    ASSERT_EQ(shop.menu.GetPage(), SHOP_CONFIRM_WEAPON);
+    for (const ScreenPoint& mouse : {YES, NO}) {
+        Render(mouse);
+        EXPECT_EQ(TextAt(0, 0).text, "") << mouse.x;
+    }
+    Render(Tab(TAB_MINES));
+    EXPECT_TRUE(ShowsText(0, 0, "Look at your mines and possibly upgrade them.", WHITE));
+}
+
 struct ShipCase {
     int chassis;
     int picture;

@@ -328,4 +328,15 @@ TEST_F(MainMenuDrawing, SliderBarsStandOnTheirCentreLines)
     }
 }
 
+// The next screen draws its opaque background assuming blending is off.
+TEST_F(MainMenuDrawing, LeavesBlendingOff)
+{
+    for (const bool networked : {false, true}) {
+        data.networkGame = networked;
+        PointAt(155, 100);
+        menu.RenderMe();
+        EXPECT_FALSE(glIsEnabled(GL_BLEND)) << networked;
+    }
+}
+
 }  // namespace
