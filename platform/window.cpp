@@ -59,12 +59,18 @@ Uint32 WakeEventType()
 }
 
 // Requests on our window race with its destruction by another client; their
-// errors mean the window is gone, which the game takes as a close. Anything
-// else goes to the handler that was there before.
+// errors mean the window is gone, which the game takes as a close. The video
+// system's requests that follow a failed one on our window name whatever the
+// failed reply left behind, so once the window is gone a BadWindow about any
+// id belongs to the same close. Anything else goes to the handler that was
+// there before.
 int WindowErrorHandler(::Display* display, XErrorEvent* error)
 {
     if (gameXWindow != 0 && error->resourceid == gameXWindow) {
         gameXWindowGone = true;
+        return 0;
+    }
+    if (gameXWindowGone && error->error_code == BadWindow) {
         return 0;
     }
     return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;

@@ -321,6 +321,38 @@ TEST_F(MessagePumpTest, XErrorAboutAnotherWindowDoesNotCloseTheGame)
     EXPECT_EQ(Closes(PumpFor(std::chrono::milliseconds(200))), 0);
 }
 
+// Once another client destroyed the window, the video system's follow-up
+// requests can name ids that a failed reply left behind; they belong to the
+// same close and must not end the game through Xlib's default handler. Other
+// errors still go on.
+TEST_F(MessagePumpTest, BadWindowAfterTheWindowIsGoneIsPartOfTheClose)
+{
+    ::Display* other = gameprocess::OpenDisplay();
+    ASSERT_NE(other, nullptr);
+    XSetErrorHandler(CountOtherError);
+    {
+        const platform::VideoSystem again;
+    }
+    const ::Window ours = gameprocess::WaitForWindow(other, getpid(), std::chrono::seconds(10));
+    ASSERT_NE(ours, 0u);
+    gameprocess::DestroyFromOutside(other, ours);
+    ASSERT_TRUE(window.DestroyedFromOutside());
+
+    otherErrors = 0;
+    const ::Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(other, gone);
+    XMapWindow(other, gone);
+    XSync(other, False);
+    EXPECT_EQ(otherErrors, 0) << "a BadWindow after the close";
+
+    XFreePixmap(other, gone);
+    XSync(other, False);
+    EXPECT_EQ(otherErrors, 1) << "a BadPixmap is no part of it";
+    XCloseDisplay(other);
+    EXPECT_EQ(Closes(PumpUntilClose()), 1);
+    window.Destroy();
+}
+
 TEST(VirtualKeys, KeysMapToWindowsCodes)
 {
     struct Case {
