@@ -5,6 +5,8 @@
 #include "engine/orvanegraphics.h"
 #include "world/glowfx.h"
 
+#include <vector>
+
 namespace matchtest {
 namespace {
 
@@ -112,6 +114,42 @@ TEST_F(MatchDraw, DeadPilotsChatLineIsClearedAndNotDrawn)
     EXPECT_EQ(after, without);
     EXPECT_EQ(Data().chatLine, "");
     EXPECT_FALSE(Data().chatTyping);
+}
+
+// The chat line is "> " and the typed text, in white, from the bottom-left
+// corner. The fixture's font is a solid grey box per glyph, so the boxes'
+// places show which characters were drawn and how far each moved the pen.
+TEST_F(MatchDraw, ChatLineIsAPromptThenTheTextInWhiteFromTheBottomLeftCorner)
+{
+    auto& widths = Data().fontWidths;
+    const auto savedWidths = widths;
+    widths.fill(0);
+    // The pen moves three quarters of a character's width.
+    widths['>'] = 40;
+    widths[' '] = 60;
+    widths['g'] = 40;
+    graphics.SetUpText();
+
+    constexpr int ROW = HEIGHT - 1 - 4;
+    graphics.ClearScreen();
+    game.RenderMe();
+    std::vector<rendertest::Rgba> without;
+    for (int x = 0; x < 160; ++x) {
+        without.push_back(Pixel(x, ROW));
+    }
+    Data().chatLine = "gg";
+    graphics.ClearScreen();
+    game.RenderMe();
+
+    // Glyph boxes 24 wide at pens 0 (">"), 30 (" "), 75 ("g") and 105 ("g").
+    for (const int x : {2, 21, 32, 51, 77, 96, 107, 126}) {
+        EXPECT_EQ(Pixel(x, ROW), GREY) << "x " << x;
+    }
+    for (const int x : {27, 64, 102, 140, 150}) {
+        EXPECT_EQ(Pixel(x, ROW), without[static_cast<size_t>(x)]) << "x " << x;
+    }
+    widths = savedWidths;
+    graphics.SetUpText();
 }
 
 }  // namespace
