@@ -5,13 +5,13 @@
 #include "engine/orvanegraphics.h"
 #include "engine/singleton.h"
 
+#include "seethroughimage.h"
 #include "worldrendertest.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -143,28 +143,14 @@ TEST_F(EventLogDrawing, EmptyFeedDrawsNothingAndLeavesBlendingOff)
 // blending keeps what lies below. A half-transparent font shows it here.
 TEST_F(EventLogDrawing, LinesAreBlendedOverWhatLiesBelow)
 {
-    Singleton<OrvaneGraphics>::Instance().DefiniteBind(TEX_FONT);
-    GLint width = 0;
-    GLint height = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    std::vector<unsigned char> saved(bytes);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
-    std::vector<unsigned char> halfSeen(bytes);
-    for (size_t i = 0; i < bytes; i += 4) {
-        halfSeen[i] = halfSeen[i + 1] = halfSeen[i + 2] = 200;
-        halfSeen[i + 3] = 128;
+    Rgba seen;
+    {
+        const worldtest::SeeThroughImage halfSeen(TEX_FONT, 200, 128);
+        log.AddString("A", 1, 1, 1);
+        Singleton<OrvaneGraphics>::Instance().TransparencyOff();
+        log.RenderEvents();
+        seen = AboveLine(12, 64);
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, halfSeen.data());
-
-    log.AddString("A", 1, 1, 1);
-    Singleton<OrvaneGraphics>::Instance().TransparencyOff();
-    log.RenderEvents();
-    const Rgba seen = AboveLine(12, 64);
-
-    Singleton<OrvaneGraphics>::Instance().DefiniteBind(TEX_FONT);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
     EXPECT_TRUE(rendertest::NearColour(seen, {100, 100, 100, 255}, 4)) << "half of 200 over black";
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }

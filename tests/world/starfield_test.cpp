@@ -2,6 +2,7 @@
 // re-scatter on camera jumps, trails, and the one screen-space draw.
 #include "world/starfield.h"
 
+#include "seethroughimage.h"
 #include "worldrendertest.h"
 
 #include <deque>
@@ -287,6 +288,27 @@ TEST_F(StarfieldTest, StarsAreDrawnInScreenSpaceWithTheirStreak)
     graphics.BindTexture(TEX_WALL);
     graphics.DrawQuad(-30000, 12000, 400, 300, 0);
     EXPECT_TRUE(rendertest::NearColour(Pixel(512, 384), WALL_RED));
+}
+
+// The star picture's clear parts let the backdrop through: a faint star with
+// its five trail copies on it, over blue, leaves the blue showing.
+TEST_F(StarfieldTest, StarsAreBlendedOverWhatLiesBelow)
+{
+    MakeOneStar(MIDDLE, MIDDLE, TOP, TOP);
+    MoveCamera(0, 0);
+    stars.UpdateMe();
+    glClearColor(0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    rendertest::Rgba seen;
+    {
+        const worldtest::SeeThroughImage faint(TEX_STAR, 255, 32);
+        stars.RenderMe();
+        seen = Pixel(512, 384);
+    }
+    // Six layers each an eighth white: about 141 of white and 230 of blue.
+    EXPECT_TRUE(rendertest::NearColour(seen, {141, 141, 230, 255}, 8)) << seen;
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(StarfieldTest, CleanUpReleasesTheStarsAndLeavesNothingToDraw)
