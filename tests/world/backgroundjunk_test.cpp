@@ -2,6 +2,7 @@
 // the camera, and parallax drawing through a scaled camera.
 #include "world/backgroundjunk.h"
 
+#include "seethroughimage.h"
 #include "worldrendertest.h"
 
 #include <algorithm>
@@ -228,6 +229,26 @@ TEST_F(BackGroundJunkTest, NearerObjectsAreDrawnOverDeeperOnes)
     EXPECT_TRUE(rendertest::NearColour(Pixel(512, 384), BEACON_GREEN));
     EXPECT_TRUE(rendertest::NearColour(Pixel(512 + 75, 384), WALL_RED));
     EXPECT_TRUE(rendertest::NearColour(Pixel(512 + 120, 384), BLACK));
+}
+
+// An object's picture keeps its own transparency: the deeper one shows through.
+TEST_F(BackGroundJunkTest, ObjectsAreBlendedOverTheOnesBelow)
+{
+    junk.AddObjectType(100, 100, TEX_SPACE_BEACON, 1.0f, 1.0f, false);
+    junk.AddObjectType(400, 400, TEX_WALL, 0.5f, 0.5f, false);
+    RandomSource::Script({0, 0, 0, MIDDLE, MIDDLE, TOP, 0, 0, MIDDLE, MIDDLE});
+    junk.CreateObjects(1, 1, 2);
+    ASSERT_EQ(junk.Objects()[1].texture, TEX_SPACE_BEACON);
+
+    graphics.SetCamera(WIDTH / 2.0f, HEIGHT / 2.0f, WIDTH, HEIGHT);
+    rendertest::Rgba seen;
+    {
+        const worldtest::SeeThroughImage halfSeen(TEX_SPACE_BEACON, 255, 128);
+        junk.RenderMe();
+        seen = Pixel(512, 384);
+    }
+    EXPECT_TRUE(rendertest::NearColour(seen, {228, 128, 128, 255}, 4)) << "half white over the red one";
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(BackGroundJunkTest, WithoutObjectsUpdateAndDrawDoNothing)

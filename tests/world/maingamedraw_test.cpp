@@ -1,5 +1,6 @@
 // The match drawn by the real renderer into a window, pixels read back.
 #include "matchfixture.h"
+#include "seethroughimage.h"
 #include "worldrendertest.h"
 
 #include "engine/orvanegraphics.h"
@@ -150,6 +151,27 @@ TEST_F(MatchDraw, ChatLineIsAPromptThenTheTextInWhiteFromTheBottomLeftCorner)
     }
     widths = savedWidths;
     graphics.SetUpText();
+}
+
+// The chat line is blended like the feed: the match shows through its glyphs' clear parts.
+TEST_F(MatchDraw, ChatLineIsBlendedOverTheMatch)
+{
+    // Glyphs apart, so that only the prompt's box covers the corner.
+    auto& widths = Data().fontWidths;
+    const auto savedWidths = widths;
+    widths.fill(40);
+    graphics.SetUpText();
+    const rendertest::Rgba below = DrawAndReadChatCorner();
+    Data().chatLine = "gg";
+    rendertest::Rgba seen;
+    {
+        const worldtest::SeeThroughImage halfSeen(TEX_FONT, 200, 128);
+        seen = DrawAndReadChatCorner();
+    }
+    widths = savedWidths;
+    graphics.SetUpText();
+    const rendertest::Rgba halfOver{100 + below.r / 2, 100 + below.g / 2, 100 + below.b / 2, 255};
+    EXPECT_TRUE(rendertest::NearColour(seen, halfOver, 4)) << seen << " over " << below;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The map drawn through the game's renderer, read back from the screen.
 #include "mapfixture.h"
+#include "seethroughimage.h"
 #include "world/glowfx.h"
 #include "world/world.h"
 #include "worldrendertest.h"
@@ -55,6 +56,23 @@ TEST_F(WorldDrawing, WallsAndBeaconsAreDrawnWithTheirPictures)
     // Of no known type: drawn with whatever picture was bound before it, the beacon's here.
     EXPECT_TRUE(rendertest::NearColour(Pixel(800, 200), BEACON_GREEN));
     EXPECT_TRUE(rendertest::NearColour(Pixel(200, 500), {0, 0, 0, 255}));
+}
+
+// A wall picture's clear parts let the backdrop (stars, background objects) through.
+TEST_F(WorldDrawing, WallsAreBlendedOverWhatLiesBelow)
+{
+    Load({{100, 100, 300, 300, MAP_WALL}});
+    glClearColor(0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    rendertest::Rgba seen;
+    {
+        const worldtest::SeeThroughImage halfSeen(TEX_WALL, 255, 128);
+        world.RenderMe();
+        seen = Pixel(200, 200);
+    }
+    EXPECT_TRUE(rendertest::NearColour(seen, {128, 128, 228, 255}, 4)) << "half white over blue";
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
 TEST_F(WorldDrawing, AnObjectOfUnknownTypeAfterAWallTakesTheWallPicture)
