@@ -2,7 +2,7 @@
 // the camera, and parallax drawing through a scaled camera.
 #include "world/backgroundjunk.h"
 
-#include "seethroughimage.h"
+#include "standinimage.h"
 #include "worldrendertest.h"
 
 #include <algorithm>

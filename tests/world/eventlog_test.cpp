@@ -5,7 +5,7 @@
 #include "engine/orvanegraphics.h"
 #include "engine/singleton.h"
 
-#include "seethroughimage.h"
+#include "standinimage.h"
 #include "worldrendertest.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The match drawn by the real renderer into a window, pixels read back.
 #include "matchfixture.h"
-#include "seethroughimage.h"
+#include "standinimage.h"
 #include "worldrendertest.h"
 
 #include "engine/orvanegraphics.h"

@@ -48,6 +48,25 @@ TEST_F(MatchTest, SetUpGivesTheLocalPilotIndexZeroAndEachBotTheNextTeam)
     EXPECT_EQ(Singleton<EndingConditions>::Instance().DeathsToLose(), -1);
 }
 
+// Every bot is armed from the first entry of each purchase list as it is set
+// up (a bot worth nothing): guns of row 9, bombs of row 3, missiles of row 9
+// and mines of row 3 in every slot its chassis has (guns on every chassis).
+TEST_F(MatchTest, EveryBotStartsWithTheLoadoutOfAPilotWorthNothing)
+{
+    StartMatch();
+    ASSERT_EQ(game.Bots().size(), static_cast<size_t>(DEFAULT_BOTS));
+    const std::pair<int, int> rows[] = {
+        {WEAPON_FORWARD_GUN, 9}, {WEAPON_ENERGY_BOMB, 3}, {WEAPON_MISSLE_LAUNCHER, 9}, {WEAPON_MINE_LAYER, 3}};
+    for (const SpaceShip& bot : game.Bots()) {
+        EXPECT_FALSE(bot.GetWeapons(WEAPON_FORWARD_GUN).empty());
+        for (const auto& [kind, row] : rows) {
+            for (const int slotRow : bot.GetWeapons(kind)) {
+                EXPECT_EQ(slotRow, row) << "kind " << kind;
+            }
+        }
+    }
+}
+
 TEST_F(MatchTest, BackgroundObjectsOnlyAtHighDetail)
 {
     for (const bool enabled : {false, true}) {

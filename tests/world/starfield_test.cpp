@@ -2,7 +2,7 @@
 // re-scatter on camera jumps, trails, and the one screen-space draw.
 #include "world/starfield.h"
 
-#include "seethroughimage.h"
+#include "standinimage.h"
 #include "worldrendertest.h"
 
 #include <deque>

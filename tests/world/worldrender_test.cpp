@@ -1,6 +1,6 @@
 // The map drawn through the game's renderer, read back from the screen.
 #include "mapfixture.h"
-#include "seethroughimage.h"
+#include "standinimage.h"
 #include "world/glowfx.h"
 #include "world/world.h"
 #include "worldrendertest.h"
@@ -96,6 +96,39 @@ TEST_F(WorldDrawing, AWallIsDrawnAsTheQuadOfItsFourCorners)
     for (const auto& [x, y] : outside) {
         EXPECT_TRUE(rendertest::NearColour(Pixel(x, y), {0, 0, 0, 255})) << x << ", " << y;
     }
+}
+
+// Each corner of a map object shows the point of the picture that its image
+// coordinates name: in this picture red grows with u and green with v.
+TEST_F(WorldDrawing, EachCornerShowsThePictureAtItsImageCoordinates)
+{
+    constexpr int SIDE = 256;
+    std::vector<unsigned char> texels;
+    for (int row = 0; row < SIDE; ++row) {
+        for (int column = 0; column < SIDE; ++column) {
+            texels.insert(texels.end(), {static_cast<unsigned char>(column), static_cast<unsigned char>(row), 0, 255});
+        }
+    }
+    world.InitMe();
+    world.LoadWorld(worldtest::WriteMap(folder, "1\n"
+                                                "200\n100\n100\n200\n200\n300\n300\n200\n"
+                                                "0.2\n0.8\n0.3\n0.2\n0.8\n0.3\n0.7\n0.7\n"
+                                                "0\n"));
+    {
+        const worldtest::StandInImage gradient(TEX_WALL, SIDE, SIDE, texels);
+        world.RenderMe();
+    }
+    // Four units inside each corner of the diamond.
+    struct Case {
+        int x, y;
+        float u, v;
+    };
+    const Case cases[] = {{200, 104, 0.2f, 0.8f}, {104, 200, 0.3f, 0.2f}, {200, 296, 0.8f, 0.3f}, {296, 200, 0.7f, 0.7f}};
+    for (const Case& c : cases) {
+        const rendertest::Rgba expected{static_cast<int>(c.u * 255), static_cast<int>(c.v * 255), 0, 255};
+        EXPECT_TRUE(rendertest::NearColour(Pixel(c.x, c.y), expected, 10)) << c.x << ", " << c.y;
+    }
+    EXPECT_TRUE(rendertest::NearColour(Pixel(120, 120), {0, 0, 0, 255})) << "outside the diamond";
 }
 
 TEST_F(WorldDrawing, ABeaconInViewStartsTwoSweepsAndUpToSixRays)
