@@ -166,6 +166,26 @@ TEST_F(BotTest, WallAheadTurnsTheWantedHeadingAway)
     EXPECT_FALSE(f.left || f.right);
 }
 
+// Just above the wall's upper end the way north is free and the way south
+// runs into the wall: only a target to the south turns the bot away, 270 +
+// 225 wrapping to 135.
+TEST_F(BotTest, WallProbeLiesOnTheWayToTheTarget)
+{
+    const float botX = (WALL_LEFT + WALL_RIGHT) / 2.0f;
+    const float botY = WALL_TOP - 150.0f;
+    Place(BOT, botX, botY, true);
+    const struct {
+        float targetDy;
+        float heading;
+        bool turns;
+    } cases[] = {{-3000.0f, 90.0f, false}, {3000.0f, 135.0f, false}, {3000.0f, 270.0f, true}};
+    for (const auto& c : cases) {
+        Place(OWN, botX, botY + c.targetDy, true);
+        const Flags f = Run(bot, BOT, botX, botY, c.heading);
+        EXPECT_EQ(f.left != f.right, c.turns) << c.targetDy << " " << c.heading;
+    }
+}
+
 // The own ship leads the formation; the bot's record flies as its wingman.
 class WingmanTest : public BotTest {
 protected:
