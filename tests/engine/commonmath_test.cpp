@@ -250,11 +250,13 @@ TEST(CommonMath, AngleRotatedQuadRectangleUsesTheOffCentreHitBox)
         bool hit;
     };
     // A 30 by 32 hull at the origin. Heading 90: x from -2 to 11, y from -12
-    // to 17. Heading 270 turns that half round; heading 0 a quarter.
+    // to 17. Heading 270 turns that half round; heading 0 a quarter. A square
+    // reaching 0.1 over an edge hits.
     const Case cases[] = {
         {90, 10, 16, true},    {90, 13, 16, false},    {90, -2.5f, 0, true},  {90, -3.5f, 0, false},
         {90, 0, -12.5f, true}, {90, 0, -13.5f, false}, {90, 0, 17.5f, true}, {90, 0, 18.5f, false},
         {270, -10, -16, true}, {270, 10, 16, false},   {0, -16, 10, true},   {0, 10, 16, false},
+        {90, 0, 17.9f, true},  {90, 0, -12.9f, true},  {90, 11.9f, 0, true}, {90, -2.9f, 0, true},
     };
     CommonMath math;
     for (const Case& c : cases) {

@@ -182,6 +182,16 @@ TEST_F(TextTest, WorldTextIsAnchoredAtItsLowerLeftCornerAtDoubleSize)
     EXPECT_EQ(Pixel(152, 376), (Rgba{0, 0, 0}));
 }
 
+TEST_F(TextTest, WorldTextEndsAtItsFirstNul)
+{
+    BuildFont(40, 60);
+    glColor4f(0, 1, 0, 1);
+    graphics.DrawTextWithCamera(100, 400, std::string("A\0B", 3));
+
+    EXPECT_EQ(Pixel(124, 376), (Rgba{0, 255, 0}));
+    EXPECT_EQ(Pixel(184, 376), (Rgba{0, 0, 0})) << "B lies after the NUL";
+}
+
 struct WorldCullCase {
     float x;
     float y;

@@ -198,10 +198,12 @@ TEST_P(BlendOutTest, AlphaFollowsBrightnessUpToOneFifth)
 }
 
 // Pixel sums 0, 76, 153 and 154; the ramp tops out at 127 before the jump.
+// Unequal channels keep their own places, on the ramp and above it.
 INSTANTIATE_TEST_SUITE_P(Sums, BlendOutTest,
                          ::testing::Values(BrightnessCase{{0, 0, 0}, 0}, BrightnessCase{{76, 0, 0}, 63},
                                            BrightnessCase{{51, 51, 51}, 127}, BrightnessCase{{52, 51, 51}, 255},
-                                           BrightnessCase{{255, 255, 255}, 255}));
+                                           BrightnessCase{{255, 255, 255}, 255}, BrightnessCase{{10, 20, 40}, 58},
+                                           BrightnessCase{{200, 100, 30}, 255}));
 
 TEST_F(TextureLibraryTest, BlendOutKeepsTheAlphaOf32BitImages)
 {
