@@ -1,6 +1,7 @@
-// Every quad call, and two triangles drawn as one square, lay the image corner
-// to corner: each point shows the texel at the same place in the image, read
-// back from an image whose red and green give each texel's column and row.
+// Every quad call, and two triangles drawn as one square, lay the selected
+// image corner to corner: each point shows the texel at the same place in the
+// image, read back from an image whose red and green give each texel's column
+// and row.
 #include "renderertest.h"
 
 #include <functional>
@@ -34,6 +35,9 @@ class QuadMappingTest : public rendertest::RendererTest, public ::testing::WithP
 TEST_P(QuadMappingTest, EachPointShowsTheTexelAtTheSamePlaceInTheImage)
 {
     LoadAndBind("where.png", 256, 256, WhereInTheImage);
+    // Another image bound in the GL: each call binds the selected one itself.
+    rendertest::WriteImage(folder.Path("other.png"), 4, 4, [](int, int) { return Rgba{255, 255, 255}; });
+    graphics.DefiniteBind(graphics.LoadTexture(folder.Path("other.png")));
 
     GetParam().draw(graphics, 512, 384, 256);
 
