@@ -9,7 +9,10 @@
 #include <algorithm>
 
 #include <climits>
+#include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace onlinematch {
 namespace {
@@ -58,9 +61,14 @@ TEST(NetworkProcessingLayer, JoiningCreditsAreComputedWideAndHeldAtTheIntRange)
 
 TEST(NetworkProcessingLayer, CatchUpFramesCountWholeFramesOfTheMessagesAge)
 {
-    EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(95), 3);
-    EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(29), 0);
+    // Frames of 30 ms, rounded down.
+    const std::vector<std::pair<uint32_t, int>> ages{{0, 0},  {29, 0}, {30, 1},  {59, 1},    {60, 2},
+                                                     {89, 2}, {95, 3}, {300, 10}, {3000, 100}};
+    for (const auto& [ageMs, frames] : ages) {
+        EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(ageMs), frames) << ageMs << " ms";
+    }
     EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(0u - 40u), 0) << "a stamp from ahead of the local clock";
+    EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(0x80000000u), 0) << "as far ahead as a stamp can be";
 }
 
 TEST_F(ClientMatch, AnnouncedPlayerJoinsWithTheRostersTeamAndScore)
@@ -306,6 +314,27 @@ TEST_F(ClientMatch, DeathReportExplodesThePilotAndCreditsTheKiller)
     EXPECT_EQ(Records()[killer].netKills[0].victimGuid, REMOTE_GUID);
     EXPECT_EQ(Records()[killer].netKills[0].bounty, 250.0f);
     EXPECT_EQ(ExplosionsAt(300.0f, 400.0f), explosions + 1);
+}
+
+// Eight times the pilot's width, the 29 frames of the one explosion animation.
+TEST_F(ClientMatch, DeathReportsExplosionIsEightWidthsWideAndTwentyNineFramesLong)
+{
+    const int dead = AddRemote(REMOTE_GUID, "Victim", HOST_ID);
+    AddRemote(OTHER_GUID, "Killer", HOST_ID);
+    Records()[dead].alive = true;
+    Records()[dead].x = 310.0f;
+    Records()[dead].y = 420.0f;
+    ASSERT_EQ(Records()[dead].width, 128.0f);
+    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 250}, HOST_ID);
+    layer.UpdateMe();
+
+    const auto& explosions = Singleton<ExplosionManager>::Instance().Explosions();
+    const auto found = std::find_if(explosions.begin(), explosions.end(), [](const auto& explosion) {
+        return explosion.active && explosion.x == 310.0f && explosion.y == 420.0f;
+    });
+    ASSERT_NE(found, explosions.end());
+    EXPECT_EQ(std::make_tuple(found->size, found->totalFrames, found->framesLeft, found->animation),
+              std::make_tuple(1024.0f, 29, 29, 0));
 }
 
 TEST_F(ClientMatch, DeathByOwnHandOnlyMarksThePilotDead)

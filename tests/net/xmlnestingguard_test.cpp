@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"nested past the limit", Repeated("<a>", LIMIT + 1), false},
         GuardCase{"comments, character data and a doctype",
                   "<!DOCTYPE list><list><!-- <a><a> --><![CDATA[<b><b>]]><?php x ?>" + SERVER + "</list>", true},
+        GuardCase{"opening tags hidden in character data",
+                  "<list><![CDATA[" + Repeated("<a>", LIMIT + 5) + "]]>" + SERVER + "</list>", true},
         GuardCase{"closing tags hidden in a comment",
                   Repeated("<a>", 20) + "<!--" + Repeated("</a>", 20) + "-->" + Repeated("<a>", 20), false},
         // TinyXML ends these at their first '>'; a quote in them opens nothing.
