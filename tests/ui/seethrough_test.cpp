@@ -95,6 +95,15 @@ TEST_F(SeeThroughPictures, EachPictureIsBlendedOrNotAsItsScreenDrawsIt)
     Game game;
     shoptest::ShopMatch shop;
     shop.Start(SHIP_FIGHTER, 100);
+    // The slot page of a forward gun: the ship's picture with the marker of the hovered mount.
+    for (const shoptest::ScreenPoint& at : {shoptest::Tab(shoptest::TAB_FORWARD_GUNS), shoptest::Offer(0), shoptest::YES}) {
+        shop.Click(at);
+    }
+    const GlobalGameData::WeaponPlacement mount = data.shipChassisInfo[SHIP_FIGHTER].forwardGunMounts[0];
+    const auto drawShop = [&](shoptest::ScreenPoint mouse) {
+        shop.PointAt(mouse);
+        shop.menu.RenderMe();
+    };
     const std::vector<PictureCase> cases = {
         {"title background", TEX_MENU_BACKGROUND, 900, 500, false,
          [&] {
@@ -130,10 +139,18 @@ TEST_F(SeeThroughPictures, EachPictureIsBlendedOrNotAsItsScreenDrawsIt)
              leaderBoard.InitMe();
              leaderBoard.RenderMe();
          }},
-        {"shop background", TEX_SHIP_CONFIG_BACKGROUND, 1010, 740, false, [&] { shop.menu.RenderMe(); }},
-        {"shop tab", TEX_TAB_POWER_PLANT, 96, 181, false, [&] { shop.menu.RenderMe(); }},
-        {"shop return button", TEX_BTN_RETURN, 115, 110, false, [&] { shop.menu.RenderMe(); }},
-        {"crosshair", TEX_CROSSHAIR, 1000, 10, true, [&] { game.RenderCrossHair(); }},
+        {"shop background", TEX_SHIP_CONFIG_BACKGROUND, 1010, 740, false, [&] { drawShop(shoptest::NOWHERE); }},
+        {"shop tab", TEX_TAB_POWER_PLANT, 96, 181, false, [&] { drawShop(shoptest::NOWHERE); }},
+        {"shop return button", TEX_BTN_RETURN, 115, 110, false, [&] { drawShop(shoptest::NOWHERE); }},
+        {"shop ship picture", TEX_SHIP_FIGHTER, 512, 540, false, [&] { drawShop(shoptest::NOWHERE); }},
+        {"shop mount marker", TEX_WEAPON_LOCATION, 512 + static_cast<int>(mount.x), 540 + static_cast<int>(mount.y),
+         true, [&] { drawShop(shoptest::SlotRow(0)); }},
+        {"crosshair", TEX_CROSSHAIR, 1000, 10, true,
+         [&] {
+             input.mouseX = 1000;
+             input.mouseY = 10;
+             game.RenderCrossHair();
+         }},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.what);
