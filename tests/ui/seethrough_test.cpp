@@ -1,13 +1,16 @@
 // Which pictures of the menus are blended over what lies behind them: one
 // image at a time is made fully see-through but magenta, so a blended
-// picture leaves the screen behind it and an unblended one shows magenta.
+// picture leaves the screen behind it and an unblended one shows magenta; the
+// font stands for the white texts.
 #include "configureshipmenufixture.h"
 #include "overlaytest.h"
 #include "screentest.h"
 #include "ui/game.h"
 #include "ui/leaderboard.h"
 #include "ui/mainmenu.h"
+#include "ui/namechangescreen.h"
 #include "ui/optionsmenu.h"
+#include "ui/resetkeysmenu.h"
 #include "ui/rootmenu.h"
 #include "ui/serverlist.h"
 #include "ui/setupgamemenu.h"
@@ -92,6 +95,8 @@ TEST_F(SeeThroughPictures, EachPictureIsBlendedOrNotAsItsScreenDrawsIt)
     OptionsMenu optionsMenu;
     ServerList serverList;
     LeaderBoard leaderBoard;
+    NameChangeScreen nameChangeScreen;
+    ResetKeysMenu resetKeysMenu;
     Game game;
     shoptest::ShopMatch shop;
     shop.Start(SHIP_FIGHTER, 100);
@@ -145,6 +150,24 @@ TEST_F(SeeThroughPictures, EachPictureIsBlendedOrNotAsItsScreenDrawsIt)
         {"shop ship picture", TEX_SHIP_FIGHTER, 512, 540, false, [&] { drawShop(shoptest::NOWHERE); }},
         {"shop mount marker", TEX_WEAPON_LOCATION, 512 + static_cast<int>(mount.x), 540 + static_cast<int>(mount.y),
          true, [&] { drawShop(shoptest::SlotRow(0)); }},
+        // White text: the font alone decides what shows.
+        {"title hint", TEX_FONT, 4, GlyphRow(0), true,
+         [&] {
+             input.mouseX = 155;
+             input.mouseY = 100;
+             rootMenu.RenderMe();
+         }},
+        {"name entry prompt", TEX_FONT, 4, GlyphRow(676), true,
+         [&] {
+             nameChangeScreen.InitMe();
+             nameChangeScreen.RenderMe();
+         }},
+        {"key prompt", TEX_FONT, 4, GlyphRow(676), true,
+         [&] {
+             resetKeysMenu.InitMe();
+             resetKeysMenu.RenderMe();
+         }},
+        {"shop counters", TEX_FONT, 4, GlyphRow(748), true, [&] { drawShop(shoptest::NOWHERE); }},
         {"crosshair", TEX_CROSSHAIR, 1000, 10, true,
          [&] {
              input.mouseX = 1000;
