@@ -2,7 +2,10 @@
 // game, and what each row does to the game and the match.
 #include "net/networkmessageid.h"
 #include "overlaytext.h"
+#include "platform/window.h"
 #include "ui/escapemenu.h"
+
+#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -204,6 +207,27 @@ TEST_F(EscapeMenuDrawing, PlayerSeesThreeRows)
     for (int row : {KICK_ROW, RESTART_ROW}) {
         EXPECT_TRUE(rendertest::NearColour(RowStart(row), VEILED_WHITE)) << row;
     }
+}
+
+// The quit row, like the title menu's exit, hands the system cursor back.
+TEST_F(EscapeMenuDrawing, QuitRowGivesTheCursorBack)
+{
+    platform::ShowSystemCursor(false);
+    platform::Message message;
+    while (surface.Window().PeekMessage(message)) {
+    }
+    ASSERT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    MainGame idleMatch;
+    EscapeMenu menu;
+
+    overlaytest::ClickListRow(input, LIST_X, LIST_Y, QUIT_ROW);
+    menu.UpdateMe(&idleMatch);
+    while (surface.Window().PeekMessage(message)) {
+    }
+
+    EXPECT_TRUE(Data().quitRequested);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    Data().quitRequested = false;
 }
 
 class EscapeMenuText : public overlaytest::OverlayTextTest {};
