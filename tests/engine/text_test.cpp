@@ -5,6 +5,7 @@
 
 #include "renderertest.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -212,14 +213,18 @@ TEST_P(WorldTextCullTest, TextIsTestedAsTwentyUnitsPerCharacterAcrossAndThirtyTw
     glColor4f(1, 1, 1, 1);
     graphics.DrawTextWithCamera(c.x, c.y, "AB");
 
-    // The middle of the first glyph, which lies on screen in every case.
-    EXPECT_EQ(Lit(static_cast<int>(c.x) + 24, static_cast<int>(c.y) - 24), c.drawn);
+    // The middle of the first glyph or, where that is above the screen, a row
+    // of it that is on screen.
+    const int row = std::max(static_cast<int>(c.y) - 24, static_cast<int>(c.y) / 2);
+    EXPECT_EQ(Lit(static_cast<int>(c.x) + 24, row), c.drawn);
 }
 
 // The camera spans 0 to 1024 across and 0 to 768 down; the glyphs reach 48
-// right of and 48 above the anchor, beyond the tested rectangle.
+// right of and 48 above the anchor, beyond the tested rectangle. Text just
+// below the top edge shows the bottom rows of its glyphs.
 INSTANTIATE_TEST_SUITE_P(Anchors, WorldTextCullTest,
                          ::testing::Values(WorldCullCase{-20, 400, true}, WorldCullCase{-21, 400, false},
-                                           WorldCullCase{500, 784, true}, WorldCullCase{500, 785, false}));
+                                           WorldCullCase{500, 784, true}, WorldCullCase{500, 785, false},
+                                           WorldCullCase{500, 15, true}));
 
 }  // namespace
