@@ -238,9 +238,11 @@ TEST_P(GlowTest, PixelsTurnWhiteWithBrightnessAsAlpha)
     EXPECT_EQ(rendertest::ReadTexture(name).At(3, 3), (Rgba{255, 255, 255, GetParam().alpha}));
 }
 
+// Every channel counts once: (30, 60, 120) sums to 210 of 765.
 INSTANTIATE_TEST_SUITE_P(Pixels, GlowTest,
                          ::testing::Values(GlowCase{{100, 0, 0}, 33}, GlowCase{{255, 255, 255}, 255},
-                                           GlowCase{{0, 0, 0}, 0}));
+                                           GlowCase{{0, 0, 0}, 0}, GlowCase{{0, 90, 0}, 30},
+                                           GlowCase{{30, 60, 120}, 70}));
 
 TEST_F(TextureLibraryTest, GlowTextureIsNotRescaledButMipmapped)
 {
