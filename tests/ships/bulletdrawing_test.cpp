@@ -5,42 +5,12 @@
 #include "world/glowmanager.h"
 #include "world/worldrendertest.h"
 
-#include <algorithm>
-#include <vector>
 
 namespace {
 
 using rendertest::Rgba;
 
-class BulletDrawing : public worldtest::WorldRenderTest {
-protected:
-    // The smallest box holding every pixel with some red, in screen pixels.
-    struct Box {
-        int left = 1 << 20;
-        int top = 1 << 20;
-        int right = -1;
-        int bottom = -1;
-    };
-
-    Box LitBox() const
-    {
-        std::vector<unsigned char> pixels(static_cast<size_t>(WIDTH) * HEIGHT * 4);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        Box box;
-        for (int row = 0; row < HEIGHT; ++row) {
-            for (int x = 0; x < WIDTH; ++x) {
-                if (pixels[(static_cast<size_t>(row) * WIDTH + x) * 4] > 8) {
-                    const int y = HEIGHT - 1 - row;
-                    box.left = std::min(box.left, x);
-                    box.right = std::max(box.right, x);
-                    box.top = std::min(box.top, y);
-                    box.bottom = std::max(box.bottom, y);
-                }
-            }
-        }
-        return box;
-    }
-};
+class BulletDrawing : public worldtest::WorldRenderTest {};
 
 // A bullet of size 16 with lengthScale 3 at (500, 400): 16 across and 48
 // along its flight; its glow of size 10 shows 30 wide.
@@ -63,7 +33,7 @@ TEST_F(BulletDrawing, SpriteAndGlowAreLengthScaleTimesLonger)
         graphics.TransparencyOn();
         bullet.RenderMe();
         graphics.TransparencyOff();
-        const Box box = LitBox();
+        const LitBounds box = LitBox();
         EXPECT_NEAR(box.left, 500.0f - c.halfW, 3.0f) << c.angle;
         EXPECT_NEAR(box.right, 500.0f + c.halfW, 3.0f) << c.angle;
         EXPECT_NEAR(box.top, 400.0f - c.halfH, 3.0f) << c.angle;

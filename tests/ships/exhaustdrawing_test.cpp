@@ -5,7 +5,6 @@
 #include "weaponsfixture.h"
 #include "world/glowmanager.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -17,43 +16,15 @@ using shiptest::PaintedSlot;
 
 constexpr Rgba TRAIL_ORANGE{255, 160, 0, 255};
 
-// The smallest box holding every pixel with some red, in screen pixels.
-struct Box {
-    int left = 1 << 20;
-    int top = 1 << 20;
-    int right = -1;
-    int bottom = -1;
-};
-
 class ExhaustDrawing : public shiptest::ShipRenderTest {
 protected:
-    Box LitBox() const
-    {
-        std::vector<unsigned char> pixels(static_cast<size_t>(WIDTH) * HEIGHT * 4);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        Box box;
-        for (int row = 0; row < HEIGHT; ++row) {
-            for (int x = 0; x < WIDTH; ++x) {
-                const unsigned char* p = &pixels[(static_cast<size_t>(row) * WIDTH + x) * 4];
-                if (p[0] > 8) {
-                    const int y = HEIGHT - 1 - row;
-                    box.left = std::min(box.left, x);
-                    box.right = std::max(box.right, x);
-                    box.top = std::min(box.top, y);
-                    box.bottom = std::max(box.bottom, y);
-                }
-            }
-        }
-        return box;
-    }
-
     // A streak of width `across` and length `along` centred on (x, y), lying
     // along x when `alongX`, else along y; a few pixels are lost to the fade.
     void ExpectStreak(float x, float y, float across, float along, bool alongX, const char* what)
     {
         const float halfW = (alongX ? along : across) / 2.0f;
         const float halfH = (alongX ? across : along) / 2.0f;
-        const Box box = LitBox();
+        const LitBounds box = LitBox();
         EXPECT_NEAR(box.left, x - halfW, 4.0f) << what;
         EXPECT_NEAR(box.right, x + halfW, 4.0f) << what;
         EXPECT_NEAR(box.top, y - halfH, 4.0f) << what;
@@ -203,7 +174,7 @@ TEST_F(ExhaustDrawing, ShipFlameTrailsItUnderTheHull)
         EXPECT_EQ(throughBorder.b, 0) << "flame through the hull's border at " << heading;
 
         // The far end of the flame, and its width, away from the hull.
-        const Box box = LitBox();
+        const LitBounds box = LitBox();
         const float halfAcross = length / 2.0f;
         if (heading == 0.0f) {
             EXPECT_NEAR(box.left, flameX - 2.0f * length, 4.0f);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace worldtest {
 
 using rendertest::Rgba;
@@ -59,6 +62,33 @@ protected:
     void TearDown() override { Singleton<GlobalGameData>::Instance().glowsEnabled = false; }
 
     Rgba Pixel(int x, int y) const { return surface.PixelAt(x, y); }
+
+    // The smallest box holding every pixel with some red, in screen pixels.
+    struct LitBounds {
+        int left = 1 << 20;
+        int top = 1 << 20;
+        int right = -1;
+        int bottom = -1;
+    };
+
+    LitBounds LitBox() const
+    {
+        std::vector<unsigned char> pixels(static_cast<size_t>(WIDTH) * HEIGHT * 4);
+        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        LitBounds box;
+        for (int row = 0; row < HEIGHT; ++row) {
+            for (int x = 0; x < WIDTH; ++x) {
+                if (pixels[(static_cast<size_t>(row) * WIDTH + x) * 4] > 8) {
+                    const int y = HEIGHT - 1 - row;
+                    box.left = std::min(box.left, x);
+                    box.right = std::max(box.right, x);
+                    box.top = std::min(box.top, y);
+                    box.bottom = std::max(box.bottom, y);
+                }
+            }
+        }
+        return box;
+    }
 
     // The glyph lists live as long as the renderer, so the first test that draws text makes them.
     void ReadyText()
