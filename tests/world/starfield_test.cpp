@@ -297,9 +297,7 @@ TEST_F(StarfieldTest, StarsAreBlendedOverWhatLiesBelow)
     MakeOneStar(MIDDLE, MIDDLE, TOP, TOP);
     MoveCamera(0, 0);
     stars.UpdateMe();
-    glClearColor(0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    ClearToBlue();
     rendertest::Rgba seen;
     {
         const worldtest::SeeThroughImage faint(TEX_STAR, 255, 32);

@@ -62,9 +62,7 @@ TEST_F(WorldDrawing, WallsAndBeaconsAreDrawnWithTheirPictures)
 TEST_F(WorldDrawing, WallsAreBlendedOverWhatLiesBelow)
 {
     Load({{100, 100, 300, 300, MAP_WALL}});
-    glClearColor(0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    ClearToBlue();
     rendertest::Rgba seen;
     {
         const worldtest::SeeThroughImage halfSeen(TEX_WALL, 255, 128);

@@ -63,6 +63,14 @@ protected:
 
     Rgba Pixel(int x, int y) const { return surface.PixelAt(x, y); }
 
+    // A blue ground for see-through pictures to show over; later clears go back to black.
+    static void ClearToBlue()
+    {
+        glClearColor(0.0f, 0.0f, 200.0f / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+
     // The smallest box holding every pixel with some red, in screen pixels.
     struct LitBounds {
         int left = 1 << 20;
