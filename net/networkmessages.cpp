@@ -45,25 +45,6 @@ void EncodeSlots(BitStream& out, int count, const std::vector<bool>& fired, cons
     }
 }
 
-// One WeaponKind's block of a fire message as a decoded record holds it.
-struct SlotBlock {
-    int& count;
-    std::vector<bool>& fired;
-    std::vector<float>& angles;
-    std::vector<int>& weaponNumbers;
-};
-
-// The blocks in wire order, which is WeaponKind order.
-std::array<SlotBlock, WEAPON_KIND_COUNT> SlotBlocks(NetworkPool::FireBulletsPacket& packet)
-{
-    return {{
-        {packet.gunCount, packet.gunFired, packet.gunAngles, packet.gunWeaponNumbers},
-        {packet.bombCount, packet.bombFired, packet.bombAngles, packet.bombWeaponNumbers},
-        {packet.missileCount, packet.missileFired, packet.missileAngles, packet.missileWeaponNumbers},
-        {packet.mineCount, packet.mineFired, packet.mineAngles, packet.mineWeaponNumbers},
-    }};
-}
-
 // The count comes first; the lists are filled only when every slot is there.
 bool DecodeSlots(BitStream& in, int limit, const SlotBlock& block)
 {
@@ -87,16 +68,36 @@ bool DecodeSlots(BitStream& in, int limit, const SlotBlock& block)
 
 }  // namespace
 
+SlotLimits SlotsOf(const GlobalGameData::ShipChassisInfo& chassis)
+{
+    SlotLimits slots{};
+    slots[WEAPON_FORWARD_GUN] = chassis.forwardGunSlots;
+    slots[WEAPON_ENERGY_BOMB] = chassis.energyBombSlots;
+    slots[WEAPON_MISSLE_LAUNCHER] = chassis.missleLauncherSlots;
+    slots[WEAPON_MINE_LAYER] = chassis.mineLayerSlots;
+    return slots;
+}
+
 SlotLimits MaxSlotsPerKind(const GlobalGameData& data)
 {
     SlotLimits limits{};
     for (const GlobalGameData::ShipChassisInfo& chassis : data.shipChassisInfo) {
-        limits[WEAPON_FORWARD_GUN] = std::max(limits[WEAPON_FORWARD_GUN], chassis.forwardGunSlots);
-        limits[WEAPON_ENERGY_BOMB] = std::max(limits[WEAPON_ENERGY_BOMB], chassis.energyBombSlots);
-        limits[WEAPON_MISSLE_LAUNCHER] = std::max(limits[WEAPON_MISSLE_LAUNCHER], chassis.missleLauncherSlots);
-        limits[WEAPON_MINE_LAYER] = std::max(limits[WEAPON_MINE_LAYER], chassis.mineLayerSlots);
+        const SlotLimits slots = SlotsOf(chassis);
+        for (size_t kind = 0; kind < WEAPON_KIND_COUNT; ++kind) {
+            limits[kind] = std::max(limits[kind], slots[kind]);
+        }
     }
     return limits;
+}
+
+std::array<SlotBlock, WEAPON_KIND_COUNT> SlotBlocks(NetworkPool::FireBulletsPacket& packet)
+{
+    return {{
+        {packet.gunCount, packet.gunFired, packet.gunAngles, packet.gunWeaponNumbers},
+        {packet.bombCount, packet.bombFired, packet.bombAngles, packet.bombWeaponNumbers},
+        {packet.missileCount, packet.missileFired, packet.missileAngles, packet.missileWeaponNumbers},
+        {packet.mineCount, packet.mineFired, packet.mineAngles, packet.mineWeaponNumbers},
+    }};
 }
 
 bool IsStamped(int id)

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "data/globalGamedata.h"
 #include "net/networkpool.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class BitStream;
-class GlobalGameData;
 
 // The wire layouts of the game messages, apart from any peer, so the host's
 // relay and handshake can write them for other players and tests and fuzzers
@@ -26,6 +27,19 @@ constexpr size_t WEAPON_KIND_COUNT = 4;
 // The most weapon slots of each WeaponKind that any hull of the catalogue has.
 using SlotLimits = std::array<int, WEAPON_KIND_COUNT>;
 SlotLimits MaxSlotsPerKind(const GlobalGameData& data);
+// The weapon slots of each WeaponKind of one hull.
+SlotLimits SlotsOf(const GlobalGameData::ShipChassisInfo& chassis);
+
+// One WeaponKind's block of a fire message as a decoded record holds it.
+struct SlotBlock {
+    int& count;
+    std::vector<bool>& fired;
+    std::vector<float>& angles;
+    std::vector<int>& weaponNumbers;
+};
+
+// The blocks in wire order, which is WeaponKind order.
+std::array<SlotBlock, WEAPON_KIND_COUNT> SlotBlocks(NetworkPool::FireBulletsPacket& packet);
 
 // The kinds that carry their send time ahead of the identifier.
 bool IsStamped(int id);

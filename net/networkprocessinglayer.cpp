@@ -105,6 +105,7 @@ void NetworkProcessingLayer::StartNewSession()
     announcedGuids.clear();
     bindings.Clear();
     deadPilots.clear();
+    fireBudget.Clear();
     reportsSeen = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();
     framesWithoutReport = 0;
 }

@@ -2,6 +2,7 @@
 
 #include "data/linereader.h"
 #include "engine/commonmath.h"
+#include "net/firebudget.h"
 #include "net/guidbindings.h"
 #include "net/networkpool.h"
 #include "ships/spaceship.h"
@@ -85,6 +86,8 @@ private:
     void ScreenChatAsHost();
     void ScreenRepeatedDeaths();
     void ScreenRanges();
+    void ScreenFire();
+    int ChassisOfRemotePilot(double guid) const;
     void EndConnections();
     void KeepClientsListening();
     bool HeardFrame() const;
@@ -142,6 +145,8 @@ private:
     std::vector<PlayerID> endedConnections;
 
     CommonMath math;
+    // What each remote pilot's launchers may still fire.
+    FireBudget fireBudget;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
     // Pilots whose death the host has applied and who have not respawned since.

@@ -6,6 +6,7 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/networkinginterfacelayer.h"
+#include "platform/clock.h"
 #include "ships/spaceship.h"
 
 #include <algorithm>
@@ -156,6 +157,37 @@ void NetworkProcessingLayer::ScreenMessages()
     } else {
         ScreenAsClient();
     }
+    ScreenFire();
+}
+
+// Last, so that only a pilot's own fire spends his budget. A pilot who is
+// neither in the registry nor announced this frame flies no hull that could
+// have fired. Budgets of pilots no longer here are forgotten.
+void NetworkProcessingLayer::ScreenFire()
+{
+    PlayerPool& pool = Singleton<PlayerPool>::Instance();
+    const uint32_t now = platform::MillisecondClock();
+    for (NetworkPool::FireBulletsPacket& packet : fireBulletsUpdates) {
+        fireBudget.Screen(packet, ChassisOfRemotePilot(packet.guid), now);
+    }
+    if (fireBudget.Pilots() > players->size() + createPlayerUpdates.size()) {
+        fireBudget.KeepOnly([&pool](double guid) { return pool.GetPlayerByGUID(guid) > 0; });
+    }
+}
+
+// The hull row of a remote pilot in the registry or announced this frame; -1 for anyone else.
+int NetworkProcessingLayer::ChassisOfRemotePilot(double guid) const
+{
+    const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid);
+    if (index > 0) {
+        return (*players)[static_cast<size_t>(index)].chassisType;
+    }
+    for (const NetworkPool::CreatePlayerPacket& creation : createPlayerUpdates) {
+        if (creation.guid == guid) {
+            return creation.chassisType;
+        }
+    }
+    return -1;
 }
 
 void NetworkProcessingLayer::ScreenRowsAndTexts()

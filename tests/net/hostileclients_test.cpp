@@ -499,6 +499,35 @@ TEST_F(ClientMatch, DamageNoWeaponDoesIsRefused)
     EXPECT_EQ(std::make_pair(energy, hull), std::make_pair(3.0f, 5.0f)) << "an ordinary hit still lands";
 }
 
+// A host that relays a fighter firing its energy bomb every frame, with
+// four bomb slots claimed where the fighter has one: the record takes one
+// "High Explosive Bomb" (cooldown 75) now and the next 1,500 ms later, as
+// the fighter's one bomb slot could fire; the other slots never fire.
+TEST_F(ClientMatch, HostsFloodOfFireIsHeldToWhatThePilotsHullCouldFire)
+{
+    const int pilot = AddRemote(GUID_A, "Alice", HOST_ID);
+    ASSERT_GT(pilot, 0);
+    NetworkPool::FireBulletsPacket volley;
+    volley.guid = GUID_A;
+    volley.x = 5000.0f;
+    volley.y = 5000.0f;
+    volley.bombCount = 2;
+    volley.bombFired = {true, true};
+    volley.bombAngles = {0.0f, 90.0f};
+    volley.bombWeaponNumbers = {1, 1};
+    for (int sent = 0; sent < 300; ++sent) {
+        Arrive(volley, HOST_ID);
+    }
+    layer.UpdateMe();
+    std::vector<PlayerPool::PlayerShot> shots = Records()[static_cast<size_t>(pilot)].shots;
+    shots.erase(std::remove_if(shots.begin(), shots.end(),
+                               [](const PlayerPool::PlayerShot& shot) { return shot.weaponNumber == -1; }),
+                shots.end());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(std::make_tuple(shots[0].kind, shots[0].slot, shots[0].weaponNumber),
+              std::make_tuple(static_cast<int>(WEAPON_ENERGY_BOMB), 0, 1));
+}
+
 TEST_F(ClientMatch, ImpossibleBountyStillCountsTheKill)
 {
     const int killer = AddRemote(GUID_A, "Alice", HOST_ID);

@@ -83,7 +83,11 @@ protected:
     }
 };
 
-TEST_F(HostReplayFlood, ThreeHundredRingVolleysAreReplayedSixteenShotsAFrameWithBoundedChildren)
+// "Heavy Missile Circle" waits 125 frames between shots, longer than the
+// three seconds a slot may save: three hundred volleys sent at once are one
+// shot per launcher, and one more each if the volleys take three seconds to
+// arrive. The rest is never replayed, nor relayed.
+TEST_F(HostReplayFlood, ThreeHundredRingVolleysAtOnceReplayOnlyWhatTheLaunchersCouldFire)
 {
     FlyingBomber(GUID_A, "Alice");
     NetworkHandler& alice = *clients.back();
@@ -95,10 +99,7 @@ TEST_F(HostReplayFlood, ThreeHundredRingVolleysAreReplayedSixteenShotsAFrameWith
     const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A);
     int replayed = 0;
     int frames = 0;
-    int mostInAFrame = 0;
-    int drainedAfter = 0;
     int mostAlive = 0;
-    size_t largestPool = 0;
     bool heardAll = false;
     // Frame by frame: the network step lays the shots on the record, the
     // match replays them.
@@ -108,30 +109,25 @@ TEST_F(HostReplayFlood, ThreeHundredRingVolleysAreReplayedSixteenShotsAFrameWith
             const int waiting = Firing(Records()[static_cast<size_t>(index)].shots);
             game.UpdateMe();
             const int now = Firing(Records()[static_cast<size_t>(index)].shots);
-            mostInAFrame = std::max(mostInAFrame, waiting - now);
             replayed += waiting - now;
             ++frames;
-            drainedAfter = waiting > 0 && now == 0 ? frames : drainedAfter;
             for (const MissleLauncher& launcher : Copy(GUID_A)->GetChassis().MissleLaunchers()) {
                 const std::vector<Missle>& missles = launcher.Missles();
                 mostAlive =
                     std::max(mostAlive, static_cast<int>(std::count_if(missles.begin(), missles.end(),
                                                                        [](const Missle& m) { return m.GetAlive(); })));
-                largestPool = std::max(largestPool, missles.size());
             }
             return heardAll && now == 0 && frames > 200;
         },
         60000));
 
-    EXPECT_EQ(mostInAFrame, 16);
-    EXPECT_LE(replayed, 2 * VOLLEYS);
-    // Children stop at 2048 alive; a slot's own replays, at most eight a
-    // frame for the 25 frames a ring flies, come on top. How many frames
-    // the replays spread over depends on when the volleys arrive.
-    EXPECT_LE(mostAlive, 2048 + 8 * 25);
-    EXPECT_LE(largestPool, 2048u + 8u + 200u);
-    std::cout << "[ flood    ] " << replayed << " shots replayed by host frame " << drainedAfter << ", at most "
-              << mostInAFrame << " a frame; at most " << mostAlive << " missiles alive in one pool\n";
+    EXPECT_GE(replayed, 2);
+    EXPECT_LE(replayed, 4);
+    // A ring lets out 20 "Missile Shower", each 2 "Light MIRV", each 10
+    // "Ramming Missile": 461 missiles per ring at most.
+    EXPECT_LE(mostAlive, 4 * (1 + 20 + 40 + 400));
+    std::cout << "[ flood    ] " << replayed << " of " << 2 * VOLLEYS << " shots replayed; at most " << mostAlive
+              << " missiles alive in one pool\n";
 }
 
 // Reports of kills worth 2,000,000,000 once wrapped the host pilot's bounty

@@ -80,7 +80,14 @@ TEST_F(HostOnline, ClientMessagesReachTheOtherClientsOnly)
     SendFrom(alice, fire);
     const auto relayedFire = Next<NetworkPool::FireBulletsPacket>(bob, MSG_FIRE_BULLETS);
     ASSERT_TRUE(relayedFire);
-    EXPECT_EQ(Fields(*relayedFire), Fields(fire));
+    // Alice flies a fighter, which has one missile launcher: the second
+    // slot's shot is none her hull could fire.
+    NetworkPool::FireBulletsPacket passedOn = fire;
+    passedOn.missileCount = 1;
+    passedOn.missileFired = {false};
+    passedOn.missileAngles = {0.0f};
+    passedOn.missileWeaponNumbers = {-1};
+    EXPECT_EQ(Fields(*relayedFire), Fields(passedOn));
     EXPECT_TRUE(SentBetween(bob.packetTime, before, platform::MillisecondClock())) << "stamped anew by the host";
 
     const NetworkPool::PlayerRawDataPacket raw{{}, GUID_A, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 0, 99};
@@ -99,7 +106,7 @@ TEST_F(HostOnline, ClientMessagesReachTheOtherClientsOnly)
     EXPECT_EQ(Stray(bob), std::nullopt);
     const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A);
     EXPECT_EQ(Records()[index].netHitPoints, 99) << "the host applies what it relays";
-    EXPECT_EQ(Records()[index].shots.size(), 6u);
+    EXPECT_EQ(Records()[index].shots.size(), 5u);
 }
 
 TEST_F(HostOnline, HostNeverTimesOut)

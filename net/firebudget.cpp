@@ -1,0 +1,113 @@
+#include "net/firebudget.h"
+
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "net/networkmessages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The cooldown of row `row` of the table of `kind`; none for a row outside it.
+bool RowCooldown(const GlobalGameData& data, size_t kind, int row, float& cooldown)
+{
+    const auto take = [row, &cooldown](const auto& table) {
+        if (row < 0 || static_cast<size_t>(row) >= table.size()) {
+            return false;
+        }
+        cooldown = table[static_cast<size_t>(row)].cooldown;
+        return true;
+    };
+    switch (kind) {
+    case WEAPON_FORWARD_GUN:
+        return take(data.forwardWeaponsInfo);
+    case WEAPON_ENERGY_BOMB:
+        return take(data.energyBombsInfo);
+    case WEAPON_MISSLE_LAUNCHER:
+        return take(data.missleLaunchersInfo);
+    case WEAPON_MINE_LAYER:
+        return take(data.mineLayersInfo);
+    default:
+        return false;
+    }
+}
+
+void Unfire(NetworkMessages::SlotBlock& block, size_t slot)
+{
+    block.fired[slot] = false;
+    block.weaponNumbers[slot] = -1;
+}
+
+}  // namespace
+
+uint32_t FireBudget::ShotCostMs(float cooldown)
+{
+    const float frames = std::max(std::ceil(cooldown), 1.0f);
+    return static_cast<uint32_t>(std::min(frames * FRAME_MS, static_cast<float>(BURST_MS)));
+}
+
+void FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now)
+{
+    const GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    NetworkMessages::SlotLimits slots{};
+    if (chassisType >= 0 && static_cast<size_t>(chassisType) < data.shipChassisInfo.size()) {
+        slots = NetworkMessages::SlotsOf(data.shipChassisInfo[static_cast<size_t>(chassisType)]);
+    }
+    Pilot& pilot = PilotOf(packet.guid);
+    std::array<NetworkMessages::SlotBlock, KINDS> blocks = NetworkMessages::SlotBlocks(packet);
+    for (size_t kind = 0; kind < KINDS; ++kind) {
+        NetworkMessages::SlotBlock& block = blocks[kind];
+        block.count = std::clamp(block.count, 0, slots[kind]);
+        const auto count = static_cast<size_t>(block.count);
+        block.fired.resize(count, false);
+        block.angles.resize(count, 0.0f);
+        block.weaponNumbers.resize(count, -1);
+        std::vector<Slot>& budgets = pilot.slots[kind];
+        budgets.resize(std::max(budgets.size(), count));
+        for (size_t slot = 0; slot < count; ++slot) {
+            float cooldown = 0.0f;
+            if (!block.fired[slot] || !RowCooldown(data, kind, block.weaponNumbers[slot], cooldown)) {
+                Unfire(block, slot);
+                continue;
+            }
+            if (!Pay(budgets[slot], ShotCostMs(cooldown), now)) {
+                Unfire(block, slot);
+            }
+        }
+    }
+}
+
+void FireBudget::KeepOnly(const std::function<bool(double guid)>& keep)
+{
+    pilots.erase(
+        std::remove_if(pilots.begin(), pilots.end(), [&keep](const Pilot& pilot) { return !keep(pilot.guid); }),
+        pilots.end());
+}
+
+FireBudget::Pilot& FireBudget::PilotOf(double guid)
+{
+    const auto found =
+        std::find_if(pilots.begin(), pilots.end(), [guid](const Pilot& pilot) { return pilot.guid == guid; });
+    if (found != pilots.end()) {
+        return *found;
+    }
+    pilots.push_back(Pilot{guid, {}});
+    return pilots.back();
+}
+
+// The time since the slot's last look is earned back, up to the burst.
+bool FireBudget::Pay(Slot& slot, uint32_t costMs, uint32_t now)
+{
+    if (slot.looked) {
+        const uint32_t earned = std::min(now - slot.lastLook, BURST_MS);
+        slot.savedMs = std::min(slot.savedMs + earned, BURST_MS);
+    }
+    slot.looked = true;
+    slot.lastLook = now;
+    if (slot.savedMs < costMs) {
+        return false;
+    }
+    slot.savedMs -= costMs;
+    return true;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "net/networkpool.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// What a remote pilot's launchers could have fired. A replayed shot costs
+// this machine nothing, so a fire message is held to the pilot's hull: its
+// slots, and per slot one shot per cooldown of the weapon the shot names.
+// Each slot earns its shots back on this machine's clock and may save up to
+// BURST_MS of them, so fire that arrives late in a bunch after a pause in
+// traffic still flies whole; what is beyond is marked not fired, before the
+// host relays it and before anyone replays it.
+class FireBudget {
+public:
+    static constexpr uint32_t FRAME_MS = 30;
+    // As far back as a replayed shot is flown to catch up.
+    static constexpr uint32_t BURST_MS = 3000;
+
+    // Cuts the message to the slots of chassis row `chassisType` and takes
+    // the shots its slots can pay for at `now`; a row outside the catalogue
+    // leaves nothing fired.
+    void Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now);
+    // Forgets the pilots for whom `keep` says no.
+    void KeepOnly(const std::function<bool(double guid)>& keep);
+    void Clear() { pilots.clear(); }
+    size_t Pilots() const { return pilots.size(); }
+
+    // The time a slot needs between two shots of a weapon with this cooldown:
+    // a launcher fires again once its count, lowered a whole frame at a time,
+    // has reached zero, and at most once a frame. A cooldown longer than the
+    // burst costs the burst, so a refitted slot never waits on its old row.
+    static uint32_t ShotCostMs(float cooldown);
+
+private:
+    static constexpr size_t KINDS = 4;
+
+    struct Slot {
+        uint32_t savedMs = BURST_MS;
+        uint32_t lastLook = 0;
+        bool looked = false;
+    };
+    struct Pilot {
+        double guid = 0.0;
+        std::array<std::vector<Slot>, KINDS> slots;
+    };
+
+    Pilot& PilotOf(double guid);
+    static bool Pay(Slot& slot, uint32_t costMs, uint32_t now);
+
+    std::vector<Pilot> pilots;
+};

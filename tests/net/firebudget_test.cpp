@@ -1,0 +1,213 @@
+// A remote pilot's fire is held to what his hull's launchers could fire:
+// the slots his chassis has, and one shot per slot per cooldown of the
+// weapon the shot names, with up to three seconds of shots saved for a late
+// bunch. Times are this machine's milliseconds, a frame every 30.
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "net/firebudget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr double PILOT = 77.0;
+constexpr double OTHER_PILOT = 88.0;
+constexpr int FRAME_MS = 30;
+// Energy bomb rows: "High Explosive Bomb", cooldown 75; "Minibomb", cooldown 20.
+constexpr int HIGH_EXPLOSIVE_BOMB = 1;
+constexpr int MINIBOMB = 4;
+// Mine layer row "Plasma Wake", cooldown 5.
+constexpr int PLASMA_WAKE = 2;
+// Forward gun row 0.
+constexpr int FIRST_GUN = 0;
+
+class FireBudgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+        data.CreateShipChassisInfo();
+        data.CreateForwardWeaponsInfo();
+        data.CreateEnergyBombsInfo();
+        data.CreateMissleLaunchersInfo();
+        data.CreateMineLayersInfo();
+    }
+
+    // A bomber's message with each listed slot of its bombs and mines firing.
+    static NetworkPool::FireBulletsPacket Volley(double guid, std::vector<int> bombRows, std::vector<int> mineRows)
+    {
+        NetworkPool::FireBulletsPacket packet;
+        packet.guid = guid;
+        packet.bombCount = static_cast<int>(bombRows.size());
+        for (int row : bombRows) {
+            packet.bombFired.push_back(row != -1);
+            packet.bombAngles.push_back(90.0f);
+        }
+        packet.bombWeaponNumbers = bombRows;
+        packet.mineCount = static_cast<int>(mineRows.size());
+        for (int row : mineRows) {
+            packet.mineFired.push_back(row != -1);
+            packet.mineAngles.push_back(270.0f);
+        }
+        packet.mineWeaponNumbers = mineRows;
+        return packet;
+    }
+
+    static int Fired(const std::vector<int>& rows)
+    {
+        int fired = 0;
+        for (int row : rows) {
+            fired += row != -1 ? 1 : 0;
+        }
+        return fired;
+    }
+
+    FireBudget budget;
+};
+
+TEST_F(FireBudgetTest, ShotCostIsTheCooldownInWholeFramesAtLeastOneAndAtMostTheBurst)
+{
+    struct Case {
+        float cooldown;
+        uint32_t costMs;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.0f, 30}, {1.0f, 30}, {2.5f, 90}, {5.0f, 150}, {75.0f, 2250}, {100.0f, 3000}, {400.0f, 3000}}) {
+        EXPECT_EQ(FireBudget::ShotCostMs(c.cooldown), c.costMs) << "cooldown " << c.cooldown;
+    }
+}
+
+// Every frame for ten seconds, both bomb slots fire the 75-frame bomb: each
+// slot fires at 0 ms (three seconds saved), at 1,500 ms (the rest of the
+// first 2,250) and then every 2,250 ms: five shots, as many as an honest
+// pilot holding the key fires in ten seconds.
+TEST_F(FireBudgetTest, FloodEveryFrameIsHeldToTheCooldown)
+{
+    std::vector<int> firedAt;
+    int bombs = 0;
+    for (int now = 0; now < 10000; now += FRAME_MS) {
+        NetworkPool::FireBulletsPacket packet =
+            Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, HIGH_EXPLOSIVE_BOMB}, {PLASMA_WAKE, PLASMA_WAKE});
+        budget.Screen(packet, SHIP_BOMBER, static_cast<uint32_t>(now));
+        if (packet.bombWeaponNumbers[0] != -1) {
+            firedAt.push_back(now);
+        }
+        bombs += Fired(packet.bombWeaponNumbers);
+    }
+    EXPECT_EQ(firedAt, (std::vector<int>{0, 1500, 3750, 6000, 8250}));
+    EXPECT_EQ(bombs, 10);
+}
+
+// A 5-frame mine layer fired every frame: the three saved seconds and what
+// the frames earn meanwhile let it fire 24 frames in a row, then it fires
+// every fifth frame; 39 shots in three seconds.
+TEST_F(FireBudgetTest, SavedShotsGoFirstThenOnePerCooldown)
+{
+    std::vector<int> firedAt;
+    for (int now = 0; now < 3000; now += FRAME_MS) {
+        NetworkPool::FireBulletsPacket packet = Volley(PILOT, {}, {PLASMA_WAKE, -1});
+        budget.Screen(packet, SHIP_BOMBER, static_cast<uint32_t>(now));
+        if (packet.mineWeaponNumbers[0] != -1) {
+            firedAt.push_back(now);
+        }
+    }
+    ASSERT_EQ(firedAt.size(), 39u);
+    EXPECT_EQ(firedAt[23], 690);
+    EXPECT_EQ(firedAt[24], 750);
+    EXPECT_EQ(firedAt[25], 900);
+    EXPECT_EQ(firedAt.back(), 2850);
+}
+
+TEST_F(FireBudgetTest, HonestFireAtItsCooldownAllFliesLateBunchIncluded)
+{
+    // Minibomb every 20 frames and Plasma Wake every 5, for ten seconds.
+    int sent = 0;
+    int kept = 0;
+    for (int frame = 0; frame < 334; ++frame) {
+        const int bomb = frame % 20 == 0 ? MINIBOMB : -1;
+        const int mine = frame % 5 == 0 ? PLASMA_WAKE : -1;
+        NetworkPool::FireBulletsPacket packet = Volley(PILOT, {bomb, -1}, {mine, -1});
+        sent += Fired(packet.bombWeaponNumbers) + Fired(packet.mineWeaponNumbers);
+        budget.Screen(packet, SHIP_BOMBER, static_cast<uint32_t>(frame * FRAME_MS));
+        kept += Fired(packet.bombWeaponNumbers) + Fired(packet.mineWeaponNumbers);
+    }
+    EXPECT_EQ(kept, sent);
+
+    // Traffic stops for two seconds, then the two seconds of fire arrive in one frame.
+    const uint32_t late = 334 * FRAME_MS + 2000;
+    sent = 0;
+    kept = 0;
+    for (int frame = 0; frame < 66; ++frame) {
+        const int mine = frame % 5 == 0 ? PLASMA_WAKE : -1;
+        NetworkPool::FireBulletsPacket packet = Volley(PILOT, {-1, -1}, {mine, -1});
+        sent += Fired(packet.mineWeaponNumbers);
+        budget.Screen(packet, SHIP_BOMBER, late);
+        kept += Fired(packet.mineWeaponNumbers);
+    }
+    EXPECT_EQ(sent, 14);
+    EXPECT_EQ(kept, 14);
+}
+
+TEST_F(FireBudgetTest, EachSlotAndEachPilotHasItsOwnBudget)
+{
+    NetworkPool::FireBulletsPacket first = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, -1}, {});
+    budget.Screen(first, SHIP_BOMBER, 0);
+    NetworkPool::FireBulletsPacket again = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, HIGH_EXPLOSIVE_BOMB}, {});
+    budget.Screen(again, SHIP_BOMBER, FRAME_MS);
+    EXPECT_EQ(again.bombWeaponNumbers, (std::vector<int>{-1, HIGH_EXPLOSIVE_BOMB}));
+    EXPECT_EQ(again.bombFired, (std::vector<bool>{false, true}));
+
+    NetworkPool::FireBulletsPacket other = Volley(OTHER_PILOT, {HIGH_EXPLOSIVE_BOMB, HIGH_EXPLOSIVE_BOMB}, {});
+    budget.Screen(other, SHIP_BOMBER, FRAME_MS);
+    EXPECT_EQ(other.bombWeaponNumbers, (std::vector<int>{HIGH_EXPLOSIVE_BOMB, HIGH_EXPLOSIVE_BOMB}));
+    EXPECT_EQ(budget.Pilots(), 2u);
+
+    budget.KeepOnly([](double guid) { return guid == OTHER_PILOT; });
+    EXPECT_EQ(budget.Pilots(), 1u);
+}
+
+// The bomber has 2 guns, 2 bombs, 2 missile launchers and 2 mine layers; the
+// scout 2 guns, no bombs, 1 missile launcher and 4 mine layers.
+TEST_F(FireBudgetTest, SlotsBeyondThePilotsHullAreCutOff)
+{
+    NetworkPool::FireBulletsPacket packet =
+        Volley(PILOT, {MINIBOMB, MINIBOMB}, {PLASMA_WAKE, PLASMA_WAKE, PLASMA_WAKE, PLASMA_WAKE});
+    packet.gunCount = 4;
+    packet.gunFired = {true, true, true, true};
+    packet.gunAngles = {0.0f, 0.0f, 0.0f, 0.0f};
+    packet.gunWeaponNumbers = {FIRST_GUN, FIRST_GUN, FIRST_GUN, FIRST_GUN};
+    NetworkPool::FireBulletsPacket scout = packet;
+    budget.Screen(packet, SHIP_BOMBER, 0);
+    EXPECT_EQ(packet.gunCount, 2);
+    EXPECT_EQ(packet.gunWeaponNumbers, (std::vector<int>{FIRST_GUN, FIRST_GUN}));
+    EXPECT_EQ(packet.bombCount, 2);
+    EXPECT_EQ(packet.mineCount, 2);
+    EXPECT_EQ(packet.mineWeaponNumbers.size(), 2u);
+    EXPECT_EQ(packet.mineAngles.size(), 2u);
+
+    scout.guid = OTHER_PILOT;
+    budget.Screen(scout, SHIP_SCOUT, 0);
+    EXPECT_EQ(scout.gunCount, 2);
+    EXPECT_EQ(scout.bombCount, 0);
+    EXPECT_TRUE(scout.bombWeaponNumbers.empty());
+    EXPECT_EQ(scout.mineCount, 4);
+    EXPECT_EQ(Fired(scout.mineWeaponNumbers), 4);
+}
+
+TEST_F(FireBudgetTest, UnknownHullOrRowFiresNothing)
+{
+    NetworkPool::FireBulletsPacket unknownHull = Volley(PILOT, {MINIBOMB, MINIBOMB}, {PLASMA_WAKE});
+    budget.Screen(unknownHull, -1, 0);
+    EXPECT_EQ(unknownHull.bombCount, 0);
+    EXPECT_EQ(unknownHull.mineCount, 0);
+
+    NetworkPool::FireBulletsPacket badRow = Volley(OTHER_PILOT, {99, MINIBOMB}, {PLASMA_WAKE, 99});
+    budget.Screen(badRow, SHIP_BOMBER, 0);
+    EXPECT_EQ(badRow.bombWeaponNumbers, (std::vector<int>{-1, MINIBOMB}));
+    EXPECT_EQ(badRow.mineWeaponNumbers, (std::vector<int>{PLASMA_WAKE, -1}));
+}
+
+}  // namespace
