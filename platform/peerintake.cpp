@@ -14,6 +14,9 @@ constexpr size_t TIME_STAMP_BYTES = 5;
 // peer has.
 constexpr PeerAddress PONG_SENDER{0, 0};
 
+static_assert(2 * PeerIntake::CLOCK_ANSWER_REFILL_MS <= PeerClock::FIRST_REQUEST_RETRY_MS,
+              "a peer retrying its first clock request is always answered");
+
 uint32_t ReadLittleEndian32(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -54,7 +57,9 @@ void PeerIntake::Connected(Link link, const PeerAddress& address, uint32_t now)
     if (Has(link)) {
         End(link, false, now);
     }
-    remotes.push_back(Remote{link, address, PeerClock(now), now, now, {}, 0});
+    Remote remote{link, address, PeerClock(now), now, now, {}, 0};
+    remote.clockAnswersRefilledAt = now;
+    remotes.push_back(std::move(remote));
 }
 
 void PeerIntake::Heard(const PeerAddress& address, uint32_t now)
@@ -330,6 +335,10 @@ const PeerIntake::Remote* PeerIntake::FindRemote(Link link) const
 void PeerIntake::HandleClockMessage(Remote& remote, const uint8_t* data, size_t size, uint32_t now)
 {
     if (data[0] == CLOCK_REQUEST && size == CLOCK_REQUEST_BYTES) {
+        if (!TakeClockAnswer(remote, now)) {
+            ++dropped;
+            return;
+        }
         std::vector<uint8_t> reply(CLOCK_REPLY_BYTES);
         reply[0] = CLOCK_REPLY;
         std::memcpy(reply.data() + 1, data + 1, 4);
@@ -346,6 +355,25 @@ void PeerIntake::HandleClockMessage(Remote& remote, const uint8_t* data, size_t 
         remote.waitingSince = now;
         ReleaseHeldBack(remote.link, now);
     }
+}
+
+// The answers spent come back one per CLOCK_ANSWER_REFILL_MS, up to the
+// burst; the time since the last one came back counts towards the next.
+bool PeerIntake::TakeClockAnswer(Remote& remote, uint32_t now)
+{
+    const uint32_t comeBack = (now - remote.clockAnswersRefilledAt) / CLOCK_ANSWER_REFILL_MS;
+    if (comeBack >= CLOCK_ANSWER_BURST - remote.clockAnswers) {
+        remote.clockAnswers = CLOCK_ANSWER_BURST;
+        remote.clockAnswersRefilledAt = now;
+    } else {
+        remote.clockAnswers += comeBack;
+        remote.clockAnswersRefilledAt += comeBack * CLOCK_ANSWER_REFILL_MS;
+    }
+    if (remote.clockAnswers == 0) {
+        return false;
+    }
+    --remote.clockAnswers;
+    return true;
 }
 
 // A peer over its own budget loses its connection; one that would take the

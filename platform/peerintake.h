@@ -24,8 +24,10 @@ namespace platform {
 // budget an unreliable message is dropped, and a reliable one beyond twice
 // the budget drops its connection, since losing it would break the order.
 // Senders take turns in the waiting queue, so one that floods only delays
-// itself. A host that requires admission lets go of a peer the game has not
-// admitted within its limit of finishing the time exchange.
+// itself. Each peer's clock requests are answered within a budget of its own;
+// those beyond it go unanswered. A host that requires admission lets go of a
+// peer the game has not admitted within its limit of finishing the time
+// exchange.
 class PeerIntake {
 public:
     // Names a connection of the library; a connection's name may be reused
@@ -40,6 +42,14 @@ public:
     static constexpr size_t CLOCK_REPLY_BYTES = 9;
 
     static constexpr uint32_t CLOCK_EXCHANGE_LIMIT_MS = 5000;
+    // Clock answers one peer may have at once, and the time each one takes
+    // to come back, so a flood of requests cannot use this machine as a
+    // reflector. An honest peer asks once a second, or every
+    // PeerClock::FIRST_REQUEST_RETRY_MS until its first answer; the budget
+    // comes back twice as fast, and the burst covers retries the network
+    // held up and delivered together.
+    static constexpr uint32_t CLOCK_ANSWER_BURST = 4;
+    static constexpr uint32_t CLOCK_ANSWER_REFILL_MS = 50;
     // What keeping one message costs besides its bytes, so a flood of tiny
     // messages is counted at its real weight.
     static constexpr size_t MESSAGE_OVERHEAD_BYTES = 64;
@@ -153,6 +163,9 @@ private:
         // Since when the peer waits to be admitted, once its clock is known.
         uint32_t waitingSince = 0;
         bool admitted = false;
+        // Clock answers left, and when the last one came back.
+        uint32_t clockAnswers = CLOCK_ANSWER_BURST;
+        uint32_t clockAnswersRefilledAt = 0;
     };
     // The waiting messages of one sender address, oldest first.
     struct Queue {
@@ -171,6 +184,7 @@ private:
     Remote* FindRemote(Link link);
     const Remote* FindRemote(Link link) const;
     void HandleClockMessage(Remote& remote, const uint8_t* data, size_t size, uint32_t now);
+    static bool TakeClockAnswer(Remote& remote, uint32_t now);
     void HoldBack(Link link, HeldMessage message);
     void ReleaseHeldBack(Link link, uint32_t now);
     Admission Admit(const PeerAddress& sender, const PeerClock* clock, HeldMessage message, uint32_t now);
