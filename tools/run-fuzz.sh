@@ -6,6 +6,7 @@
 #
 #   FUZZ_SECONDS   the whole run's length in seconds, shared by the targets (90)
 #   FUZZ_TARGETS   run only these targets (names as in fuzz/CMakeLists.txt)
+#   ZV_JOBS        the build's parallel jobs (every core)
 set -e
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,7 +16,7 @@ total=${FUZZ_SECONDS:-90}
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DZV_FUZZ=ON -DZV_TESTS=OFF
 # The data maker runs instrumented while the build makes the seeds.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$(nproc)"
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "${ZV_JOBS:-$(nproc)}"
 
 targets=${FUZZ_TARGETS:-$(cat "$build/fuzz/fuzz_targets.txt")}
 count=$(echo "$targets" | wc -w)

@@ -5,11 +5,12 @@
 # (tools/run-fuzz.sh). Tests that need a display run under Xvfb. A suite that
 # finds no test fails. A failed stage does not stop the others: every stage
 # runs, the failures are listed at the end, and the exit status is 1 when
-# anything failed.
+# anything failed. ZV_JOBS sets the parallel jobs of every stage's build and
+# tests (every core otherwise).
 cd "$(dirname "$0")/.." || exit 1
 root=$(pwd)
 
-jobs=$(nproc)
+jobs=${ZV_JOBS:-$(nproc)}
 failed=""
 failed_tests=""
 

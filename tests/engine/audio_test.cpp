@@ -319,15 +319,16 @@ TEST_P(AudioWithoutDevice, EverythingRunsSilentlyAndSaysSoOnce)
     const NoDeviceCase& c = GetParam();
     EXPECT_EXIT(
         {
-            TempFolder folder;
-            setenv("ALSOFT_DRIVERS", c.drivers, 1);
-            unsetenv("ALSOFT_LOGLEVEL");
-            if (c.emptyAlsaConfiguration) {
-                std::ofstream(folder.Path("alsa.conf")).flush();
-                setenv("ALSA_CONFIG_PATH", folder.Path("alsa.conf").c_str(), 1);
-            }
+            // The exit below runs no destructor of this block: the folder goes first.
             bool silent = false;
             {
+                TempFolder folder;
+                setenv("ALSOFT_DRIVERS", c.drivers, 1);
+                unsetenv("ALSOFT_LOGLEVEL");
+                if (c.emptyAlsaConfiguration) {
+                    std::ofstream(folder.Path("alsa.conf")).flush();
+                    setenv("ALSA_CONFIG_PATH", folder.Path("alsa.conf").c_str(), 1);
+                }
                 rendertest::WriteWav(folder.Path("shot.wav"), 0.5);
                 OrvaneAudio audio;
                 audio.InitMe();
