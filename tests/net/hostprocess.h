@@ -25,9 +25,9 @@ constexpr uint32_t FRAME_MS = 30;
 // Far longer than any test that uses it; the test ends the host before.
 constexpr uint32_t HOST_DEADLINE_MS = 300000;
 
-// The host's whole run: it hosts on a free port, tells it through portOut
-// and plays its frames.
-inline int PlayHost(int portOut)
+// The host's whole run: it hosts on gamePort (0: a free one), tells the
+// port through portOut and plays its frames.
+inline int PlayHost(int portOut, uint16_t gamePort)
 {
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     data.InitMe();
@@ -38,7 +38,7 @@ inline int PlayHost(int portOut)
     data.SetPlayerName(HOST_NAME);
     data.gameState = GS_MAIN_GAME_INIT;
     NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
-    handler.SetGamePort(0);
+    handler.SetGamePort(gamePort);
 
     NetworkProcessingLayer layer;
     MainGame game;
@@ -62,13 +62,13 @@ inline int PlayHost(int portOut)
 
 class HostProcess {
 public:
-    HostProcess()
+    explicit HostProcess(uint16_t gamePort = 0)
     {
         int portPipe[2];
         if (pipe(portPipe) != 0) {
             return;
         }
-        pid = forked::StartMachine(folder, [&] { return PlayHost(portPipe[1]); }, {portPipe[0]});
+        pid = forked::StartMachine(folder, [&] { return PlayHost(portPipe[1], gamePort); }, {portPipe[0]});
         close(portPipe[1]);
         if (read(portPipe[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
             port = 0;
@@ -87,6 +87,7 @@ public:
 
     // 0 when the host did not come up.
     uint16_t Port() const { return port; }
+    pid_t Pid() const { return pid; }
 
 private:
     TempFolder folder;

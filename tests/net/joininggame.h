@@ -1,0 +1,179 @@
+#pragma once
+
+// The real game executable on the test's display, played by synthetic
+// clicks into a LAN match: its title menu, the LAN page of the set-up
+// screen, "join", the fighter class; its LAN search then finds the host on
+// the game's port. Once joined it launches from the shop and the respawn
+// menu. While the game is waited for, the test's own machines play their
+// frames.
+#include <gtest/gtest.h>
+
+// Xlib's macros clash with gtest's names, so it comes after.
+#include "support/gameprocess.h"
+#include "ui/syntheticplayer.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace firestorm {
+
+class JoiningGame {
+public:
+    using Frame = std::function<void()>;
+    using Done = std::function<bool()>;
+
+    JoiningGame(Display* display, std::string outputPath) : display(display), outputPath(std::move(outputPath))
+    {
+        const char* options = std::getenv(SANITIZER_OPTIONS);
+        const std::string previous = options != nullptr ? options : "";
+        setenv(SANITIZER_OPTIONS, ((previous.empty() ? "" : previous + ":") + SMALL_QUARANTINE).c_str(), 1);
+        pid = gameprocess::StartGame(this->outputPath);
+        if (options != nullptr) {
+            setenv(SANITIZER_OPTIONS, previous.c_str(), 1);
+        } else {
+            unsetenv(SANITIZER_OPTIONS);
+        }
+    }
+
+    ~JoiningGame()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    JoiningGame(const JoiningGame&) = delete;
+    JoiningGame& operator=(const JoiningGame&) = delete;
+
+    pid_t Pid() const { return pid; }
+
+    std::string Output() const
+    {
+        std::ifstream in(outputPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The window up and its first frame after the loading screen drawn.
+    ::testing::AssertionResult Opened()
+    {
+        window = gameprocess::WaitForWindow(display, pid, WINDOW_APPEAR_LIMIT);
+        if (window == 0) {
+            return ::testing::AssertionFailure() << "no game window\n" << Output();
+        }
+        if (!gameprocess::WaitForFirstFrame(display, window, LOADING_LIMIT)) {
+            return ::testing::AssertionFailure() << "the game never finished loading\n" << Output();
+        }
+        player = std::make_unique<SyntheticPlayer>(display, window);
+        return ::testing::AssertionSuccess();
+    }
+
+    // Through the menus into the LAN match, until joined() tells the game is in.
+    ::testing::AssertionResult JoinLanMatch(const Frame& frame, const Done& joined)
+    {
+        for (const Step& step :
+             {Step{PLAY_BUTTON, "set-up screen"}, Step{LAN_BUTTON, "LAN page"}, Step{JOIN_BUTTON, "ship-class menu"}}) {
+            if (!ClickForNewScreen(step.at, frame)) {
+                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+            }
+        }
+        if (!ClickUntil(FIGHTER_BUTTON, frame, joined)) {
+            return ::testing::AssertionFailure() << "the game never joined the host\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The match starts in the shop with the ship not yet launched: back to
+    // the respawn menu, then its respawn row, until launched() tells the
+    // ship is in flight.
+    ::testing::AssertionResult Launch(const Frame& frame, const Done& launched)
+    {
+        if (!ClickForNewScreen(RETURN_BUTTON, frame)) {
+            return ::testing::AssertionFailure() << "no respawn menu\n" << Output();
+        }
+        if (!ClickUntil(RESPAWN_ROW, frame, launched)) {
+            return ::testing::AssertionFailure() << "the ship never launched\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Frames of the test's machines until done, or false at the limit.
+    static bool Play(const Frame& frame, const Done& done, std::chrono::milliseconds limit = STEP_LIMIT)
+    {
+        const auto deadline = gameprocess::Clock::now() + limit;
+        while (gameprocess::Clock::now() < deadline) {
+            frame();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_PAUSE_MS));
+        }
+        return false;
+    }
+
+private:
+    struct Point {
+        int x;
+        int y;
+    };
+    struct Step {
+        Point at;
+        const char* screen;
+    };
+
+    // A sanitized game holds every block it frees in a quarantine of 256 MB
+    // before reuse, all of it resident; a small one still catches a late use
+    // of what was just freed, and leaves the game's memory its own. Other
+    // builds ignore the setting.
+    static constexpr const char* SANITIZER_OPTIONS = "ASAN_OPTIONS";
+    static constexpr const char* SMALL_QUARANTINE = "quarantine_size_mb=16";
+    // Window pixels of the controls on the 1024 by 768 window of the default settings.
+    static constexpr Point PLAY_BUTTON{155, 100};
+    static constexpr Point LAN_BUTTON{320, 100};
+    static constexpr Point JOIN_BUTTON{155, 100};
+    static constexpr Point FIGHTER_BUTTON{320, 100};
+    static constexpr Point RETURN_BUTTON{115, 110};
+    static constexpr Point RESPAWN_ROW{10, 112};
+    // Far longer than the game takes, even on a busy machine under a sanitizer.
+    static constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
+    static constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
+    static constexpr std::chrono::milliseconds STEP_LIMIT{60000};
+    static constexpr int FRAME_PAUSE_MS = 30;
+    // Share of the sampled pixels that must change for a new menu screen.
+    static constexpr double NEW_SCREEN_SHARE = 0.02;
+
+    bool ClickUntil(Point at, const Frame& frame, const Done& done)
+    {
+        return player->ClickUntil(at.x, at.y, [&] { return Play(frame, done); });
+    }
+
+    bool ClickForNewScreen(Point at, const Frame& frame)
+    {
+        const gameprocess::WindowPicture before = gameprocess::GrabPicture(display, window);
+        return ClickUntil(at, frame, [&] {
+            const gameprocess::WindowPicture now = gameprocess::GrabPicture(display, window);
+            size_t changed = 0;
+            for (size_t i = 0; i < now.samples.size() && i < before.samples.size(); ++i) {
+                changed += now.samples[i] != before.samples[i] ? 1 : 0;
+            }
+            return static_cast<double>(changed) > NEW_SCREEN_SHARE * static_cast<double>(before.samples.size());
+        });
+    }
+
+    Display* display;
+    std::string outputPath;
+    pid_t pid = -1;
+    Window window = 0;
+    std::unique_ptr<SyntheticPlayer> player;
+};
+
+}  // namespace firestorm

@@ -1,0 +1,93 @@
+#pragma once
+
+// The scene of a storm test: an X server of the test's own with the game's
+// default 1024 by 768 window, and a network of the test's own whose
+// loopback carries the game's fixed port. The test's process enters the
+// network before anything is started, and the games it starts from there
+// reach the X server through its socket file, the only way from inside.
+#include "stormwatch.h"
+#include "support/privatedisplay.h"
+#include "support/privatenetwork.h"
+#include "support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+// Xlib's macros clash with gtest's names, so it comes after.
+#include "joininggame.h"
+
+#include <chrono>
+#include <memory>
+
+namespace firestorm {
+
+constexpr std::chrono::milliseconds STORM_LENGTH{10000};
+// Before the storm the game reports at its cadence a while; after it, the
+// game must still be reporting.
+constexpr std::chrono::milliseconds BEFORE_STORM{2500};
+constexpr std::chrono::milliseconds AFTER_STORM{3000};
+
+class StormScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!screen.IsUp()) {
+            GTEST_SKIP() << "no X server could be started";
+        }
+        network = std::make_unique<PrivateNetwork>();
+        if (!network->IsUp()) {
+            GTEST_SKIP() << network->Failure();
+        }
+        display = gameprocess::OpenDisplay();
+        ASSERT_NE(display, nullptr) << "the X server cannot be reached from inside the network namespace";
+        if (!SyntheticPlayer::Available(display)) {
+            GTEST_SKIP() << "the X server has no test extension";
+        }
+    }
+
+    void TearDown() override
+    {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        network.reset();
+    }
+
+    // The storm's frames, then the game's frames after it, all watched.
+    static void RunStorm(StormWatch& watch, const JoiningGame::Frame& quiet, const JoiningGame::Frame& storm)
+    {
+        watch.Begin();
+        const auto stormEnd = Clock::now() + STORM_LENGTH;
+        JoiningGame::Play(
+            [&] {
+                storm();
+                watch.Sample();
+            },
+            [&] { return Clock::now() >= stormEnd; }, STORM_LENGTH);
+        const auto afterEnd = Clock::now() + AFTER_STORM;
+        JoiningGame::Play(
+            [&] {
+                quiet();
+                watch.Sample();
+            },
+            [&] { return Clock::now() >= afterEnd; }, AFTER_STORM);
+        watch.End();
+    }
+
+    // Gaps the game itself is to blame for: those while the machine left it
+    // at least a processor.
+    static int OwnGaps(const std::vector<StormWatch::Gap>& gaps)
+    {
+        int own = 0;
+        for (const StormWatch::Gap& gap : gaps) {
+            own += gap.starved ? 0 : 1;
+        }
+        return own;
+    }
+
+    PrivateDisplay screen{1024, 768};
+    std::unique_ptr<PrivateNetwork> network;
+    Display* display = nullptr;
+    TempFolder folder{"zv-storm"};
+};
+
+}  // namespace firestorm
