@@ -308,6 +308,22 @@ bool OrvaneGraphics::NearFrame(float x, float y, float width, float height) cons
                          cameraY + reachY, cameraX - reachX, cameraX + reachX);
 }
 
+float OrvaneGraphics::ViewShare(float x, float y, float width, float height) const
+{
+    const float viewArea = cameraWidth * cameraHeight;
+    if (!(viewArea > 0.0f)) {
+        return 0.0f;
+    }
+    const float left = std::max(x - width / 2, cameraX - cameraWidth / 2);
+    const float right = std::min(x + width / 2, cameraX + cameraWidth / 2);
+    const float top = std::max(y - height / 2, cameraY - cameraHeight / 2);
+    const float bottom = std::min(y + height / 2, cameraY + cameraHeight / 2);
+    if (!(right > left && bottom > top)) {
+        return 0.0f;
+    }
+    return (right - left) * (bottom - top) / viewArea;
+}
+
 void OrvaneGraphics::TransparencyOn()
 {
     glEnable(GL_BLEND);

@@ -66,6 +66,9 @@ public:
     void GetCameraSize(float& width, float& height) const;
     bool InFrame(float x, float y, float width, float height) const;
     bool NearFrame(float x, float y, float width, float height) const;
+    // How much of the view the upright rectangle covers, from 0 to 1: what
+    // drawing it costs the rasteriser, in whole views.
+    float ViewShare(float x, float y, float width, float height) const;
 
     // Blending.
     void TransparencyOn();

@@ -52,25 +52,57 @@ void GlowFX::AddGlowNoCheck(float startX, float startY, float startSize, float s
 void GlowFX::Store(const Glow& glow)
 {
     const bool full = glows.size() >= MAX_GLOWS;
+    size_t slot = glows.size();
     if (!appendedSinceDraw || full) {
-        const size_t slot = FirstFinished();
-        if (slot != glows.size()) {
-            glows[slot] = glow;
-            NoteRunning(slot);
-            runningEnd = std::max(runningEnd, slot + 1);
-            return;
+        slot = FirstFinished();
+    }
+    if (slot == glows.size() && full) {
+        slot = oldest;
+    }
+    if (slot < glows.size()) {
+        glows[slot] = glow;
+        Unlink(slot);
+    } else {
+        appendedSinceDraw = true;
+        glows.push_back(glow);
+        olderOf.push_back(NO_RECORD);
+        newerOf.push_back(NO_RECORD);
+        if (runningBits.size() * BITS_PER_WORD < glows.size()) {
+            runningBits.push_back(0);
         }
     }
-    if (full) {
-        return;
+    MakeNewest(slot);
+    NoteRunning(slot);
+    runningEnd = std::max(runningEnd, slot + 1);
+}
+
+void GlowFX::MakeNewest(size_t index)
+{
+    const uint32_t record = static_cast<uint32_t>(index);
+    olderOf[index] = newest;
+    newerOf[index] = NO_RECORD;
+    if (newest != NO_RECORD) {
+        newerOf[newest] = record;
+    } else {
+        oldest = record;
     }
-    appendedSinceDraw = true;
-    glows.push_back(glow);
-    if (runningBits.size() * BITS_PER_WORD < glows.size()) {
-        runningBits.push_back(0);
+    newest = record;
+}
+
+void GlowFX::Unlink(size_t index)
+{
+    const uint32_t older = olderOf[index];
+    const uint32_t newer = newerOf[index];
+    if (older != NO_RECORD) {
+        newerOf[older] = newer;
+    } else {
+        oldest = newer;
     }
-    NoteRunning(glows.size() - 1);
-    runningEnd = glows.size();
+    if (newer != NO_RECORD) {
+        olderOf[newer] = older;
+    } else {
+        newest = older;
+    }
 }
 
 // A running glow is never finished, so only the records whose bit is clear

@@ -10,9 +10,10 @@
 // frames; every drawn frame hands the current state of each to GlowManager.
 class GlowFX {
 public:
-    // Past this many records a glow only takes a finished slot, or is dropped:
-    // a paused match (drawn, never advanced) or the shop (advanced, never
-    // drawn) would otherwise grow the list for as long as it lasts.
+    // Past this many records a glow takes a finished slot, or else the slot
+    // of the glow started longest ago: a paused match (drawn, never advanced),
+    // the shop (advanced, never drawn) or a flood of other machines' shots
+    // would otherwise grow the list for as long as it lasts.
     static constexpr size_t MAX_GLOWS = 8192;
 
     struct Glow {
@@ -50,6 +51,9 @@ private:
     // The first finished glow's index, or the list's length when none is.
     size_t FirstFinished() const;
     void NoteRunning(size_t index);
+    // The start order of the records, kept as a list through their indices.
+    void MakeNewest(size_t index);
+    void Unlink(size_t index);
 
     bool appendedSinceDraw = false;
     std::vector<Glow> glows;
@@ -60,5 +64,12 @@ private:
     // finished, and the frame's step and the search for a free slot read the
     // bits instead of every record.
     std::vector<uint64_t> runningBits;
+    // For each record, the next older and the next newer record by start;
+    // the oldest's is the one a full list gives up.
+    std::vector<uint32_t> olderOf;
+    std::vector<uint32_t> newerOf;
+    uint32_t oldest = NO_RECORD;
+    uint32_t newest = NO_RECORD;
+    static constexpr uint32_t NO_RECORD = UINT32_MAX;
     CommonMath math;
 };

@@ -1,13 +1,29 @@
 #pragma once
 
+#include "engine/drawtally.h"
 #include "engine/orvanegraphics.h"
 
+#include <cstddef>
 #include <vector>
 
 // The glow sprites of the current frame, drawn together with additive
 // blending near the end of the match drawing.
+//
+// Other machines' traffic multiplies glows (halos of replayed shots, their
+// sparks and puffs), so both the queue and what one frame draws have
+// ceilings far above what honest battles reach; past them the newest glows win.
 class GlowManager {
 public:
+    // Glows queued at once; past this the oldest queued glow gives way.
+    // Eight pilots firing the heaviest rows at one place queue 1059.
+    static constexpr size_t MAX_GLOWS = 4096;
+    // What one frame may draw, in whole views: each glow counts the share of
+    // the view its square covers, and the newest are drawn first. The
+    // software rasteriser fills about a view in 3.3 ms on two threads, so
+    // this with the explosions' share keeps a frame within its 30 ms step;
+    // eight pilots firing the heaviest rows at one place draw 1 view.
+    static constexpr float MAX_DRAWN_VIEWS = 1.5f;
+
     struct Glow {
         float x = 0.0f;
         float y = 0.0f;
@@ -23,9 +39,20 @@ public:
     void AddGlow(float x, float y, float size, float alpha, float red, float green, float blue, int kind);
     void RenderMe();
 
+    // The queue, oldest first.
     const std::vector<Glow>& Glows() const;
+    // The glows queued for the last RenderMe and those it drew.
+    const DrawTally& LastDrawing() const;
 
 private:
-    std::vector<Glow> glows;
+    // Removes the glows that have given way from the front of the list.
+    void DropGivenWay() const;
+
+    // Glows that gave way stay at the front of the list until enough have
+    // gathered to move the rest down once, so a flood costs each glow a copy
+    // or two rather than a move of the whole queue.
+    mutable std::vector<Glow> glows;
+    mutable size_t givenWay = 0;
     std::vector<OrvaneGraphics::ColoredQuad> quads;
+    DrawTally lastDrawing;
 };

@@ -175,4 +175,27 @@ TEST_F(CameraTest, LargeObjectAroundTheCameraIsInFrame)
     EXPECT_TRUE(graphics.InFrame(0, 0, 1000, 1000));
 }
 
+// The share of a 200 by 100 view that a rectangle covers, clipped to the view.
+TEST_F(CameraTest, ViewShareIsTheClippedAreaInWholeViews)
+{
+    graphics.SetCamera(0, 0, 200, 100);
+    const struct {
+        float x;
+        float y;
+        float width;
+        float height;
+        float share;
+    } cases[] = {
+        {0, 0, 20, 10, 0.01f},      // wholly inside
+        {0, 0, 1000, 1000, 1.0f},   // covers the view and more
+        {100, 0, 100, 100, 0.25f},  // half of it past the right edge
+        {-100, -50, 40, 40, 0.02f}, // a quarter of it in the top-left corner
+        {120, 0, 40, 40, 0.0f},     // touching the right edge from outside
+        {0, 300, 50, 50, 0.0f},     // below the view
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(graphics.ViewShare(c.x, c.y, c.width, c.height), c.share) << c.x << ", " << c.y;
+    }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// Explosions take the first free record, stay for their frames and are dropped far from the view.
+// Explosions take the first free record, stay for their frames and are
+// dropped far from the view; past the ceiling on kept records the newest win.
 #include "ships/explosionmanager.h"
 
 #include "engine/orvanegraphics.h"
@@ -7,6 +8,8 @@
 #include "engine/textureslots.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,43 @@ TEST_F(ExplosionManagerTest, ExplosionWithoutFramesIsRefused)
     Add(VIEW_X, 0);
     Add(VIEW_X, -3);
     EXPECT_TRUE(manager.Explosions().empty());
+}
+
+// A storm past the 1024 records kept gives the oldest explosions' records to
+// the newest, oldest first, frame after frame.
+TEST_F(ExplosionManagerTest, StormPastTheCeilingKeepsTheNewestAndDropsTheOldest)
+{
+    for (int i = 0; i < 1034; ++i) {
+        Add(static_cast<float>(i));
+    }
+    const std::vector<ExplosionManager::Explosion>& list = manager.Explosions();
+    ASSERT_EQ(list.size(), 1024u);
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(list[i].x, 1024.0f + static_cast<float>(i)) << i;
+    }
+    EXPECT_EQ(list[10].x, 10.0f);
+    EXPECT_EQ(list[1023].x, 1023.0f);
+    EXPECT_TRUE(std::all_of(list.begin(), list.end(), [](const ExplosionManager::Explosion& e) { return e.active; }));
+
+    // In the next frame the oldest is the one added eleventh.
+    manager.UpdateMe();
+    Add(2000.0f);
+    EXPECT_EQ(list[10].x, 2000.0f);
+    EXPECT_EQ(list[11].x, 11.0f);
+}
+
+TEST_F(ExplosionManagerTest, AtTheCeilingAFinishedRecordIsTakenBeforeTheOldest)
+{
+    for (int i = 0; i < 1024; ++i) {
+        Add(static_cast<float>(i), i == 500 ? 1 : EXPLOSION_FRAMES);
+    }
+    manager.UpdateMe();
+    ASSERT_FALSE(manager.Explosions()[500].active);
+    Add(3000.0f);
+    Add(3001.0f);
+    EXPECT_EQ(manager.Explosions()[500].x, 3000.0f);
+    EXPECT_EQ(manager.Explosions()[0].x, 3001.0f);
+    EXPECT_EQ(manager.Explosions()[1].x, 1.0f);
 }
 
 }  // namespace

@@ -128,6 +128,67 @@ TEST_F(Glows, ListStopsGrowingWhileTheMatchIsUpdatedButNotDrawn)
               1);
 }
 
+// Past the 4096 glows queued for a frame the oldest give way; the drawing
+// is offered the newest.
+TEST_F(Glows, AFloodOfQueuedGlowsKeepsTheNewest)
+{
+    GlowManager& glows = Singleton<GlowManager>::Instance();
+    for (int i = 0; i < 4099; ++i) {
+        glows.AddGlow(static_cast<float>(i % 1000), static_cast<float>(100 + i / 1000), 2, 1, 1, 1, 1, 0);
+    }
+    ASSERT_EQ(Queued().size(), 4096u);
+    EXPECT_EQ(Queued().front().x, 3.0f);
+    EXPECT_EQ(Queued().front().y, 100.0f);
+    EXPECT_EQ(Queued().back().x, 98.0f);
+    EXPECT_EQ(Queued().back().y, 104.0f);
+    Draw();
+    EXPECT_EQ(glows.LastDrawing().offered, 4096u);
+    EXPECT_EQ(glows.LastDrawing().drawn, 4096u);
+}
+
+// A frame draws at most a view and a half of glows, the newest first. Queued
+// in turn: green on the left, red and then blue filling the view, green on
+// the right. The newest two fit; the red and the green on the left do not.
+TEST_F(Glows, GlowsPastTheFramesShareLeaveTheOldestUndrawn)
+{
+    GlowManager& glows = Singleton<GlowManager>::Instance();
+    glows.AddGlow(200, 384, 64, 0.5f, 0, 1, 0, 0);
+    glows.AddGlow(512, 384, 2048, 0.25f, 1, 0, 0, 0);
+    glows.AddGlow(512, 384, 2048, 0.25f, 0, 0, 1, 0);
+    glows.AddGlow(800, 384, 64, 0.5f, 0, 1, 0, 0);
+    Draw();
+    EXPECT_TRUE(rendertest::NearColour(Pixel(800, 384), {0, 128, 64, 255}, 2)) << Pixel(800, 384);
+    EXPECT_TRUE(rendertest::NearColour(Pixel(200, 384), {0, 0, 64, 255}, 2)) << Pixel(200, 384);
+    EXPECT_TRUE(rendertest::NearColour(Pixel(512, 100), {0, 0, 64, 255}, 2)) << Pixel(512, 100);
+    EXPECT_EQ(glows.LastDrawing().offered, 4u);
+    EXPECT_EQ(glows.LastDrawing().drawn, 2u);
+}
+
+// A full list of running glows gives up the one started longest ago; a
+// finished record is still taken first.
+TEST_F(Glows, AFullListOfRunningGlowsGivesUpTheOldest)
+{
+    for (size_t i = 0; i < 8192; ++i) {
+        Start(fx, i == 3 ? 1.0f : 100.0f, static_cast<float>(i % 1000));
+    }
+    fx.UpdateFrames();
+    fx.UpdateMe();
+    Draw();
+    ASSERT_EQ(fx.Glows().size(), 8192u);
+
+    Start(fx, 7);
+    Start(fx, 8);
+    Start(fx, 9);
+    Start(fx, 10);
+    ASSERT_EQ(fx.Glows().size(), 8192u);
+    // Record 3 had finished; then records 0, 1 and 2 were the oldest.
+    EXPECT_EQ(fx.Glows()[3].frames, 7.0f);
+    EXPECT_EQ(fx.Glows()[0].frames, 8.0f);
+    EXPECT_EQ(fx.Glows()[1].frames, 9.0f);
+    EXPECT_EQ(fx.Glows()[2].frames, 10.0f);
+    EXPECT_EQ(fx.Glows()[4].frames, 100.0f);
+}
+
 TEST_F(Glows, QueuedGlowsAreDrawnAddedTogetherAndThenForgotten)
 {
     GlowManager& glows = Singleton<GlowManager>::Instance();
