@@ -17,7 +17,7 @@
 class ExplosionManager {
 public:
     // Records kept at once; past this a new explosion takes the oldest one's
-    // record. Eight pilots firing the heaviest rows at one place keep 200.
+    // record. Eight pilots firing the heaviest rows at one place keep up to 300.
     static constexpr size_t MAX_EXPLOSIONS = 1024;
     // What one frame may draw, in whole views: each explosion counts the share
     // of the view its square covers, and the newest are drawn first. The

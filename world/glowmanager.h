@@ -15,7 +15,7 @@
 class GlowManager {
 public:
     // Glows queued at once; past this the oldest queued glow gives way.
-    // Eight pilots firing the heaviest rows at one place queue 1059; each
+    // Eight pilots firing the heaviest rows at one place queue 1233; each
     // glow drawn costs the software rasteriser about 2 microseconds besides
     // its area.
     static constexpr size_t MAX_GLOWS = 2048;
