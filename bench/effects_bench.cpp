@@ -18,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,63 +39,45 @@ constexpr int EIGHT_PILOTS = 8;
 constexpr float LARGEST_EXPLOSION = 3072.0f;
 // As many as hostile peers kept alive on screen before the ceiling.
 constexpr int STORM_EXPLOSIONS = 300;
+// Small explosions (the missile storm's children) past the kept records' ceiling.
+constexpr float SMALL_EXPLOSION = 128.0f;
+constexpr int STORM_SMALL_EXPLOSIONS = 1100;
 // The largest glow: the heaviest energy bomb's halo.
 constexpr float LARGEST_GLOW = 612.0f;
-constexpr float GLOW_ALPHA = 0.2f;
 // Past the glow queue's ceiling, as a flood of replayed bomb halos would queue.
 constexpr int STORM_GLOWS = 10000;
-constexpr float ROTATION_STEP = 37.0f;
-// Past the queue's ceiling in small glows (sparks and ring glows), spread
-// over the view: the most sprites, rather than the most area.
-constexpr int STORM_SPARKS = 20000;
+// Small glows (sparks and ring glows): the most sprites rather than the most area.
 constexpr float SPARK_SIZE = 36.0f;
-constexpr int SPARK_SPREAD = 2600;
-constexpr int SPARK_SPREAD_X_STEP = 37;
-constexpr int SPARK_SPREAD_Y_STEP = 53;
-constexpr float SPARK_SPREAD_ASPECT = 0.75f;
+constexpr int STORM_SPARKS = 20000;
+constexpr float GLOW_ALPHA = 0.2f;
+constexpr float ROTATION_STEP = 37.0f;
+// Spread storms scatter their sprites over a square this wide around the
+// view's centre, flattened to the view's shape.
+constexpr int SPREAD = 2600;
+constexpr int SPREAD_X_STEP = 37;
+constexpr int SPREAD_Y_STEP = 53;
+constexpr float SPREAD_ASPECT = 0.75f;
 constexpr double STORM_MIN_SECONDS = 3.0;
 
-enum class Storm {
-    NONE,
-    EXPLOSIONS_BEFORE,
-    EXPLOSIONS_AFTER,
-    GLOWS_BEFORE,
-    GLOWS_AFTER,
-    BOTH_BEFORE,
-    BOTH_AFTER,
-    SPARKS_BEFORE,
-    SPARKS_AFTER
+// What hostile peers pile onto the view every frame.
+struct Storm {
+    int explosions = 0;
+    float explosionSize = 0.0f;
+    int glows = 0;
+    float glowSize = 0.0f;
+    // Scattered over the view rather than piled at its centre.
+    bool spread = false;
+    // Drawn all, as before the ceilings, rather than through the managers.
+    bool before = false;
 };
 
-bool HasExplosions(Storm storm)
+void Place(const Storm& storm, int i, float& x, float& y)
 {
-    return storm == Storm::EXPLOSIONS_BEFORE || storm == Storm::EXPLOSIONS_AFTER || storm == Storm::BOTH_BEFORE ||
-           storm == Storm::BOTH_AFTER;
-}
-
-bool HasGlows(Storm storm)
-{
-    return storm == Storm::GLOWS_BEFORE || storm == Storm::GLOWS_AFTER || storm == Storm::BOTH_BEFORE ||
-           storm == Storm::BOTH_AFTER;
-}
-
-bool HasSparks(Storm storm)
-{
-    return storm == Storm::SPARKS_BEFORE || storm == Storm::SPARKS_AFTER;
-}
-
-bool Before(Storm storm)
-{
-    return storm == Storm::EXPLOSIONS_BEFORE || storm == Storm::GLOWS_BEFORE || storm == Storm::BOTH_BEFORE ||
-           storm == Storm::SPARKS_BEFORE;
-}
-
-// Sparks scattered over the view, each where a small glow of the storm lies.
-OrvaneGraphics::ColoredQuad Spark(int i, float x, float y)
-{
-    const float dx = static_cast<float>((i * SPARK_SPREAD_X_STEP) % SPARK_SPREAD) - SPARK_SPREAD / 2.0f;
-    const float dy = static_cast<float>((i * SPARK_SPREAD_Y_STEP) % SPARK_SPREAD) - SPARK_SPREAD / 2.0f;
-    return {x + dx, y + dy * SPARK_SPREAD_ASPECT, SPARK_SIZE, SPARK_SIZE, 0.0f, 0.5f, 1.0f, GLOW_ALPHA};
+    if (!storm.spread) {
+        return;
+    }
+    x += static_cast<float>((i * SPREAD_X_STEP) % SPREAD) - SPREAD / 2.0f;
+    y += (static_cast<float>((i * SPREAD_Y_STEP) % SPREAD) - SPREAD / 2.0f) * SPREAD_ASPECT;
 }
 
 // Effects left running by an earlier benchmark would weigh on this one.
@@ -109,57 +93,48 @@ void RunOutEffects()
 
 // Every explosion and glow of the storm drawn, in the way the managers drew
 // all they held before they had ceilings.
-void DrawStormUncapped(Storm storm, float x, float y)
+void DrawStormUncapped(const Storm& storm, float centreX, float centreY)
 {
     OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
     graphics.AdditiveTransparencyOn();
-    if (HasExplosions(storm)) {
-        for (int i = 0; i < STORM_EXPLOSIONS; ++i) {
-            graphics.BindAnimation(ANIM_SPACE_EXPLOSION, 1 + i % (EXPLOSION_FRAMES - 1));
-            graphics.DrawQuad(x, y, LARGEST_EXPLOSION, LARGEST_EXPLOSION, ROTATION_STEP * static_cast<float>(i));
-        }
+    for (int i = 0; i < storm.explosions; ++i) {
+        float x = centreX;
+        float y = centreY;
+        Place(storm, i, x, y);
+        graphics.BindAnimation(ANIM_SPACE_EXPLOSION, 1 + i % (EXPLOSION_FRAMES - 1));
+        graphics.DrawQuad(x, y, storm.explosionSize, storm.explosionSize, ROTATION_STEP * static_cast<float>(i));
     }
-    if (HasGlows(storm)) {
-        graphics.BindTexture(TEX_PARTICLE);
-        const std::vector<OrvaneGraphics::ColoredQuad> quads(
-            STORM_GLOWS, {x, y, LARGEST_GLOW, LARGEST_GLOW, 1.0f, 0.0f, 0.0f, GLOW_ALPHA});
-        graphics.DrawQuadsColored(quads);
+    graphics.BindTexture(TEX_PARTICLE);
+    std::vector<OrvaneGraphics::ColoredQuad> quads;
+    for (int i = 0; i < storm.glows; ++i) {
+        float x = centreX;
+        float y = centreY;
+        Place(storm, i, x, y);
+        quads.push_back({x, y, storm.glowSize, storm.glowSize, 1.0f, 0.5f, 0.0f, GLOW_ALPHA});
     }
-    if (HasSparks(storm)) {
-        graphics.BindTexture(TEX_PARTICLE);
-        std::vector<OrvaneGraphics::ColoredQuad> quads;
-        for (int i = 0; i < STORM_SPARKS; ++i) {
-            quads.push_back(Spark(i, x, y));
-        }
-        graphics.DrawQuadsColored(quads);
-    }
+    graphics.DrawQuadsColored(quads);
     graphics.TransparencyOff();
 }
 
 // The storm handed to the managers, which draw it with the match.
-void AddStorm(Storm storm, float x, float y)
+void AddStorm(const Storm& storm, float centreX, float centreY)
 {
-    if (HasExplosions(storm)) {
-        for (int i = 0; i < STORM_EXPLOSIONS; ++i) {
-            Singleton<ExplosionManager>::Instance().AddExplosion(x, y, LARGEST_EXPLOSION, EXPLOSION_FRAMES,
-                                                                 ANIM_SPACE_EXPLOSION);
-        }
+    for (int i = 0; i < storm.explosions; ++i) {
+        float x = centreX;
+        float y = centreY;
+        Place(storm, i, x, y);
+        Singleton<ExplosionManager>::Instance().AddExplosion(x, y, storm.explosionSize, EXPLOSION_FRAMES,
+                                                             ANIM_SPACE_EXPLOSION);
     }
-    if (HasGlows(storm)) {
-        for (int i = 0; i < STORM_GLOWS; ++i) {
-            Singleton<GlowManager>::Instance().AddGlow(x, y, LARGEST_GLOW, GLOW_ALPHA, 1.0f, 0.0f, 0.0f, 0);
-        }
-    }
-    if (HasSparks(storm)) {
-        for (int i = 0; i < STORM_SPARKS; ++i) {
-            const OrvaneGraphics::ColoredQuad spark = Spark(i, x, y);
-            Singleton<GlowManager>::Instance().AddGlow(spark.x, spark.y, spark.width, spark.a, spark.r, spark.g,
-                                                       spark.b, 0);
-        }
+    for (int i = 0; i < storm.glows; ++i) {
+        float x = centreX;
+        float y = centreY;
+        Place(storm, i, x, y);
+        Singleton<GlowManager>::Instance().AddGlow(x, y, storm.glowSize, GLOW_ALPHA, 1.0f, 0.5f, 0.0f, 0);
     }
 }
 
-// A whole frame of the default match with the storm every frame at the
+// A whole frame of the default match with the storm every frame around the
 // centre of the view, where the local ship is.
 void BM_StormWholeFrame(benchmark::State& state, Storm storm)
 {
@@ -177,12 +152,12 @@ void BM_StormWholeFrame(benchmark::State& state, Storm storm)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         match.Update();
-        if (!Before(storm)) {
+        if (!storm.before) {
             AddStorm(storm, local.x, local.y);
         }
         graphics.ClearScreen();
         match.game.RenderMe();
-        if (Before(storm)) {
+        if (storm.before) {
             DrawStormUncapped(storm, local.x, local.y);
         }
         graphics.FinalizeDraw(surface->window);
@@ -197,42 +172,45 @@ void BM_StormWholeFrame(benchmark::State& state, Storm storm)
     state.counters["managerGlows"] = drawnGlows / frames;
     RunOutEffects();
 }
-BENCHMARK_CAPTURE(BM_StormWholeFrame, plain_match, Storm::NONE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, explosions_before_ceiling, Storm::EXPLOSIONS_BEFORE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, explosions_after_ceiling, Storm::EXPLOSIONS_AFTER)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, glows_before_ceiling, Storm::GLOWS_BEFORE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, glows_after_ceiling, Storm::GLOWS_AFTER)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, sparks_before_ceiling, Storm::SPARKS_BEFORE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, sparks_after_ceiling, Storm::SPARKS_AFTER)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, both_before_ceiling, Storm::BOTH_BEFORE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
-BENCHMARK_CAPTURE(BM_StormWholeFrame, both_after_ceiling, Storm::BOTH_AFTER)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(STORM_MIN_SECONDS);
+
+constexpr Storm PLAIN{};
+constexpr Storm LARGE_EXPLOSIONS{STORM_EXPLOSIONS, LARGEST_EXPLOSION};
+constexpr Storm SMALL_EXPLOSIONS{STORM_SMALL_EXPLOSIONS, SMALL_EXPLOSION, 0, 0.0f, true};
+constexpr Storm LARGE_GLOWS{0, 0.0f, STORM_GLOWS, LARGEST_GLOW};
+constexpr Storm SPARKS{0, 0.0f, STORM_SPARKS, SPARK_SIZE, true};
+constexpr Storm LARGE_EXPLOSIONS_AND_GLOWS{STORM_EXPLOSIONS, LARGEST_EXPLOSION, STORM_GLOWS, LARGEST_GLOW};
+constexpr Storm LARGE_EXPLOSIONS_AND_SPARKS{STORM_EXPLOSIONS, LARGEST_EXPLOSION, STORM_SPARKS, SPARK_SIZE, true};
+
+constexpr Storm Before(Storm storm)
+{
+    storm.before = true;
+    return storm;
+}
+
+// Each storm before the ceilings and after, side by side, next to a plain frame.
+const bool STORMS_REGISTERED = [] {
+    const std::pair<std::string, Storm> storms[] = {
+        {"plain_match", PLAIN},
+        {"large_explosions_before_ceiling", Before(LARGE_EXPLOSIONS)},
+        {"large_explosions_after_ceiling", LARGE_EXPLOSIONS},
+        {"small_explosions_before_ceiling", Before(SMALL_EXPLOSIONS)},
+        {"small_explosions_after_ceiling", SMALL_EXPLOSIONS},
+        {"large_glows_before_ceiling", Before(LARGE_GLOWS)},
+        {"large_glows_after_ceiling", LARGE_GLOWS},
+        {"sparks_before_ceiling", Before(SPARKS)},
+        {"sparks_after_ceiling", SPARKS},
+        {"large_explosions_and_glows_before_ceiling", Before(LARGE_EXPLOSIONS_AND_GLOWS)},
+        {"large_explosions_and_glows_after_ceiling", LARGE_EXPLOSIONS_AND_GLOWS},
+        {"large_explosions_and_sparks_after_ceiling", LARGE_EXPLOSIONS_AND_SPARKS},
+    };
+    for (const auto& [name, storm] : storms) {
+        benchmark::RegisterBenchmark(("BM_StormWholeFrame/" + name).c_str(), BM_StormWholeFrame, storm)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(STORM_MIN_SECONDS);
+    }
+    return true;
+}();
 
 enum class Scene { DEFAULT_MATCH, DENSEST_FIGHT, SMALL_BATTLE, EIGHT_PILOTS };
 

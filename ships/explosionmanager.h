@@ -17,14 +17,15 @@
 class ExplosionManager {
 public:
     // Records kept at once; past this a new explosion takes the oldest one's
-    // record. Eight pilots firing the heaviest rows at one place keep 200.
+    // record. Eight pilots firing the heaviest rows at one place keep up to 300.
     static constexpr size_t MAX_EXPLOSIONS = 1024;
     // What one frame may draw, in whole views: each explosion counts the share
     // of the view its square covers, and the newest are drawn first. The
-    // software rasteriser fills about a view in 3.3 ms on two threads, so
-    // this with the glows' share keeps a frame within its 30 ms step; the
-    // densest fights of a default match draw 0.7 views.
-    static constexpr float MAX_DRAWN_VIEWS = 4.5f;
+    // software rasteriser fills a view in about 3.2 ms on two threads, so
+    // this with the glows' ceilings keeps a frame within 25 ms; the densest
+    // fights of a default match draw 0.7 views, a small battle of every
+    // weapon kind 3.1.
+    static constexpr float MAX_DRAWN_VIEWS = 4.0f;
 
     struct Explosion {
         bool active = false;

@@ -15,14 +15,17 @@
 class GlowManager {
 public:
     // Glows queued at once; past this the oldest queued glow gives way.
-    // Eight pilots firing the heaviest rows at one place queue 1059.
-    static constexpr size_t MAX_GLOWS = 4096;
+    // Eight pilots firing the heaviest rows at one place queue 1233; each
+    // glow drawn costs the software rasteriser about 2 microseconds besides
+    // its area.
+    static constexpr size_t MAX_GLOWS = 2048;
     // What one frame may draw, in whole views: each glow counts the share of
     // the view its square covers, and the newest are drawn first. The
-    // software rasteriser fills about a view in 3.3 ms on two threads, so
-    // this with the explosions' share keeps a frame within its 30 ms step;
-    // eight pilots firing the heaviest rows at one place draw 1 view.
-    static constexpr float MAX_DRAWN_VIEWS = 1.5f;
+    // software rasteriser fills a view in about 3.2 ms on two threads, so
+    // this with the explosions' ceiling keeps a frame within 25 ms; the
+    // densest fights of a default match draw 0.15 views, eight pilots firing
+    // the heaviest rows at one place 1.
+    static constexpr float MAX_DRAWN_VIEWS = 1.25f;
 
     struct Glow {
         float x = 0.0f;

@@ -108,10 +108,10 @@ TEST_F(WeaponDrawing, ExplosionShowsTheFrameItHasReachedUntilItEnds)
     EXPECT_TRUE(surface.IsBlank());
 }
 
-// A frame draws at most four and a half views' worth of explosions, the
-// newest first. Added a frame apart: a small one on the left, five that fill
-// the view, a small one on the right. The newest five fit (four and a little
-// views); the oldest full one and the small one on the left are left out.
+// A frame draws at most four views' worth of explosions, the newest first.
+// Added a frame apart: a small one on the left, four that fill the view, a
+// small one on the right. The newest four fit (three and a little views);
+// the oldest full one and the small one on the left are left out.
 TEST_F(WeaponDrawing, ExplosionsPastTheFramesShareLeaveTheOldestUndrawn)
 {
     ExplosionManager manager;
@@ -121,20 +121,20 @@ TEST_F(WeaponDrawing, ExplosionsPastTheFramesShareLeaveTheOldestUndrawn)
         manager.UpdateMe();
     };
     addAFrameApart(200.0f, 64.0f);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         addAFrameApart(WIDTH / 2.0f, 2048.0f);
     }
     addAFrameApart(800.0f, 64.0f);
 
     graphics.ClearScreen();
     manager.RenderMe();
-    // The full ones at frames 2 to 5 add red 32 + 40 + 48 + 56; the small
-    // one on the right, at frame 1, 24 more.
-    EXPECT_TRUE(rendertest::NearColour(Pixel(800, HEIGHT / 2), {200, 0, 0, 255})) << Pixel(800, HEIGHT / 2);
-    EXPECT_TRUE(rendertest::NearColour(Pixel(200, HEIGHT / 2), {176, 0, 0, 255})) << Pixel(200, HEIGHT / 2);
-    EXPECT_TRUE(rendertest::NearColour(Pixel(WIDTH / 2, 100), {176, 0, 0, 255})) << Pixel(WIDTH / 2, 100);
-    EXPECT_EQ(manager.LastDrawing().offered, 7u);
-    EXPECT_EQ(manager.LastDrawing().drawn, 5u);
+    // The full ones at frames 2 to 4 add red 32 + 40 + 48; the small one on
+    // the right, at frame 1, 24 more.
+    EXPECT_TRUE(rendertest::NearColour(Pixel(800, HEIGHT / 2), {144, 0, 0, 255})) << Pixel(800, HEIGHT / 2);
+    EXPECT_TRUE(rendertest::NearColour(Pixel(200, HEIGHT / 2), {120, 0, 0, 255})) << Pixel(200, HEIGHT / 2);
+    EXPECT_TRUE(rendertest::NearColour(Pixel(WIDTH / 2, 100), {120, 0, 0, 255})) << Pixel(WIDTH / 2, 100);
+    EXPECT_EQ(manager.LastDrawing().offered, 6u);
+    EXPECT_EQ(manager.LastDrawing().drawn, 4u);
 }
 
 TEST_F(WeaponDrawing, ExplosionSoundPlaysOnlyWithTheExplosion)

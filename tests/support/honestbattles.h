@@ -10,6 +10,7 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "ships/explosionmanager.h"
+#include "ships/projectilecontact.h"
 #include "ships/spaceship.h"
 #include "world/glowfx.h"
 #include "world/glowmanager.h"
@@ -112,7 +113,7 @@ public:
         for (size_t i = 0; i < remotes.size(); ++i) {
             PlayerPool::PlayerData& record = records[static_cast<size_t>(remotes[i])];
             const float angle = FULL_TURN * static_cast<float>(i) / static_cast<float>(remotes.size());
-            const float radians = angle * static_cast<float>(M_PI) / (FULL_TURN / 2);
+            const float radians = static_cast<float>(angle * DEGREES_TO_RADIANS);
             const float x = centreX + REMOTE_RING_RADIUS * std::cos(radians);
             const float y = centreY - REMOTE_RING_RADIUS * std::sin(radians);
             // Facing the centre of the battle.

@@ -37,7 +37,7 @@ protected:
         ASSERT_EQ(tally.explosions.drawn, tally.explosions.offered) << "frame " << frame;
         ASSERT_EQ(tally.glows.drawn, tally.glows.offered) << "frame " << frame;
         ASSERT_LT(Singleton<ExplosionManager>::Instance().Explosions().size(), 1024u) << "frame " << frame;
-        ASSERT_LT(tally.glows.offered, 4096u) << "frame " << frame;
+        ASSERT_LT(tally.glows.offered, 2048u) << "frame " << frame;
         ASSERT_LT(tally.glowRecords, 8192u) << "frame " << frame;
     }
 

@@ -128,25 +128,25 @@ TEST_F(Glows, ListStopsGrowingWhileTheMatchIsUpdatedButNotDrawn)
               1);
 }
 
-// Past the 4096 glows queued for a frame the oldest give way; the drawing
+// Past the 2048 glows queued for a frame the oldest give way; the drawing
 // is offered the newest.
 TEST_F(Glows, AFloodOfQueuedGlowsKeepsTheNewest)
 {
     GlowManager& glows = Singleton<GlowManager>::Instance();
-    for (int i = 0; i < 4099; ++i) {
+    for (int i = 0; i < 2051; ++i) {
         glows.AddGlow(static_cast<float>(i % 1000), static_cast<float>(100 + i / 1000), 2, 1, 1, 1, 1, 0);
     }
-    ASSERT_EQ(Queued().size(), 4096u);
+    ASSERT_EQ(Queued().size(), 2048u);
     EXPECT_EQ(Queued().front().x, 3.0f);
     EXPECT_EQ(Queued().front().y, 100.0f);
-    EXPECT_EQ(Queued().back().x, 98.0f);
-    EXPECT_EQ(Queued().back().y, 104.0f);
+    EXPECT_EQ(Queued().back().x, 50.0f);
+    EXPECT_EQ(Queued().back().y, 102.0f);
     Draw();
-    EXPECT_EQ(glows.LastDrawing().offered, 4096u);
-    EXPECT_EQ(glows.LastDrawing().drawn, 4096u);
+    EXPECT_EQ(glows.LastDrawing().offered, 2048u);
+    EXPECT_EQ(glows.LastDrawing().drawn, 2048u);
 }
 
-// A frame draws at most a view and a half of glows, the newest first. Queued
+// A frame draws at most a view and a quarter of glows, the newest first. Queued
 // in turn: green on the left, red and then blue filling the view, green on
 // the right. The newest two fit; the red and the green on the left do not.
 TEST_F(Glows, GlowsPastTheFramesShareLeaveTheOldestUndrawn)
