@@ -270,5 +270,20 @@ TEST_F(WingmanTest, MatchedNearItsPlaceItOnlyTurnsToTheLeader)
     EXPECT_EQ(down.left, down.right);
 }
 
+// A destroyed capital ship is no target, however near: the bot keeps to the
+// living ship due east and turns right from heading 90.
+TEST_F(BotTest, DestroyedCapitalShipIsNoTarget)
+{
+    CapitalShipPool& capitals = Singleton<CapitalShipPool>::Instance();
+    Place(OWN, OPEN_X + 1000.0f, OPEN_Y, true);
+    capitals.ResetPool();
+    const int capital = capitals.AddPlayer(400.0f, 400.0f, OPEN_X - 10.0f, OPEN_Y, 3, "Capital", true);
+    capitals.UpdatePlayer(capital, false, 0.0f);
+    const Flags f = Run(bot, BOT, OPEN_X, OPEN_Y, 90.0f);
+    capitals.ResetPool();
+    EXPECT_FALSE(f.left);
+    EXPECT_TRUE(f.right);
+}
+
 }  // namespace
 }  // namespace hulltest
