@@ -3,6 +3,7 @@
 #include "ships/spaceshipcontrol.h"
 
 #include <cmath>
+#include <utility>
 
 namespace hulltest {
 namespace {
@@ -268,6 +269,50 @@ TEST_F(WingmanTest, MatchedNearItsPlaceItOnlyTurnsToTheLeader)
     const Flags down = Run(wingman, BOT, x, y, 270.0f);
     EXPECT_TRUE(down.forwards);
     EXPECT_EQ(down.left, down.right);
+}
+
+// A destroyed capital ship is no target, however near: the bot keeps to the
+// living ship due east and turns right from heading 90.
+TEST_F(BotTest, DestroyedCapitalShipIsNoTarget)
+{
+    CapitalShipPool& capitals = Singleton<CapitalShipPool>::Instance();
+    Place(OWN, OPEN_X + 1000.0f, OPEN_Y, true);
+    capitals.ResetPool();
+    const int capital = capitals.AddPlayer(400.0f, 400.0f, OPEN_X - 10.0f, OPEN_Y, 3, "Capital", true);
+    capitals.UpdatePlayer(capital, false, 0.0f);
+    const Flags f = Run(bot, BOT, OPEN_X, OPEN_Y, 90.0f);
+    capitals.ResetPool();
+    EXPECT_FALSE(f.left);
+    EXPECT_TRUE(f.right);
+}
+
+// A wingman fights enemy ships only: an enemy capital ship close by leaves it
+// in formation, every fire key clear.
+TEST_F(WingmanTest, IgnoresEnemyCapitalShips)
+{
+    CapitalShipPool& capitals = Singleton<CapitalShipPool>::Instance();
+    const float wingX = OPEN_X - 2000.0f;
+    Place(BOT, wingX, OPEN_Y, true);
+    capitals.ResetPool();
+    const int capital = capitals.AddPlayer(400.0f, 400.0f, wingX + 500.0f, OPEN_Y, 3, "Capital", true);
+    capitals.UpdatePlayer(capital, true, 0.0f);
+    const Flags f = Run(wingman, BOT, wingX, OPEN_Y, 0.0f);
+    capitals.ResetPool();
+    EXPECT_FALSE(f.guns || f.bombs || f.missiles || f.mines);
+}
+
+// Matched with the leader, a wingman counts as near its place only inside
+// 750: there it just turns to the leader; at 750 it still flies to its place.
+TEST_F(WingmanTest, NearItsPlaceMeansStrictlyInside750)
+{
+    Place(BOT, OPEN_X - 5000.0f, OPEN_Y, true, 180.0f, 2.0f, 0.0f);
+    const FormationData::FormationTarget target = FormationPlace();
+    for (const auto& [away, forwards] : {std::pair{750.0f, true}, std::pair{749.0f, false}}) {
+        const float x = target.x + away;
+        Place(BOT, x, target.y, true, 180.0f, 2.0f, 0.0f);
+        const Flags f = Run(wingman, BOT, x, target.y, 180.0f);
+        EXPECT_EQ(f.forwards, forwards) << away;
+    }
 }
 
 }  // namespace

@@ -361,5 +361,36 @@ TEST_F(FiringTest, MalformedReplayIsDroppedWhole)
     }
 }
 
+// A new life starts with every launcher ready: a shot fired just before the
+// respawn does not hold back the first shot after it.
+TEST_F(FiringTest, RespawnLeavesEveryLauncherReady)
+{
+    for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+        Chassis hull = ArmedBomber();
+        FirePass(hull, kind);
+        ASSERT_EQ(FlyingPerSlot(hull, kind), (std::vector<int>{1, 1})) << "kind " << kind;
+        hull.SetToRespawnValues();
+        hull.SetEnergy(1000000.0f);
+        FirePass(hull, kind);
+        EXPECT_EQ(FlyingPerSlot(hull, kind), (std::vector<int>{2, 2})) << "kind " << kind;
+    }
+}
+
+// A replayed bomb of row 3 (speed 50, inheriting the whole of the sender's
+// velocity) from a ship sliding 40 down the screen: one step of catch-up puts
+// it 40 lower than the same bomb from a ship at rest, and no further sideways.
+TEST_F(FiringTest, ReplayedBombTakesTheSendersVelocity)
+{
+    const auto replayed = [](float vx, float vy) {
+        Chassis hull = ArmedBomber();
+        hull.FireGunFree(1, WEAPON_ENERGY_BOMB, 3, 0.0f, OPEN_X, OPEN_Y, 0.0f, vx, vy, 1, BOT, 1);
+        return LastPosition(hull, WEAPON_ENERGY_BOMB, 1);
+    };
+    const std::pair<float, float> still = replayed(0.0f, 0.0f);
+    const std::pair<float, float> sliding = replayed(0.0f, 40.0f);
+    EXPECT_NEAR(sliding.first - still.first, 0.0f, 1e-3);
+    EXPECT_NEAR(sliding.second - still.second, 40.0f, 1e-3);
+}
+
 }  // namespace
 }  // namespace hulltest

@@ -607,4 +607,57 @@ TEST_F(WeaponsTest, StepSumsInDoubleBeforeStoringAFloat)
     EXPECT_EQ(bullet.GetX(), 4096.0f + 2 * tiny);
 }
 
+// The same spark drawn at the other ends of its ranges: it starts 32 right of
+// and 32 above where the bullet died, sized 56 to 10, for 24.9 frames.
+TEST_F(WeaponsTest, SparkScattersToTheOtherSideToo)
+{
+    Data().glowsEnabled = true;
+    const struct {
+        float angle;
+        float endDx;
+        float endDy;
+    } cases[] = {
+        {0.0f, 32.0f + 16.9f * 2.25f, -32.0f},
+        {90.0f, 32.0f, -32.0f - 24.9f * 2.25f},
+    };
+    for (const auto& c : cases) {
+        Bullet bullet;
+        Flight f;
+        f.glow = true;
+        f.speed = 9.0f;
+        f.lifetime = 1;
+        f.angle = c.angle;
+        Launch(bullet, f);
+        RandomSource::Script({RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX});
+        bullet.UpdateMe();
+        RandomSource::ClearScript();
+        ASSERT_FALSE(bullet.GetAlive());
+        ExpectGlowPath(Singleton<GlowFX>::Instance().Glows().back(), bullet.GetX(), bullet.GetY(),
+                       {32.0f, -32.0f, 56.0f, 0.4f, c.endDx, c.endDy, 10.0f, 0.25f, 24.9f}, c.angle);
+    }
+}
+
+// Rebounding from the wall's right face turns only the inherited velocity's
+// part across the wall: (-30, 40) comes back as (30, 40), still 40 down the screen.
+TEST_F(WeaponsTest, InheritedVelocityAlongTheWallKeepsItsWay)
+{
+    Bomb bomb;
+    Flight f = TowardsWall(100.0f, 1);
+    f.speed = 50.0f;
+    f.inheritedVx = -30.0f;
+    f.inheritedVy = 40.0f;
+    Launch(bomb, f);
+    bomb.UpdateMe();
+    bomb.UpdateMe();
+    ASSERT_TRUE(bomb.GetAlive());
+    const float x = bomb.GetX();
+    const float y = bomb.GetY();
+    ASSERT_FLOAT_EQ(x, WALL_RIGHT + 20.0f);
+
+    bomb.UpdateMe();
+
+    EXPECT_NEAR(bomb.GetX() - x, 50.0f + 30.0f, 1e-3);
+    EXPECT_NEAR(bomb.GetY() - y, 40.0f, 1e-3);
+}
+
 }  // namespace

@@ -490,4 +490,26 @@ TEST_F(ShipRecords, DeadShipsOtherThanRecordZeroAreHiddenOffTheMap)
     EXPECT_FLOAT_EQ(X(local), x);
 }
 
+// Only the own pilot's shots go out: a bot's bombs leave the table of fired
+// slots as empty as it was.
+TEST_F(ShipOnline, BotsShotsAreNeverTakenForTheOwnShips)
+{
+    SpaceShip local = LocalAt(10);
+    local.UpdateMe();
+    EXPECT_EQ(loopback::StrayMessage(host), std::nullopt);
+    SpaceShip bot = Bot();
+    bot.UpdateMe();
+    int bombs = 0;
+    for (const EnergyBomb& launcher : bot.GetChassis().EnergyBombs()) {
+        for (const Bomb& bomb : launcher.Bombs()) {
+            bombs += bomb.GetAlive() ? 1 : 0;
+        }
+    }
+    ASSERT_GT(bombs, 0);
+    for (const NetworkingInterfaceLayer::Gun& gun :
+         Singleton<NetworkingInterfaceLayer>::Instance().guns[WEAPON_ENERGY_BOMB]) {
+        EXPECT_EQ(gun.weaponNumber, -1);
+    }
+}
+
 }  // namespace

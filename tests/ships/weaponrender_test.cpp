@@ -262,6 +262,8 @@ TEST_F(WeaponDrawing, GlowingBombPuffsBehindItself)
     } cases[] = {
         {0.0f, 0, 0, 0.0f, 80.0f},
         {90.0f, 0, weaponstest::RANDOM_MAX, 80.0f, 0.0f},
+        {0.0f, weaponstest::RANDOM_MAX, weaponstest::RANDOM_MAX, 0.0f, -80.0f},
+        {90.0f, weaponstest::RANDOM_MAX, 0, -80.0f, 0.0f},
     };
     for (const auto& c : cases) {
         weaponstest::Flight flight;
