@@ -241,4 +241,16 @@ TEST_F(LeaderBoardText, LinesNameEachPilotsOwnScoresBestFirst)
     EXPECT_TRUE(ShowsImage(102, 635, TEX_BTN_RETURN));
 }
 
+// Over a running match the camera follows the ship far from the screen's own
+// corner; the back button still stands at its place on the screen.
+TEST_F(LeaderBoardDrawing, BackButtonStaysOnTheScreenWhateverTheMatchCamera)
+{
+    graphics.SetCamera(9000.0f, 9000.0f, 2048.0f, 1536.0f);
+    board.UpdateMe();
+    board.RenderMe();
+
+    EXPECT_TRUE(rendertest::NearColour(Pixel(BACK_X, BACK_Y), GREY));
+    EXPECT_TRUE(rendertest::NearColour(Pixel(BACK_X + 97, BACK_Y + 14), GREY));
+}
+
 }  // namespace
