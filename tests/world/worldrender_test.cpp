@@ -224,3 +224,31 @@ TEST_F(WorldDrawing, ObjectsOutsideTheCameraAreNotDrawn)
     world.RenderMe();
     EXPECT_TRUE(surface.IsBlank());
 }
+
+// The jitter of a ray's end reaches both ways on both axes: here +400 across and -400 down.
+TEST_F(WorldDrawing, ARayEndIsJitteredUpAsWellAsDown)
+{
+    Load({{400, 300, 600, 500, MAP_BEACON}});
+    SettleGlows();
+    // Centre (500, 400). One sweep, then a ray right, a ray down and a try that draws 4.
+    RandomSource::Script({8192, 32767, 0, 0, 32767, 0, 16384, 32767, 0, 32767});
+    world.MakeBeacon(0);
+    RandomSource::ClearScript();
+
+    struct End {
+        float x, y;
+    };
+    const End expected[] = {{2100, 0}, {900, 1200}};
+    std::vector<GlowFX::Glow> rays;
+    for (const GlowFX::Glow& glow : Singleton<GlowFX>::Instance().Glows()) {
+        if (glow.frames > glow.frame && glow.startSize == 64) {
+            rays.push_back(glow);
+        }
+    }
+    ASSERT_EQ(rays.size(), std::size(expected));
+    for (size_t i = 0; i < rays.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(rays[i].endX, expected[i].x, 0.1f);
+        EXPECT_NEAR(rays[i].endY, expected[i].y, 0.1f);
+    }
+}
