@@ -10,14 +10,14 @@
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "ships/spaceship.h"
+#include "support/catalogue.h"
+#include "support/shiparena.h"
 #include "support/tempfolder.h"
 #include "world/endingconditions.h"
 #include "world/eventlog.h"
 #include "world/formationdata.h"
 #include "world/glowfx.h"
-#include "world/mapfixture.h"
 #include "world/playerpool.h"
-#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,11 @@ constexpr double LOCAL_GUID = 7.0;
 constexpr double REMOTE_GUID = 31.0;
 constexpr double UNUSED_GUID = -100000.0;
 constexpr int STARTING_CREDITS = 1000;
+constexpr float ARENA_FAR_CORNER = 40000.0f;
 constexpr float NOT_SET = std::numeric_limits<float>::quiet_NaN();
 
 // What every ship test needs around its ships, and the ways to make them.
-class ShipWorld {
+class ShipWorld : public shiparena::Singletons {
 public:
     static void PrepareMatch(const TempFolder& folder)
     {
@@ -48,19 +49,12 @@ public:
         data.isHost = false;
         data.localPlayerSpawned = false;
         data.glowsEnabled = false;
-        data.chatTyping = false;
-        data.chatLine.clear();
-        data.typedChars.clear();
-        data.charTyped = false;
+        shiparena::ClearTyping(data);
         data.localGuid = LOCAL_GUID;
         data.startingCredits = STARTING_CREDITS;
         BuildCatalogue(data);
+        shiparena::LoadOneWallArena(folder, {2000.0f, 1000.0f, 2100.0f, 1500.0f}, ARENA_FAR_CORNER);
 
-        World& world = Singleton<World>::Instance();
-        world.InitMe();
-        world.LoadWorld(
-            worldtest::WriteMap(folder, worldtest::MapText({{2000.0f, 1000.0f, 2100.0f, 1500.0f, MAP_WALL},
-                                                            {39990.0f, 39990.0f, 40000.0f, 40000.0f, MAP_BEACON}})));
         Pool().ResetPool();
         Pool().resetRequested = false;
         Singleton<FormationData>::Instance().Reset();
@@ -68,13 +62,7 @@ public:
         Singleton<EndingConditions>::Instance().ResetGame();
         // The list only grows up to its cap; each test starts with room to spare.
         Singleton<GlowFX>::Instance() = GlowFX();
-
-        OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-        for (auto& key : input.keys) {
-            key = false;
-        }
-        input.leftButton = false;
-        input.rightButton = false;
+        shiparena::ReleaseInput();
     }
 
     static void EndMatch()
@@ -86,9 +74,6 @@ public:
         Data().glowsEnabled = false;
     }
 
-    static GlobalGameData& Data() { return Singleton<GlobalGameData>::Instance(); }
-    static PlayerPool& Pool() { return Singleton<PlayerPool>::Instance(); }
-    static PlayerPool::PlayerData& Record(int index) { return (*Pool().GetPlayersPointer())[index]; }
     static const std::vector<std::string>& Feed() { return Singleton<EventLog>::Instance().GetLines(); }
 
     static SpaceShip Local(int chassis = SHIP_FIGHTER)
@@ -159,29 +144,6 @@ public:
             }
         }
         return count;
-    }
-
-private:
-    static void BuildCatalogue(GlobalGameData& data)
-    {
-        data.CreateShipChassisInfo();
-        data.CreateEnergyStorageInfo();
-        data.CreatePowerPlantInfo();
-        data.CreateEngineInfo();
-        data.CreateForwardWeaponsInfo();
-        data.CreateEnergyBombsInfo();
-        data.CreateMissleLaunchersInfo();
-        data.CreateMineLayersInfo();
-        data.CreateKillMessages();
-        data.CreateEntranceMessages();
-        data.CreateQuickBattleForwardGuns();
-        data.CreateQuickBattleEnergyBombs();
-        data.CreateQuickBattleMissleLaunchers();
-        data.CreateQuickBattleMineLaunchers();
-        data.CreateQuickBattlePowerPlants();
-        data.CreateQuickBattleEnergyStores();
-        data.CreateQuickBattleEngines();
-        data.CreateFormations();
     }
 };
 

@@ -9,12 +9,12 @@
 #include "data/globalGamedata.h"
 #include "net/loopbackpeers.h"
 #include "net/networkinginterfacelayer.h"
+#include "support/mapfixture.h"
 #include "support/tempfolder.h"
 #include "ui/listbox.h"
 #include "widgettest.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
-#include "world/mapfixture.h"
 #include "world/playerpool.h"
 
 #include <GL/gl.h>
