@@ -12,6 +12,7 @@
 #include "ships/spaceship.h"
 #include "support/catalogue.h"
 #include "support/shiparena.h"
+#include "support/shippose.h"
 #include "support/tempfolder.h"
 #include "world/endingconditions.h"
 #include "world/eventlog.h"
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +36,6 @@ constexpr double REMOTE_GUID = 31.0;
 constexpr double UNUSED_GUID = -100000.0;
 constexpr int STARTING_CREDITS = 1000;
 constexpr float ARENA_FAR_CORNER = 40000.0f;
-constexpr float NOT_SET = std::numeric_limits<float>::quiet_NaN();
 
 // What every ship test needs around its ships, and the ways to make them.
 class ShipWorld : public shiparena::Singletons {
@@ -101,22 +100,8 @@ public:
     // A hit no energy can absorb; the hull dies in its next update.
     static void Destroy(int victim, int attacker) { Pool().DamagePlayer(victim, 1.0e6f, 1.0e6f, attacker, false); }
 
-    // Where a ship is, which way it points and how it moves; a value the ship
-    // leaves unset stays not a number, equal to nothing.
-    struct Pose {
-        float x = NOT_SET;
-        float y = NOT_SET;
-        float heading = NOT_SET;
-        float vx = NOT_SET;
-        float vy = NOT_SET;
-    };
-
-    static Pose PoseOf(const SpaceShip& ship)
-    {
-        Pose pose;
-        ship.GetPosition(pose.x, pose.y, pose.heading, pose.vx, pose.vy);
-        return pose;
-    }
+    using Pose = shippose::Pose;
+    static Pose PoseOf(const SpaceShip& ship) { return shippose::PoseOf(ship); }
 
     static float X(const SpaceShip& ship) { return PoseOf(ship).x; }
     static float Y(const SpaceShip& ship) { return PoseOf(ship).y; }
