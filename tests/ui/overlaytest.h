@@ -26,6 +26,8 @@
 namespace overlaytest {
 
 using rendertest::Rgba;
+using uitest::WidgetRenderTest;
+using uitest::WidgetTest;
 
 constexpr double LOCAL_GUID = 4321.25;
 constexpr double REMOTE_GUID = 9876.5;
