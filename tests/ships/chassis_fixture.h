@@ -4,10 +4,10 @@
 // ship (record 0), a bot and a remote pilot's copy. The wall is a vertical
 // strip; a beacon in the far corner widens the map's grid over the ships.
 
-#include "engine/orvanegraphics.h"
 #include "ships/chassis.h"
 #include "support/catalogue.h"
 #include "support/shiparena.h"
+#include "support/stillcamera.h"
 #include "world/eventlog.h"
 #include "world/formationdata.h"
 
@@ -30,10 +30,7 @@ class HullTest : public ::testing::Test, public shiparena::Singletons {
 protected:
     void SetUp() override
     {
-        RandomSource::ClearScript();
-        GlobalGameData& data = Data();
-        data.networkGame = false;
-        data.isHost = false;
+        GlobalGameData& data = shiparena::PlayAlone();
         shiparena::ClearTyping(data);
         data.localGuid = LOCAL_GUID;
         BuildCatalogue(data);
@@ -48,11 +45,8 @@ protected:
         Singleton<EventLog>::Instance().ClearLog();
 
         // The camera's shake draws randoms: it settles before any script.
-        OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
-        while (graphics.GetShake() > 0.0f) {
-            graphics.SetCamera(OPEN_X, OPEN_Y, ARENA_FAR_CORNER, ARENA_FAR_CORNER);
-        }
-        graphics.SetCamera(OPEN_X, OPEN_Y, ARENA_FAR_CORNER, ARENA_FAR_CORNER);
+        rendertest::StillTheCamera();
+        shiparena::strip::CameraOver(OPEN_X, OPEN_Y);
         shiparena::RunOutExplosions();
         shiparena::ReleaseInput();
     }

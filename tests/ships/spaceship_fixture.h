@@ -42,10 +42,7 @@ class ShipWorld : public shiparena::Singletons {
 public:
     static void PrepareMatch(const TempFolder& folder)
     {
-        RandomSource::ClearScript();
-        GlobalGameData& data = Data();
-        data.networkGame = false;
-        data.isHost = false;
+        GlobalGameData& data = shiparena::PlayAlone();
         data.localPlayerSpawned = false;
         data.glowsEnabled = false;
         shiparena::ClearTyping(data);
@@ -66,11 +63,9 @@ public:
 
     static void EndMatch()
     {
-        RandomSource::ClearScript();
-        Data().networkGame = false;
-        Data().isHost = false;
-        Data().localPlayerSpawned = false;
-        Data().glowsEnabled = false;
+        GlobalGameData& data = shiparena::PlayAlone();
+        data.localPlayerSpawned = false;
+        data.glowsEnabled = false;
     }
 
     static const std::vector<std::string>& Feed() { return Singleton<EventLog>::Instance().GetLines(); }
@@ -115,6 +110,18 @@ public:
         SpaceShip local = Local();
         local.KillMe();
         SpaceShip bot = Bot();
+        bot.UpdateMe();
+        return bot;
+    }
+
+    // A bot brought in beside the local pilot, dead, and killed in its
+    // second frame by a report from the network.
+    static SpaceShip BotKilledByTheNetwork(SpaceShip& local)
+    {
+        local.KillMe();
+        SpaceShip bot = Bot();
+        bot.UpdateMe();
+        Record(bot.GetPlayerIndex()).netHitPoints = NET_HP_KILL;
         bot.UpdateMe();
         return bot;
     }

@@ -5,7 +5,6 @@
 // The wall is a vertical strip left of the ships; a beacon in the far
 // corner widens the map's grid over the ships.
 
-#include "engine/orvanegraphics.h"
 #include "net/networkinginterfacelayer.h"
 #include "ships/additionalshellpool.h"
 #include "ships/bomb.h"
@@ -21,8 +20,6 @@
 #include <vector>
 
 namespace weaponstest {
-
-using namespace shiparena::strip;
 
 constexpr float SHIP_SIZE = 128.0f;
 constexpr float SHOOTER_X = 3000.0f;
@@ -62,6 +59,8 @@ struct Flight {
     int explosionFrames = 12;
     std::vector<GlobalGameData::PostDeathShell> shells;
 };
+
+using namespace shiparena::strip;
 
 // A flight heading left at the right-hand wall from `distance` beyond it.
 inline Flight TowardsWall(float distance, int bounces)
@@ -140,10 +139,7 @@ class WeaponsTest : public ::testing::Test, public shiparena::Singletons {
 protected:
     void SetUp() override
     {
-        RandomSource::ClearScript();
-        GlobalGameData& data = Data();
-        data.networkGame = false;
-        data.isHost = false;
+        GlobalGameData& data = shiparena::PlayAlone();
         data.glowsEnabled = false;
         data.localGuid = SHOOTER_GUID;
         FillCatalogue(data);
@@ -158,7 +154,7 @@ protected:
         Publish();
 
         // The camera's shake draws randoms: it is set before any script.
-        Singleton<OrvaneGraphics>::Instance().SetCamera(6000.0f, 5000.0f, ARENA_FAR_CORNER, ARENA_FAR_CORNER);
+        shiparena::strip::CameraOver(6000.0f, 5000.0f);
         shiparena::RunOutExplosions();
         Singleton<AdditionalShellPool>::Instance().GetShells(-1, -1);
         // The list only grows up to its cap; each test starts with room to spare.
@@ -166,13 +162,7 @@ protected:
         Singleton<NetworkingInterfaceLayer>::Instance().InitMe(2, 2, 2, 2);
     }
 
-    void TearDown() override
-    {
-        RandomSource::ClearScript();
-        Data().networkGame = false;
-        Data().isHost = false;
-        Data().glowsEnabled = false;
-    }
+    void TearDown() override { shiparena::PlayAlone().glowsEnabled = false; }
 
     // Publishes every ship as the end of a frame does and makes that grid current.
     void Publish()

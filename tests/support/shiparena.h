@@ -7,6 +7,7 @@
 
 #include "data/globalGamedata.h"
 #include "engine/OrvaneInput.h"
+#include "engine/orvanegraphics.h"
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
@@ -48,6 +49,12 @@ inline void Load(const TempFolder& folder)
 {
     LoadOneWallArena(folder, {WALL_LEFT, WALL_TOP, WALL_RIGHT, WALL_BOTTOM}, ARENA_FAR_CORNER);
 }
+
+// The camera centred on (x, y), as wide and high as the arena.
+inline void CameraOver(float x, float y)
+{
+    Singleton<OrvaneGraphics>::Instance().SetCamera(x, y, ARENA_FAR_CORNER, ARENA_FAR_CORNER);
+}
 }  // namespace strip
 
 // The game's singletons as the fixtures reach for them, and how many explosions run.
@@ -65,6 +72,16 @@ struct Singletons {
         return active;
     }
 };
+
+// A game of this machine alone, no randoms scripted.
+inline GlobalGameData& PlayAlone()
+{
+    RandomSource::ClearScript();
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.networkGame = false;
+    data.isHost = false;
+    return data;
+}
 
 // No chat line open, nothing typed.
 inline void ClearTyping(GlobalGameData& data)

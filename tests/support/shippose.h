@@ -1,8 +1,10 @@
 #pragma once
 
-// Where a ship is, which way it points and how it moves, read in one go.
+// Where a ship is, which way it points and how it moves, read from it or
+// reported to it in one go.
 
 #include "ships/spaceship.h"
+#include "world/playerpool.h"
 
 #include <limits>
 
@@ -18,6 +20,17 @@ struct Pose {
     float vx = NOT_SET;
     float vy = NOT_SET;
 };
+
+// A report of where a ship is and how it moves, left in its record as the
+// network layer leaves one.
+inline void LeaveReport(PlayerPool::PlayerData& record, const Pose& pose)
+{
+    record.netX = pose.x;
+    record.netY = pose.y;
+    record.netHeading = pose.heading;
+    record.netVx = pose.vx;
+    record.netVy = pose.vy;
+}
 
 inline Pose PoseOf(const SpaceShip& ship)
 {
