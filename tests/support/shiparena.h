@@ -42,6 +42,7 @@ constexpr float WALL_RIGHT = 2100.0f;
 constexpr float WALL_TOP = 1000.0f;
 constexpr float WALL_BOTTOM = 9000.0f;
 constexpr float ARENA_FAR_CORNER = 20000.0f;
+// The largest draw a test can script, for the tests that script the hulls' and shots' randoms.
 constexpr int RANDOM_MAX = RandomSource::RANDOM_MAX;
 
 // The arena loaded fresh, its map written into the folder.
