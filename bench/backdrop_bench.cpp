@@ -5,6 +5,7 @@
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
 #include "platform/window.h"
+#include "support/matchbackdrop.h"
 #include "support/tempfolder.h"
 #include "world/backgroundjunk.h"
 #include "world/starfield.h"
@@ -28,28 +29,12 @@ constexpr int IMAGE_SIZE = 256;
 constexpr float CAMERA_STEP_X = 15.0f;
 constexpr float CAMERA_STEP_Y = 9.0f;
 
-struct TypeRow {
-    float width;
-    float height;
-    int texture;
-    float minDepth;
-    float maxDepth;
-};
-
-constexpr TypeRow MATCH_TYPES[] = {
-    {1024, 2048, TEX_BLOCK_1, 0.5f, 1.0f}, {1024, 2048, TEX_BLOCK_2, 0.5f, 1.0f}, {2048, 2048, TEX_BLOCK_3, 0.5f, 1.0f},
-    {1256, 1256, TEX_SPOT, 0.7f, 0.9f},    {1256, 1256, TEX_SPOT_3, 0.7f, 0.9f},  {1256, 1256, TEX_SPOT_4, 0.7f, 0.9f},
-    {1256, 1256, TEX_SPOT_5, 0.7f, 0.9f},  {1256, 1256, TEX_SPOT_6, 0.7f, 0.9f},
-};
-
 void MatchBackdrop(Starfield& stars, BackGroundJunk& junk)
 {
     RandomSource::ClearScript();
     RandomSource::Seed(4242);
     stars.InitMe(STARS, TEX_STAR);
-    for (const TypeRow& row : MATCH_TYPES) {
-        junk.AddObjectType(row.width, row.height, row.texture, row.minDepth, row.maxDepth, false);
-    }
+    matchbackdrop::AddMatchTypes(junk);
     junk.CreateObjects(HALF_EXTENT, HALF_EXTENT, OBJECTS);
 }
 

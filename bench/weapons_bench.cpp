@@ -10,6 +10,7 @@
 #include "ships/minelayer.h"
 #include "ships/misslelauncher.h"
 #include "ships/weapon.h"
+#include "support/catalogue.h"
 #include "world/playerpool.h"
 #include "world/world.h"
 
@@ -45,10 +46,7 @@ void PrepareArenaAndCatalogue()
         return;
     }
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.CreateForwardWeaponsInfo();
-    data.CreateEnergyBombsInfo();
-    data.CreateMissleLaunchersInfo();
-    data.CreateMineLayersInfo();
+    BuildCatalogue(data);
     data.networkGame = false;
     World& world = Singleton<World>::Instance();
     world.InitMe();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "builtcatalogue.h"
-#include "tempgamefolder.h"
 #include "engine/textureslots.h"
+#include "support/catalogue.h"
+#include "tempgamefolder.h"
 
 namespace {
 

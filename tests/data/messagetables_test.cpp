@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "builtcatalogue.h"
+#include "support/catalogue.h"
 
 TEST(KillMessages, PairedListsRunInStep)
 {

@@ -1,7 +1,7 @@
 // Sound effects fade with the distance from the camera centre; music loops on its own voice.
 #include "engine/orvaneaudio.h"
 
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

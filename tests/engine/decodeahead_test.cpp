@@ -2,7 +2,7 @@
 // same outcomes, as images decoded when their load comes.
 #include "engine/texturelibrary.h"
 
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/messagebox.h"
 #include "platform/window.h"
 
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/singleton.h"
 #include "platform/window.h"
 
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/orvanegraphics.h"
 #include "engine/randomsource.h"
 
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/textureslots.h"
 #include "platform/messagebox.h"
 
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Image files become GL textures under slot and animation numbers.
 #include "engine/texturelibrary.h"
 
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

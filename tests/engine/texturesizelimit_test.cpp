@@ -4,7 +4,7 @@
 
 #include "platform/messagebox.h"
 #include "renderertest.h"
-#include "rendertestsupport.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

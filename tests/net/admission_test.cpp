@@ -19,17 +19,8 @@ namespace {
 
 constexpr uint32_t JOIN_WITHIN_MS = 2000;
 
-// Alice and Bob announced and known to each other.
-class Admission : public HostOnline {
+class Admission : public AliceAndBobOnline {
 protected:
-    void SetUp() override
-    {
-        HostOnline::SetUp();
-        alice = &Announce(GUID_A, "Alice");
-        bob = &Announce(GUID_B, "Bob");
-        ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*alice, MSG_CREATE_PLAYER));
-    }
-
     struct Answered {
         std::optional<NetworkPool::SwitchTeamPacket> team;
         std::vector<double> roster;
@@ -69,9 +60,6 @@ protected:
             }
         }
     }
-
-    NetworkHandler* alice = nullptr;
-    NetworkHandler* bob = nullptr;
 };
 
 // Every run of a client makes a new GUID, so an evening of restarts is a
@@ -81,18 +69,7 @@ TEST_F(Admission, ElevenHundredPilotsWhoLeftLockNobodyOut)
     constexpr int SESSIONS = 1100;
     constexpr int AT_ONCE = 25;
     for (int first = 0; first < SESSIONS; first += AT_ONCE) {
-        std::vector<std::unique_ptr<NetworkHandler>> wave;
-        for (int i = first; i < first + AT_ONCE; ++i) {
-            wave.push_back(std::make_unique<NetworkHandler>());
-            ASSERT_TRUE(loopback::Join(*wave.back(), port));
-            SendFrom(*wave.back(), Creation(10000.0 + 2.0 * i, "Passing"));
-        }
-        const double last = 10000.0 + 2.0 * (first + AT_ONCE - 1);
-        EXPECT_TRUE(Pump([&] { return Known(last); }, 20000)) << "session " << first;
-        for (auto& client : wave) {
-            client->QuitClient();
-        }
-        ASSERT_TRUE(Pump([&] { return layer.BoundConnections() == 2; }, 20000));
+        ASSERT_NO_FATAL_FAILURE(ComeAndGo(first, AT_ONCE, "Passing"));
         DrainAliceAndBob();
     }
 

@@ -5,9 +5,9 @@
 #include "data/tempgamefolder.h"
 #include "engine/orvaneengine.h"
 #include "engine/singleton.h"
-#include "loopbackHttpServer.h"
 #include "net/masterServerQuery.h"
 #include "net/networkinginterfacelayer.h"
+#include "support/loopbackhttpserver.h"
 #include "support/virtualclock.h"
 
 #include <gtest/gtest.h>

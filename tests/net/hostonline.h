@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace onlinematch {
 
@@ -128,6 +130,44 @@ protected:
     uint16_t port = 0;
     std::vector<std::unique_ptr<NetworkHandler>> clients;
     int keepAlives = 0;
+};
+
+// Alice and Bob announced and known to each other.
+class AliceAndBobOnline : public HostOnline {
+protected:
+    void SetUp() override
+    {
+        HostOnline::SetUp();
+        alice = &Announce(GUID_A, "Alice");
+        bob = &Announce(GUID_B, "Bob");
+        ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*alice, MSG_CREATE_PLAYER));
+    }
+
+    // Pilots numbered from `first` join and announce themselves, each under
+    // a GUID of his own; once the host knows the last of them, they all leave
+    // without a quit, and the host lets them go. Alice and Bob stay.
+    void ComeAndGo(int first, int count, const std::string& name)
+    {
+        std::vector<std::unique_ptr<NetworkHandler>> wave;
+        for (int i = first; i < first + count; ++i) {
+            wave.push_back(std::make_unique<NetworkHandler>());
+            ASSERT_TRUE(loopback::Join(*wave.back(), port));
+            SendFrom(*wave.back(), Creation(PassingGuid(i), name));
+        }
+        EXPECT_TRUE(Pump([&] { return Known(PassingGuid(first + count - 1)); }, WAVE_WAIT_MS)) << "session " << first;
+        for (auto& client : wave) {
+            client->QuitClient();
+        }
+        ASSERT_TRUE(Pump([&] { return layer.BoundConnections() == 2; }, WAVE_WAIT_MS));
+    }
+
+    static double PassingGuid(int number) { return 10000.0 + 2.0 * number; }
+
+    NetworkHandler* alice = nullptr;
+    NetworkHandler* bob = nullptr;
+
+private:
+    static constexpr int WAVE_WAIT_MS = 20000;
 };
 
 }  // namespace onlinematch

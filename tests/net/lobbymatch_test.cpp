@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -117,14 +118,11 @@ int Fail(const char* what)
     return 1;
 }
 
-int Host(const std::string& lobbyHost, int portOut)
+// The fighter chosen on the ship-class menu, and the match set up and played
+// until this machine knows the other pilot. atStart runs once the match is
+// up, before its first frame, and names what failed, or gives nothing.
+int FlyAFighterUntilKnown(double otherGuid, const char* known, const std::function<const char*()>& atStart = {})
 {
-    StartGame(HOST_GUID, "Hosting pilot", lobbyHost);
-    Singleton<NetworkHandler>::Instance().SetGamePort(0);
-    ChooseOnInternetPage(HOST_X);
-    if (Data().gameState != GS_MAIN_MENU || !Data().networkGame || !Data().isHost || Data().lanGame) {
-        return Fail("hosting an internet match");
-    }
     ChooseFighter();
     if (Data().gameState != GS_MAIN_GAME_INIT) {
         return Fail("class chosen");
@@ -134,13 +132,27 @@ int Host(const std::string& lobbyHost, int portOut)
     layer.InitMe(&game);
     game.InitMe();
     Data().gameState = GS_MAIN_GAME;
-    const uint16_t port = Singleton<NetworkHandler>::Instance().LocalPort();
-    if (write(portOut, &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
-        return Fail("port handed over");
+    if (const char* failed = atStart ? atStart() : nullptr) {
+        return Fail(failed);
     }
-    const bool joined = PlayUntilKnown(game, layer, JOINER_GUID);
+    const bool joined = PlayUntilKnown(game, layer, otherGuid);
     Singleton<NetworkingInterfaceLayer>::Instance().QuitMe();
-    return joined ? 0 : Fail("joiner known");
+    return joined ? 0 : Fail(known);
+}
+
+int Host(const std::string& lobbyHost, int portOut)
+{
+    StartGame(HOST_GUID, "Hosting pilot", lobbyHost);
+    Singleton<NetworkHandler>::Instance().SetGamePort(0);
+    ChooseOnInternetPage(HOST_X);
+    if (Data().gameState != GS_MAIN_MENU || !Data().networkGame || !Data().isHost || Data().lanGame) {
+        return Fail("hosting an internet match");
+    }
+    return FlyAFighterUntilKnown(JOINER_GUID, "joiner known", [portOut]() -> const char* {
+        const uint16_t port = Singleton<NetworkHandler>::Instance().LocalPort();
+        const bool handed = write(portOut, &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
+        return handed ? nullptr : "port handed over";
+    });
 }
 
 // The joiner reads the port its host listens on from portIn before it starts.
@@ -165,18 +177,7 @@ int Joiner(const std::string& lobbyHost, int portIn)
     if (Data().gameState != GS_MAIN_MENU || Data().joinAddress != "127.0.0.1") {
         return Fail("server chosen");
     }
-    ChooseFighter();
-    if (Data().gameState != GS_MAIN_GAME_INIT) {
-        return Fail("class chosen");
-    }
-    MainGame game;
-    NetworkProcessingLayer layer;
-    layer.InitMe(&game);
-    game.InitMe();
-    Data().gameState = GS_MAIN_GAME;
-    const bool joined = PlayUntilKnown(game, layer, HOST_GUID);
-    Singleton<NetworkingInterfaceLayer>::Instance().QuitMe();
-    return joined ? 0 : Fail("host known");
+    return FlyAFighterUntilKnown(HOST_GUID, "host known");
 }
 
 }  // namespace

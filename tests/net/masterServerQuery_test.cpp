@@ -1,7 +1,8 @@
 #include "net/masterServerQuery.h"
 
 #include "forkedmachines.h"
-#include "loopbackHttpServer.h"
+#include "support/loopbackhttpserver.h"
+#include "support/refusingport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "data/globalGamedata.h"
 #include "data/tempgamefolder.h"
 #include "engine/singleton.h"
-#include "loopbackHttpServer.h"
 #include "net/networkinginterfacelayer.h"
+#include "support/loopbackhttpserver.h"
 
 #include <gtest/gtest.h>
 

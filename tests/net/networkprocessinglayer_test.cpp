@@ -3,6 +3,7 @@
 #include "onlinematch.h"
 
 #include "ships/explosionmanager.h"
+#include "support/shippose.h"
 
 #include <gtest/gtest.h>
 
@@ -417,12 +418,9 @@ protected:
     ::testing::AssertionResult InPlayAt(double guid, float x, float y) const
     {
         const SpaceShip& copy = Copy(guid);
-        float atX = 0.0f;
-        float atY = 0.0f;
-        float heading = 0.0f;
-        float vx = 0.0f;
-        float vy = 0.0f;
-        copy.GetPosition(atX, atY, heading, vx, vy);
+        const shippose::Pose pose = shippose::PoseOf(copy);
+        const float atX = pose.x;
+        const float atY = pose.y;
         const PlayerPool::PlayerData& record = Records()[static_cast<size_t>(copy.GetPlayerIndex())];
         if (!copy.IsParked() && copy.IsAlive() && record.alive && atX == x && atY == y && record.x == x) {
             return ::testing::AssertionSuccess();

@@ -79,6 +79,23 @@ std::vector<int> ReliableToClients(SniffingRelay& relay, size_t earlier)
 
 class RelayedTraffic : public HostOnline {
 protected:
+    void TearDown() override
+    {
+        relay.reset();
+        HostOnline::TearDown();
+    }
+
+    // Alice announced to the host straight, Bob through a relay that reads
+    // the traffic both ways, and Alice told of Bob.
+    void AliceAndBobThroughARelay()
+    {
+        alice = &Announce(GUID_A, "Alice");
+        relay = std::make_unique<SniffingRelay>(port);
+        ASSERT_NE(relay->Port(), 0);
+        bob = &AnnounceThrough(*relay, GUID_B, "Bob");
+        ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*alice, MSG_CREATE_PLAYER));
+    }
+
     // A client that joins through the relay and is announced and answered.
     NetworkHandler& AnnounceThrough(SniffingRelay& relay, double guid, const std::string& name)
     {
@@ -104,17 +121,17 @@ protected:
         client.Send();
         client.ClearOutgoingPacket();
     }
+
+    NetworkHandler* alice = nullptr;
+    NetworkHandler* bob = nullptr;
+    std::unique_ptr<SniffingRelay> relay;
 };
 
 // A client's stamped kinds reach the others with the host's stamp of the
 // moment it relays them: a stamp from long ago does not travel on.
 TEST_F(RelayedTraffic, TheHostStampsControlPositionAndFireAnewAndNothingElse)
 {
-    NetworkHandler& alice = Announce(GUID_A, "Alice");
-    SniffingRelay relay(port);
-    ASSERT_NE(relay.Port(), 0);
-    NetworkHandler& bob = AnnounceThrough(relay, GUID_B, "Bob");
-    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+    ASSERT_NO_FATAL_FAILURE(AliceAndBobThroughARelay());
 
     NetworkPool::FireBulletsPacket fire = SampleFire();
     fire.guid = GUID_A;
@@ -127,22 +144,22 @@ TEST_F(RelayedTraffic, TheHostStampsControlPositionAndFireAnewAndNothingElse)
         std::function<void()> send;
         bool stamped;
     } cases[] = {
-        {MSG_PLAYER_CONTROL, [&] { SendStampedLongAgo(alice, control); }, true},
-        {MSG_PLAYER_RAW_DATA, [&] { SendStampedLongAgo(alice, position); }, true},
-        {MSG_FIRE_BULLETS, [&] { SendStampedLongAgo(alice, fire); }, true},
+        {MSG_PLAYER_CONTROL, [&] { SendStampedLongAgo(*alice, control); }, true},
+        {MSG_PLAYER_RAW_DATA, [&] { SendStampedLongAgo(*alice, position); }, true},
+        {MSG_FIRE_BULLETS, [&] { SendStampedLongAgo(*alice, fire); }, true},
         {MSG_UPDATE_PLAYER_WEAPON,
          [&] {
-             SendFrom(alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
+             SendFrom(*alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
          },
          false},
         {MSG_PLAYER_RESPAWN,
          [&] {
-             SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
+             SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
          },
          false},
         {MSG_SEND_STRING,
          [&] {
-             SendFrom(alice, NetworkPool::SendStringPacket{{}, "Alice> hi"});
+             SendFrom(*alice, NetworkPool::SendStringPacket{{}, "Alice> hi"});
          },
          false},
     };
@@ -152,15 +169,15 @@ TEST_F(RelayedTraffic, TheHostStampsControlPositionAndFireAnewAndNothingElse)
         // The host's own pilot reports his position meanwhile; those are passed over.
         bool found = false;
         ASSERT_TRUE(Pump([&] {
-            const std::optional<int> received = bob.ReceivePacket();
+            const std::optional<int> received = bob->ReceivePacket();
             if (!received || *received != c.id) {
                 return false;
             }
-            const bool stamped = bob.incoming.GetData()[0] == STAMP_BYTE;
-            const uint32_t age = platform::MillisecondClock() - bob.packetTime;
+            const bool stamped = bob->incoming.GetData()[0] == STAMP_BYTE;
+            const uint32_t age = platform::MillisecondClock() - bob->packetTime;
             if (c.id == MSG_PLAYER_RAW_DATA) {
                 NetworkPool::PlayerRawDataPacket report;
-                if (!DecodeAny(bob.incoming, report) || report.guid != GUID_A) {
+                if (!DecodeAny(bob->incoming, report) || report.guid != GUID_A) {
                     return false;
                 }
             }
@@ -173,40 +190,35 @@ TEST_F(RelayedTraffic, TheHostStampsControlPositionAndFireAnewAndNothingElse)
             return true;
         }));
         EXPECT_TRUE(found);
-        bob.ClearIncomingPacket();
+        bob->ClearIncomingPacket();
     }
 }
 
 // Only the positional update goes unreliably, from the client and again from the host.
 TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
 {
-    NetworkHandler& alice = Announce(GUID_A, "Alice");
-    SniffingRelay relay(port);
-    ASSERT_NE(relay.Port(), 0);
-    NetworkHandler& bob = AnnounceThrough(relay, GUID_B, "Bob");
-    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+    ASSERT_NO_FATAL_FAILURE(AliceAndBobThroughARelay());
 
     NetworkPool::FireBulletsPacket fire = SampleFire();
     fire.guid = GUID_A;
     NetworkPool::PlayerControlPacket control = SampleControl();
     control.guid = GUID_A;
-    SendFrom(alice, control);
-    SendFrom(alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
-    SendFrom(alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0, 77}, true);
-    SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
-    SendFrom(alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 12});
-    SendFrom(alice, fire);
-    SendFrom(alice, NetworkPool::SendStringPacket{{}, "Alice> hi"});
-    SendFrom(alice, NetworkPool::QuitPlayerPacket{{}, GUID_A});
+    SendFrom(*alice, control);
+    SendFrom(*alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0, 77}, true);
+    SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
+    SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 12});
+    SendFrom(*alice, fire);
+    SendFrom(*alice, NetworkPool::SendStringPacket{{}, "Alice> hi"});
+    SendFrom(*alice, NetworkPool::QuitPlayerPacket{{}, GUID_A});
     const std::vector<int> relayed = {MSG_PLAYER_CONTROL, MSG_UPDATE_PLAYER_WEAPON, MSG_PLAYER_RAW_DATA,
                                       MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED,          MSG_FIRE_BULLETS,
                                       MSG_SEND_STRING,    MSG_QUIT_PLAYER};
-    ASSERT_TRUE(Pump([&] { return KindsSeen(relay, false).size() >= relayed.size(); }))
-        << KindsSeen(relay, false).size();
+    ASSERT_TRUE(Pump([&] { return KindsSeen(*relay, false).size() >= relayed.size(); }))
+        << KindsSeen(*relay, false).size();
     // Bob's queue holds them; it is not read here.
-    (void)bob;
 
-    const std::map<int, Traffic> kinds = KindsSeen(relay, false);
+    const std::map<int, Traffic> kinds = KindsSeen(*relay, false);
     for (const int id : relayed) {
         SCOPED_TRACE(id);
         ASSERT_EQ(kinds.count(id), 1u);
@@ -222,20 +234,16 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
 // and chat.
 TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
 {
-    NetworkHandler& alice = Announce(GUID_A, "Alice");
-    SniffingRelay relay(port);
-    ASSERT_NE(relay.Port(), 0);
-    AnnounceThrough(relay, GUID_B, "Bob");
-    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+    ASSERT_NO_FATAL_FAILURE(AliceAndBobThroughARelay());
     NetworkHandler& carol = NewClient();
-    const size_t earlier = relay.Seen().size();
+    const size_t earlier = relay->Seen().size();
 
     // All in the host's next frame, each from the connection that speaks for its pilot.
     NetworkPool::PlayerControlPacket control = SampleControl();
     control.guid = GUID_A;
     NetworkPool::FireBulletsPacket fire = SampleFire();
     fire.guid = GUID_A;
-    const PlayerID from = alice.GetID();
+    const PlayerID from = alice->GetID();
     Arrive(NetworkPool::SendStringPacket{{}, "Alice> in order"}, from);
     Arrive(NetworkPool::SwitchTeamPacket{{}, GUID_A, 11}, from);
     Arrive(fire, from);
@@ -248,7 +256,7 @@ TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
     Arrive(control, from);
     layer.UpdateMe();
 
-    const auto reliableToBob = [&] { return ReliableToClients(relay, earlier); };
+    const auto reliableToBob = [&] { return ReliableToClients(*relay, earlier); };
     const std::vector<int> expected = {MSG_PLAYER_CONTROL,
                                        MSG_UPDATE_PLAYER_WEAPON,
                                        MSG_UPDATE_PLAYER_POWER_PLANT,
@@ -346,20 +354,16 @@ TEST_F(EncodedTraffic, OnlyThePositionalUpdateLeavesUnreliablyAndOnlyThreeKindsA
 // line leave the host in the relay's order, the quit between the other two.
 TEST_F(RelayedTraffic, QuitIsRelayedAfterTheTeamSwitchAndBeforeTheChat)
 {
-    NetworkHandler& alice = Announce(GUID_A, "Alice");
-    SniffingRelay relay(port);
-    ASSERT_NE(relay.Port(), 0);
-    AnnounceThrough(relay, GUID_B, "Bob");
-    ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
-    const size_t earlier = relay.Seen().size();
+    ASSERT_NO_FATAL_FAILURE(AliceAndBobThroughARelay());
+    const size_t earlier = relay->Seen().size();
 
-    const PlayerID from = alice.GetID();
+    const PlayerID from = alice->GetID();
     Arrive(NetworkPool::SendStringPacket{{}, "Alice> bye"}, from);
     Arrive(NetworkPool::QuitPlayerPacket{{}, GUID_A}, from);
     Arrive(NetworkPool::SwitchTeamPacket{{}, GUID_A, 11}, from);
     layer.UpdateMe();
 
-    const auto reliableToBob = [&] { return ReliableToClients(relay, earlier); };
+    const auto reliableToBob = [&] { return ReliableToClients(*relay, earlier); };
     const std::vector<int> expected = {MSG_SWITCH_TEAM, MSG_QUIT_PLAYER, MSG_SEND_STRING};
     EXPECT_TRUE(Pump([&] { return reliableToBob().size() >= expected.size(); })) << reliableToBob().size();
     EXPECT_EQ(reliableToBob(), expected);

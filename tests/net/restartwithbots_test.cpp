@@ -3,6 +3,7 @@
 // flying on their own records. A host with bots restarts at its first
 // joiner, and what its own pilot earned just before is not lost.
 #include "onlinematch.h"
+#include "support/shippose.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,25 @@ namespace {
 constexpr double FAR_GUID = 5005.0;
 constexpr double NEAR_GUID = 6006.0;
 
+// The match set up again with three bots, as a single-player set-up makes
+// them, then networked again.
+void SetUpAgainWithBots(MainGame& game)
+{
+    game.DeleteData();
+    Data().botCount = 3;
+    Data().networkGame = false;
+    Data().gameState = GS_MAIN_GAME_INIT;
+    game.InitMe();
+    Data().gameState = GS_MAIN_GAME;
+    Data().networkGame = true;
+}
+
 class ClientWithBots : public ClientMatch {
 protected:
     void SetUp() override
     {
         ClientMatch::SetUp();
-        game.DeleteData();
-        Data().botCount = 3;
-        Data().networkGame = false;
-        Data().gameState = GS_MAIN_GAME_INIT;
-        game.InitMe();
-        Data().gameState = GS_MAIN_GAME;
-        Data().networkGame = true;
+        SetUpAgainWithBots(game);
     }
 };
 
@@ -53,17 +61,11 @@ TEST_F(ClientWithBots, HostsRestartRemovesTheBotsAndKeepsTheRemotePilots)
         layer.UpdateMe();
         game.UpdateMe();
     }
-    float x = 0.0f;
-    float y = 0.0f;
-    float heading = 0.0f;
-    float vx = 0.0f;
-    float vy = 0.0f;
-    game.OnlinePlayers()[1].GetPosition(x, y, heading, vx, vy);
-    EXPECT_EQ(x, 6000.0f);
-    EXPECT_EQ(y, 7000.0f);
+    const shippose::Pose second = shippose::PoseOf(game.OnlinePlayers()[1]);
+    EXPECT_EQ(second.x, 6000.0f);
+    EXPECT_EQ(second.y, 7000.0f);
     EXPECT_TRUE(Records()[2].alive);
-    game.OnlinePlayers()[0].GetPosition(x, y, heading, vx, vy);
-    EXPECT_NE(x, 6000.0f);
+    EXPECT_NE(shippose::PoseOf(game.OnlinePlayers()[0]).x, 6000.0f);
     EXPECT_EQ(Records().size(), 3u);
 }
 
@@ -73,13 +75,7 @@ protected:
     void SetUp() override
     {
         HostMatch::SetUp();
-        game.DeleteData();
-        Data().botCount = 3;
-        Data().networkGame = false;
-        Data().gameState = GS_MAIN_GAME_INIT;
-        game.InitMe();
-        Data().gameState = GS_MAIN_GAME;
-        Data().networkGame = true;
+        SetUpAgainWithBots(game);
         game.RespawnPlayer();
     }
 };

@@ -1,6 +1,7 @@
 #include "platform/tcpclient.h"
 
-#include "loopbackHttpServer.h"
+#include "support/loopbackhttpserver.h"
+#include "support/unacceptingport.h"
 
 #include <gtest/gtest.h>
 

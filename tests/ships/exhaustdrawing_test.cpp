@@ -138,13 +138,9 @@ TEST_F(ExhaustDrawing, ShipFlameTrailsItUnderTheHull)
 
     SpaceShip local = Local();
     for (const float heading : {0.0f, 90.0f}) {
-        PlayerPool::PlayerData& record = Record(0);
-        record.netX = 20000.0f;
-        record.netY = 20000.0f;
-        record.netHeading = heading;
         const double radians = heading * 3.141592653589793 / 180.0;
-        record.netVx = static_cast<float>(15.0 * std::cos(radians));
-        record.netVy = static_cast<float>(-15.0 * std::sin(radians));
+        shippose::LeaveReport(Record(0), {20000.0f, 20000.0f, heading, static_cast<float>(15.0 * std::cos(radians)),
+                                          static_cast<float>(-15.0 * std::sin(radians))});
         keys.Hold(FORWARD_KEY, true);
         local.UpdateMe();
         keys.Hold(FORWARD_KEY, false);

@@ -5,8 +5,8 @@
 // from every other and blending shows through its edge.
 
 #include "engine/orvanegraphics.h"
-#include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
+#include "support/rendertestsupport.h"
 
 #include <vector>
 

@@ -6,9 +6,9 @@
 // on only while a test listens, so other tests leave every voice free.
 
 #include "engine/orvaneaudio.h"
-#include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
+#include "support/rendertestsupport.h"
 #include "support/tempfolder.h"
 
 #include <algorithm>

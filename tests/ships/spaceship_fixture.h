@@ -10,21 +10,21 @@
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "ships/spaceship.h"
+#include "support/catalogue.h"
+#include "support/shiparena.h"
+#include "support/shippose.h"
 #include "support/tempfolder.h"
 #include "world/endingconditions.h"
 #include "world/eventlog.h"
 #include "world/formationdata.h"
 #include "world/glowfx.h"
-#include "world/mapfixture.h"
 #include "world/playerpool.h"
-#include "world/world.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,32 +35,22 @@ constexpr double LOCAL_GUID = 7.0;
 constexpr double REMOTE_GUID = 31.0;
 constexpr double UNUSED_GUID = -100000.0;
 constexpr int STARTING_CREDITS = 1000;
-constexpr float NOT_SET = std::numeric_limits<float>::quiet_NaN();
+constexpr float ARENA_FAR_CORNER = 40000.0f;
 
 // What every ship test needs around its ships, and the ways to make them.
-class ShipWorld {
+class ShipWorld : public shiparena::Singletons {
 public:
     static void PrepareMatch(const TempFolder& folder)
     {
-        RandomSource::ClearScript();
-        GlobalGameData& data = Data();
-        data.networkGame = false;
-        data.isHost = false;
+        GlobalGameData& data = shiparena::PlayAlone();
         data.localPlayerSpawned = false;
         data.glowsEnabled = false;
-        data.chatTyping = false;
-        data.chatLine.clear();
-        data.typedChars.clear();
-        data.charTyped = false;
+        shiparena::ClearTyping(data);
         data.localGuid = LOCAL_GUID;
         data.startingCredits = STARTING_CREDITS;
         BuildCatalogue(data);
+        shiparena::LoadOneWallArena(folder, {2000.0f, 1000.0f, 2100.0f, 1500.0f}, ARENA_FAR_CORNER);
 
-        World& world = Singleton<World>::Instance();
-        world.InitMe();
-        world.LoadWorld(
-            worldtest::WriteMap(folder, worldtest::MapText({{2000.0f, 1000.0f, 2100.0f, 1500.0f, MAP_WALL},
-                                                            {39990.0f, 39990.0f, 40000.0f, 40000.0f, MAP_BEACON}})));
         Pool().ResetPool();
         Pool().resetRequested = false;
         Singleton<FormationData>::Instance().Reset();
@@ -68,27 +58,16 @@ public:
         Singleton<EndingConditions>::Instance().ResetGame();
         // The list only grows up to its cap; each test starts with room to spare.
         Singleton<GlowFX>::Instance() = GlowFX();
-
-        OrvaneInput& input = Singleton<OrvaneInput>::Instance();
-        for (auto& key : input.keys) {
-            key = false;
-        }
-        input.leftButton = false;
-        input.rightButton = false;
+        shiparena::ReleaseInput();
     }
 
     static void EndMatch()
     {
-        RandomSource::ClearScript();
-        Data().networkGame = false;
-        Data().isHost = false;
-        Data().localPlayerSpawned = false;
-        Data().glowsEnabled = false;
+        GlobalGameData& data = shiparena::PlayAlone();
+        data.localPlayerSpawned = false;
+        data.glowsEnabled = false;
     }
 
-    static GlobalGameData& Data() { return Singleton<GlobalGameData>::Instance(); }
-    static PlayerPool& Pool() { return Singleton<PlayerPool>::Instance(); }
-    static PlayerPool::PlayerData& Record(int index) { return (*Pool().GetPlayersPointer())[index]; }
     static const std::vector<std::string>& Feed() { return Singleton<EventLog>::Instance().GetLines(); }
 
     static SpaceShip Local(int chassis = SHIP_FIGHTER)
@@ -116,22 +95,8 @@ public:
     // A hit no energy can absorb; the hull dies in its next update.
     static void Destroy(int victim, int attacker) { Pool().DamagePlayer(victim, 1.0e6f, 1.0e6f, attacker, false); }
 
-    // Where a ship is, which way it points and how it moves; a value the ship
-    // leaves unset stays not a number, equal to nothing.
-    struct Pose {
-        float x = NOT_SET;
-        float y = NOT_SET;
-        float heading = NOT_SET;
-        float vx = NOT_SET;
-        float vy = NOT_SET;
-    };
-
-    static Pose PoseOf(const SpaceShip& ship)
-    {
-        Pose pose;
-        ship.GetPosition(pose.x, pose.y, pose.heading, pose.vx, pose.vy);
-        return pose;
-    }
+    using Pose = shippose::Pose;
+    static Pose PoseOf(const SpaceShip& ship) { return shippose::PoseOf(ship); }
 
     static float X(const SpaceShip& ship) { return PoseOf(ship).x; }
     static float Y(const SpaceShip& ship) { return PoseOf(ship).y; }
@@ -149,6 +114,18 @@ public:
         return bot;
     }
 
+    // A bot brought in beside the local pilot, dead, and killed in its
+    // second frame by a report from the network.
+    static SpaceShip BotKilledByTheNetwork(SpaceShip& local)
+    {
+        local.KillMe();
+        SpaceShip bot = Bot();
+        bot.UpdateMe();
+        Record(bot.GetPlayerIndex()).netHitPoints = NET_HP_KILL;
+        bot.UpdateMe();
+        return bot;
+    }
+
     // Living glows that fly into (x, y) over the arrival ring's lifetime.
     static int RingGlowsInto(float x, float y)
     {
@@ -159,29 +136,6 @@ public:
             }
         }
         return count;
-    }
-
-private:
-    static void BuildCatalogue(GlobalGameData& data)
-    {
-        data.CreateShipChassisInfo();
-        data.CreateEnergyStorageInfo();
-        data.CreatePowerPlantInfo();
-        data.CreateEngineInfo();
-        data.CreateForwardWeaponsInfo();
-        data.CreateEnergyBombsInfo();
-        data.CreateMissleLaunchersInfo();
-        data.CreateMineLayersInfo();
-        data.CreateKillMessages();
-        data.CreateEntranceMessages();
-        data.CreateQuickBattleForwardGuns();
-        data.CreateQuickBattleEnergyBombs();
-        data.CreateQuickBattleMissleLaunchers();
-        data.CreateQuickBattleMineLaunchers();
-        data.CreateQuickBattlePowerPlants();
-        data.CreateQuickBattleEnergyStores();
-        data.CreateQuickBattleEngines();
-        data.CreateFormations();
     }
 };
 

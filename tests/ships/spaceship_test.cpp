@@ -206,11 +206,7 @@ TEST_F(ShipTest, BotRespawnsTwoHundredFramesAfterTheFrameItDied)
 TEST_F(ShipTest, NetworkKillIsCountedInTheFrameItArrives)
 {
     SpaceShip local = Local();
-    local.KillMe();
-    SpaceShip bot = Bot();
-    bot.UpdateMe();
-    Record(bot.GetPlayerIndex()).netHitPoints = NET_HP_KILL;
-    bot.UpdateMe();
+    SpaceShip bot = BotKilledByTheNetwork(local);
     EXPECT_FALSE(bot.IsAlive());
     EXPECT_EQ(bot.GetDeaths(), 1);
     EXPECT_EQ(Record(bot.GetPlayerIndex()).netHitPoints, NET_HP_NONE);
@@ -389,14 +385,7 @@ TEST_F(ShipTest, ZoomRisesOnlyPastTheGapAndFallsAtOnce)
     const float settled = local.GetZoom();
     const float topSpeed = local.GetChassis().GetEngine().GetTopSpeed();
     // A dead hull keeps the velocity it is given, and so its zoom target.
-    const auto setSpeed = [](float vx) {
-        PlayerPool::PlayerData& record = Record(0);
-        record.netX = 5000.0f;
-        record.netY = 5000.0f;
-        record.netVx = vx;
-        record.netVy = 0.0f;
-        record.netHeading = 0.0f;
-    };
+    const auto setSpeed = [](float vx) { shippose::LeaveReport(Record(0), {5000.0f, 5000.0f, 0.0f, vx, 0.0f}); };
 
     // A target 0.045 above the zoom: inside the gap, no rise.
     setSpeed(topSpeed * (settled + 0.045f - 2.75f) / (0.25f * 2.75f));

@@ -192,11 +192,7 @@ TEST_F(ShipDrawing, CopyOfAPilotInFlightShowsWhereHisFirstReportPutsIt)
 
     // His report, as the network layer leaves it in his record.
     PlayerPool::PlayerData& record = Record(remote.GetPlayerIndex());
-    record.netX = 10000.0f;
-    record.netY = 30000.0f;
-    record.netHeading = 0.0f;
-    record.netVx = 0.0f;
-    record.netVy = 0.0f;
+    shippose::LeaveReport(record, {10000.0f, 30000.0f, 0.0f, 0.0f, 0.0f});
     record.netHitPoints = 90;
     remote.UpdateMe();
     EXPECT_FALSE(remote.IsParked());

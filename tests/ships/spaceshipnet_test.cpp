@@ -194,11 +194,7 @@ TEST_F(ShipOnline, PositionReportCarriesPlaceHeadingVelocityAndHitPoints)
 {
     SpaceShip local = LocalAt(33);
     PlayerPool::PlayerData& record = Record(0);
-    record.netX = 12345.0f;
-    record.netY = 23456.0f;
-    record.netHeading = 33.0f;
-    record.netVx = 4.5f;
-    record.netVy = -2.25f;
+    shippose::LeaveReport(record, {12345.0f, 23456.0f, 33.0f, 4.5f, -2.25f});
     record.netHitPoints = 77;
     SilentFrames(local, 1);
     const auto raw = ReportingFrame(local);
@@ -346,11 +342,7 @@ TEST_F(ShipRecords, RemoteCopyStaysParkedWhileItsPilotIsDeadAndReturnsOneFrameAf
 
     // The respawn message.
     record.respawnNotice = true;
-    record.netX = 6000.0f;
-    record.netY = 7000.0f;
-    record.netVx = 0.0f;
-    record.netVy = 0.0f;
-    record.netHeading = 90.0f;
+    shippose::LeaveReport(record, {6000.0f, 7000.0f, 90.0f, 0.0f, 0.0f});
     record.catchUpFrames = 0;
     remote.UpdateMe();
     EXPECT_FALSE(remote.IsParked());
@@ -392,11 +384,7 @@ TEST_F(ShipRecords, CatchUpFlyingIsCappedAgainstForgedMessageAges)
     const std::pair<int, float> cases[] = {{0, 5001.0f}, {10, 5011.0f}, {1000000, 5101.0f}, {-5, 5001.0f}};
     for (const auto& [age, expectedX] : cases) {
         PlayerPool::PlayerData& record = Record(0);
-        record.netX = 5000.0f;
-        record.netY = 5000.0f;
-        record.netVx = 1.0f;
-        record.netVy = 0.0f;
-        record.netHeading = 0.0f;
+        shippose::LeaveReport(record, {5000.0f, 5000.0f, 0.0f, 1.0f, 0.0f});
         record.catchUpFrames = age;
         local.UpdateMe();
         EXPECT_FLOAT_EQ(X(local), expectedX) << "age " << age;
@@ -474,11 +462,7 @@ TEST_F(ShipRecords, TeamSwitchIsAnnouncedOnlyOnTheOwnShip)
 TEST_F(ShipRecords, DeadShipsOtherThanRecordZeroAreHiddenOffTheMap)
 {
     SpaceShip local = Local();
-    local.KillMe();
-    SpaceShip bot = Bot();
-    bot.UpdateMe();
-    Record(bot.GetPlayerIndex()).netHitPoints = NET_HP_KILL;
-    bot.UpdateMe();
+    SpaceShip bot = BotKilledByTheNetwork(local);
     ASSERT_FALSE(Record(bot.GetPlayerIndex()).alive);
     bot.UpdateMe();
     EXPECT_FLOAT_EQ(X(bot), POSITION_PARKED);

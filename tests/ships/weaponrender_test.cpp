@@ -11,6 +11,7 @@
 #include "ships/explosionmanager.h"
 #include "ships/launcherrules.h"
 #include "ships/weapon.h"
+#include "support/catalogue.h"
 #include "world/glowfx.h"
 #include "world/glowmanager.h"
 
@@ -196,12 +197,7 @@ TEST_F(WeaponDrawing, EveryProjectileShowsItsOwnPicture)
 // A hull draws the shots in flight of every launcher kind it carries.
 TEST_F(WeaponDrawing, HullDrawsTheShotsOfEveryLauncherKind)
 {
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.CreateShipChassisInfo();
-    data.CreateForwardWeaponsInfo();
-    data.CreateEnergyBombsInfo();
-    data.CreateMissleLaunchersInfo();
-    data.CreateMineLayersInfo();
+    BuildCatalogue(Singleton<GlobalGameData>::Instance());
     const std::pair<int, int> rows[] = {
         {WEAPON_FORWARD_GUN, 9}, {WEAPON_ENERGY_BOMB, 3}, {WEAPON_MISSLE_LAUNCHER, 9}, {WEAPON_MINE_LAYER, 3}};
     for (const auto& [kind, row] : rows) {

@@ -5,24 +5,15 @@
 // The wall is a vertical strip left of the ships; a beacon in the far
 // corner widens the map's grid over the ships.
 
-#include "data/globalGamedata.h"
-#include "engine/orvanegraphics.h"
-#include "engine/randomsource.h"
-#include "engine/singleton.h"
-#include "engine/textureslots.h"
 #include "net/networkinginterfacelayer.h"
 #include "ships/additionalshellpool.h"
 #include "ships/bomb.h"
 #include "ships/bullet.h"
-#include "ships/explosionmanager.h"
 #include "ships/mine.h"
 #include "ships/missle.h"
-#include "support/tempfolder.h"
+#include "support/shiparena.h"
 #include "world/capitalshippool.h"
 #include "world/glowfx.h"
-#include "world/mapfixture.h"
-#include "world/playerpool.h"
-#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +21,6 @@
 
 namespace weaponstest {
 
-constexpr float WALL_LEFT = 2000.0f;
-constexpr float WALL_RIGHT = 2100.0f;
-constexpr float WALL_TOP = 1000.0f;
-constexpr float WALL_BOTTOM = 9000.0f;
 constexpr float SHIP_SIZE = 128.0f;
 constexpr float SHOOTER_X = 3000.0f;
 constexpr float SHOOTER_Y = 5000.0f;
@@ -43,7 +30,6 @@ constexpr int SHOOTER = 0;
 constexpr int TARGET = 1;
 constexpr double SHOOTER_GUID = 11.0;
 constexpr double TARGET_GUID = 22.0;
-constexpr int RANDOM_MAX = RandomSource::RANDOM_MAX;
 
 constexpr float HULL_MIN = 10.0f;
 constexpr float HULL_MAX = 20.0f;
@@ -73,6 +59,8 @@ struct Flight {
     int explosionFrames = 12;
     std::vector<GlobalGameData::PostDeathShell> shells;
 };
+
+using namespace shiparena::strip;
 
 // A flight heading left at the right-hand wall from `distance` beyond it.
 inline Flight TowardsWall(float distance, int bounces)
@@ -147,23 +135,15 @@ inline void ExpectGlowPath(const GlowFX::Glow& glow, float x, float y, const Glo
     EXPECT_FLOAT_EQ(glow.frames, path.frames) << angle;
 }
 
-class WeaponsTest : public ::testing::Test {
+class WeaponsTest : public ::testing::Test, public shiparena::Singletons {
 protected:
     void SetUp() override
     {
-        RandomSource::ClearScript();
-        GlobalGameData& data = Data();
-        data.networkGame = false;
-        data.isHost = false;
+        GlobalGameData& data = shiparena::PlayAlone();
         data.glowsEnabled = false;
         data.localGuid = SHOOTER_GUID;
         FillCatalogue(data);
-
-        World& world = Singleton<World>::Instance();
-        world.InitMe();
-        world.LoadWorld(
-            worldtest::WriteMap(folder, worldtest::MapText({{WALL_LEFT, WALL_TOP, WALL_RIGHT, WALL_BOTTOM, MAP_WALL},
-                                                            {19990.0f, 19990.0f, 20000.0f, 20000.0f, MAP_BEACON}})));
+        shiparena::strip::Load(folder);
 
         Pool().ResetPool();
         ships = {{SHOOTER_X, SHOOTER_Y, 0, false}, {TARGET_X, TARGET_Y, 1, true}};
@@ -174,27 +154,15 @@ protected:
         Publish();
 
         // The camera's shake draws randoms: it is set before any script.
-        Singleton<OrvaneGraphics>::Instance().SetCamera(6000.0f, 5000.0f, 20000.0f, 20000.0f);
-        ExplosionManager& explosions = Singleton<ExplosionManager>::Instance();
-        for (int frame = 0; frame <= EXPLOSION_FRAMES; ++frame) {
-            explosions.UpdateMe();
-        }
+        shiparena::strip::CameraOver(6000.0f, 5000.0f);
+        shiparena::RunOutExplosions();
         Singleton<AdditionalShellPool>::Instance().GetShells(-1, -1);
         // The list only grows up to its cap; each test starts with room to spare.
         Singleton<GlowFX>::Instance() = GlowFX();
         Singleton<NetworkingInterfaceLayer>::Instance().InitMe(2, 2, 2, 2);
     }
 
-    void TearDown() override
-    {
-        RandomSource::ClearScript();
-        Data().networkGame = false;
-        Data().isHost = false;
-        Data().glowsEnabled = false;
-    }
-
-    static GlobalGameData& Data() { return Singleton<GlobalGameData>::Instance(); }
-    static PlayerPool& Pool() { return Singleton<PlayerPool>::Instance(); }
+    void TearDown() override { shiparena::PlayAlone().glowsEnabled = false; }
 
     // Publishes every ship as the end of a frame does and makes that grid current.
     void Publish()
@@ -212,15 +180,6 @@ protected:
         float hull = 0.0f;
         Pool().GetDamage(index, energy, hull);
         return {energy, hull};
-    }
-
-    static int ActiveExplosions()
-    {
-        int active = 0;
-        for (const ExplosionManager::Explosion& explosion : Singleton<ExplosionManager>::Instance().Explosions()) {
-            active += explosion.active ? 1 : 0;
-        }
-        return active;
     }
 
     // Sparks and puffs in the test glow colour.

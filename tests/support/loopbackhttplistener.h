@@ -18,6 +18,21 @@
 #include <string>
 #include <thread>
 
+// Binds a socket to an ephemeral 127.0.0.1 port and gives the port, or 0
+// when it could not be bound.
+inline uint16_t BindToLoopback(int socketHandle)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(socketHandle, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        return 0;
+    }
+    socklen_t size = sizeof(address);
+    getsockname(socketHandle, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
 class LoopbackHttpListener {
 public:
     using AnswerFunction = std::function<std::string(const std::string& request, const std::string& peerIp)>;

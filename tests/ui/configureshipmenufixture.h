@@ -8,10 +8,11 @@
 #include "data/globalGamedata.h"
 #include "engine/OrvaneInput.h"
 #include "engine/singleton.h"
+#include "support/catalogue.h"
+#include "support/mapfixture.h"
 #include "support/tempfolder.h"
 #include "ui/configureshipmenu.h"
 #include "world/maingame.h"
-#include "world/mapfixture.h"
 #include "world/playerpool.h"
 
 #include <filesystem>
@@ -147,30 +148,6 @@ public:
     ConfigureShipMenu menu;
 
 private:
-    static void BuildCatalogue(GlobalGameData& data)
-    {
-        data.CreateShipChassisInfo();
-        data.CreateEnergyStorageInfo();
-        data.CreatePowerPlantInfo();
-        data.CreateEngineInfo();
-        data.CreateForwardWeaponsInfo();
-        data.CreateEnergyBombsInfo();
-        data.CreateMissleLaunchersInfo();
-        data.CreateMineLayersInfo();
-        data.CreateKillMessages();
-        data.CreateBotNames();
-        data.CreateEntranceMessages();
-        data.CreateQuitMessages();
-        data.CreateQuickBattleForwardGuns();
-        data.CreateQuickBattleEnergyBombs();
-        data.CreateQuickBattleMissleLaunchers();
-        data.CreateQuickBattleMineLaunchers();
-        data.CreateQuickBattlePowerPlants();
-        data.CreateQuickBattleEnergyStores();
-        data.CreateQuickBattleEngines();
-        data.CreateFormations();
-    }
-
     TempFolder folder{"zv-shop"};
     std::optional<WorkingDirectory> here;
     bool running = false;

@@ -2,6 +2,7 @@
 // lines it writes from them.
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
+#include "support/catalogue.h"
 #include "ui/configureshipmenuoffers.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,7 @@ namespace {
 
 class ShopOffersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        data.CreateForwardWeaponsInfo();
-        data.CreateEngineInfo();
-        data.CreateQuickBattleForwardGuns();
-        data.CreateQuickBattleEngines();
-    }
+    void SetUp() override { BuildCatalogue(data); }
 
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
 };

@@ -10,13 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace overlaytest {
 namespace {
-
-using overlaytest::Data;
-using overlaytest::RunningMatch;
-using overlaytest::VEILED_WHITE;
-using uitest::WidgetRenderTest;
-using uitest::WidgetTest;
 
 constexpr float LIST_X = 280.0f;
 constexpr float LIST_Y = 688.0f;
@@ -272,3 +267,4 @@ TEST_F(EscapeMenuText, RowsReadInOrderForEachKindOfMachine)
 }
 
 }  // namespace
+}  // namespace overlaytest

@@ -10,9 +10,9 @@
 #include "net/networkhandler.h"
 #include "net/networkmessages.h"
 #include "net/networkpool.h"
+#include "support/mapfixture.h"
 #include "ui/game.h"
 #include "world/eventlog.h"
-#include "world/mapfixture.h"
 #include "world/playerpool.h"
 
 #include <GL/gl.h>

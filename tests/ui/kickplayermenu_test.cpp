@@ -8,16 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace overlaytest {
 namespace {
-
-using overlaytest::AddPilot;
-using overlaytest::Data;
-using overlaytest::Pilot;
-using overlaytest::Record;
-using overlaytest::REMOTE_GUID;
-using overlaytest::VEILED_WHITE;
-using uitest::WidgetRenderTest;
-using uitest::WidgetTest;
 
 constexpr float LIST_X = 280.0f;
 constexpr float LIST_Y = 688.0f;
@@ -237,3 +229,4 @@ TEST_F(KickPlayerMenuTest, RemotePilotRightAfterThisOneIsListed)
 }
 
 }  // namespace
+}  // namespace overlaytest

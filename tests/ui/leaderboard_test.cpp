@@ -7,14 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace overlaytest {
 namespace {
-
-using overlaytest::AddPilot;
-using overlaytest::Data;
-using overlaytest::Pilot;
-using overlaytest::VEILED_WHITE;
-using uitest::WidgetRenderTest;
-using uitest::WidgetTest;
 
 constexpr float FIRST_ROW_Y = 648.0f;
 constexpr float ROW_SPACING = 20.0f;
@@ -254,3 +248,4 @@ TEST_F(LeaderBoardDrawing, BackButtonStaysOnTheScreenWhateverTheMatchCamera)
 }
 
 }  // namespace
+}  // namespace overlaytest

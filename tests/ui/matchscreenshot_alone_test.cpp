@@ -10,12 +10,12 @@
 #include "engine/OrvaneInput.h"
 #include "engine/orvaneengine.h"
 #include "engine/randomsource.h"
-#include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
 #include "platform/window.h"
 #include "screenshots.h"
 #include "support/gameprocess.h"
 #include "support/privatedisplay.h"
+#include "support/rendertestsupport.h"
 #include "support/tempfolder.h"
 #include "support/virtualclock.h"
 

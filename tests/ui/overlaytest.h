@@ -9,12 +9,12 @@
 #include "data/globalGamedata.h"
 #include "net/loopbackpeers.h"
 #include "net/networkinginterfacelayer.h"
+#include "support/mapfixture.h"
 #include "support/tempfolder.h"
 #include "ui/listbox.h"
 #include "widgettest.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
-#include "world/mapfixture.h"
 #include "world/playerpool.h"
 
 #include <GL/gl.h>
@@ -26,6 +26,8 @@
 namespace overlaytest {
 
 using rendertest::Rgba;
+using uitest::WidgetRenderTest;
+using uitest::WidgetTest;
 
 constexpr double LOCAL_GUID = 4321.25;
 constexpr double REMOTE_GUID = 9876.5;

@@ -5,10 +5,8 @@
 
 #include <utility>
 
+namespace overlaytest {
 namespace {
-
-using overlaytest::VEILED_WHITE;
-using uitest::WidgetRenderTest;
 
 constexpr int NOTICE_X = 450;
 constexpr float NOTICE_Y = 374.0f;
@@ -55,3 +53,4 @@ TEST_F(PauseScreenText, NoticeStandsInTheMiddle)
 }
 
 }  // namespace
+}  // namespace overlaytest

@@ -12,13 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace overlaytest {
 namespace {
-
-using overlaytest::Data;
-using overlaytest::RunningMatch;
-using overlaytest::VEILED_WHITE;
-using uitest::WidgetRenderTest;
-using uitest::WidgetTest;
 
 constexpr float LIST_Y = 668.0f;
 constexpr float TITLE_Y = 688.0f;
@@ -557,3 +552,4 @@ TEST_F(RespawnScreenText, EnterLaunchesNothingOutsideTheMainMenu)
 }
 
 }  // namespace
+}  // namespace overlaytest

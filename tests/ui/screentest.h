@@ -43,11 +43,9 @@ protected:
         // The widget fixture loads the slots up to the knob; the rest follow once.
         static bool ready = false;
         if (!ready) {
-            TempFolder images;
-            for (int slot = TEX_KNOB + 1; slot < TEXTURE_SLOT_COUNT; ++slot) {
-                const std::string path = images.Path("slot" + std::to_string(slot) + ".png");
-                rendertest::WriteSolidImage(path, 4, 4, ImageColour(slot));
-                ASSERT_EQ(graphics.LoadTexture(path), slot);
+            LoadSolidImages(graphics, TEX_KNOB + 1, TEXTURE_SLOT_COUNT - 1, ImageColour);
+            if (HasFatalFailure()) {
+                return;
             }
             ready = true;
         }
@@ -56,23 +54,13 @@ protected:
     // The solid colour every image slot was loaded with.
     static Rgba ImageColour(int slot)
     {
-        switch (slot) {
-        case TEX_FONT:
-        case TEX_WHITE:
-            return WHITE;
-        case TEX_SLIDER:
-            return BAR_BLUE;
-        case TEX_KNOB:
-            return KNOB_RED;
-        case TEX_BTN_PLAY:
-            return BUTTON_GREEN;
-        default:
-            break;
-        }
-        if (slot <= TEX_KNOB) {
-            return GREY;
-        }
-        // Far from white, black and each other, so neighbours tell apart.
+        return slot <= TEX_KNOB ? WidgetRenderTest::ImageColour(slot) : OwnColour(slot);
+    }
+
+    // A colour of the slot's own, far from white, black and the other
+    // slots' own colours, so neighbours tell apart.
+    static Rgba OwnColour(int slot)
+    {
         return {60 + (slot * 37) % 160, 60 + (slot * 71) % 160, 60 + (slot * 113) % 160, 255};
     }
 

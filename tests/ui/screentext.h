@@ -88,7 +88,7 @@ protected:
             slot == TEX_BTN_PLAY) {
             return ImageColour(slot);
         }
-        return {60 + (slot * 37) % 160, 60 + (slot * 71) % 160, 60 + (slot * 113) % 160, 255};
+        return OwnColour(slot);
     }
 
     // True when the pixel holds the colour of the image in that slot.

@@ -4,9 +4,9 @@
 #include "net/loopbackpeers.h"
 #include "screentext.h"
 
+#include "support/mapfixture.h"
 #include "ui/game.h"
 #include "world/eventlog.h"
-#include "world/mapfixture.h"
 #include "world/playerpool.h"
 
 #include <cstdlib>

@@ -9,9 +9,9 @@
 #include "engine/OrvaneInput.h"
 #include "engine/messageloop.h"
 #include "engine/orvaneengine.h"
-#include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
 #include "platform/window.h"
+#include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 

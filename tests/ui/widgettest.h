@@ -8,15 +8,11 @@
 #include "data/globalGamedata.h"
 #include "engine/OrvaneInput.h"
 #include "engine/orvanegraphics.h"
-#include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
-#include "engine/stillcamera.h"
 #include "engine/textureslots.h"
+#include "support/gamewindow.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
 
 namespace uitest {
 
@@ -47,13 +43,9 @@ protected:
     OrvaneInput& input = Singleton<OrvaneInput>::Instance();
 };
 
-class WidgetRenderTest : public WidgetTest {
+class WidgetRenderTest : public WidgetTest, public rendertest::GameWindow {
 protected:
-    static constexpr int WIDTH = 1024;
-    static constexpr int HEIGHT = 768;
     static constexpr Rgba BLACK{0, 0, 0, 255};
-    static constexpr Rgba WHITE{255, 255, 255, 255};
-    static constexpr Rgba GREY{40, 40, 40, 255};
     static constexpr Rgba BAR_BLUE{0, 0, 200, 255};
     static constexpr Rgba KNOB_RED{200, 0, 0, 255};
     static constexpr Rgba BUTTON_GREEN{0, 200, 0, 255};
@@ -68,64 +60,37 @@ protected:
             GTEST_SKIP() << "no display";
         }
         rendertest::StillTheCamera();
-        // The renderer singleton keeps its image slots for the whole run, so the
-        // images and the font are made once.
-        static bool ready = false;
-        if (!ready) {
-            graphics.ReadyRenderer();
-            TempFolder images;
-            for (int slot = 0; slot <= TEX_KNOB; ++slot) {
-                ASSERT_EQ(graphics.LoadTexture(ImageFor(images, slot)), slot);
-            }
+        ReadyTheWindow(TEX_KNOB, ImageColour, [] {
             Singleton<GlobalGameData>::Instance().fontWidths.fill(GLYPH_FONT_WIDTH);
-            graphics.SetUpText();
-            ready = true;
+            Singleton<OrvaneGraphics>::Instance().SetUpText();
+        });
+        if (HasFatalFailure()) {
+            return;
         }
-        graphics.SetCamera(WIDTH / 2.0f, HEIGHT / 2.0f, WIDTH, HEIGHT);
         graphics.TransparencyOff();
         graphics.ClearScreen();
     }
 
-    Rgba Pixel(int x, int y) const { return surface.PixelAt(x, y); }
-
-    // The screen row through the middle of a glyph box whose pen is at text height y.
-    static int GlyphRow(float textY) { return static_cast<int>(HEIGHT - textY - GLYPH_ADVANCE / 2); }
-
-    static rendertest::GlSurface& Surface()
-    {
-        static rendertest::GlSurface shared{WIDTH, HEIGHT};
-        return shared;
-    }
-
-    rendertest::GlSurface& surface = Surface();
-    OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
-
-private:
-    static std::string ImageFor(const TempFolder& images, int slot)
+    // The solid colour of the image in each slot up to the knob's.
+    static Rgba ImageColour(int slot)
     {
         switch (slot) {
         case TEX_FONT:
         case TEX_WHITE:
-            return Solid(images, "white.png", WHITE);
+            return WHITE;
         case TEX_SLIDER:
-            return Solid(images, "bar.png", BAR_BLUE);
+            return BAR_BLUE;
         case TEX_KNOB:
-            return Solid(images, "knob.png", KNOB_RED);
+            return KNOB_RED;
         case TEX_BTN_PLAY:
-            return Solid(images, "button.png", BUTTON_GREEN);
+            return BUTTON_GREEN;
         default:
-            return Solid(images, "grey.png", GREY);
+            return GREY;
         }
     }
 
-    static std::string Solid(const TempFolder& images, const std::string& name, Rgba colour)
-    {
-        const std::string path = images.Path(name);
-        if (!std::filesystem::exists(path)) {
-            rendertest::WriteSolidImage(path, 4, 4, colour);
-        }
-        return path;
-    }
+    // The screen row through the middle of a glyph box whose pen is at text height y.
+    static int GlyphRow(float textY) { return static_cast<int>(HEIGHT - textY - GLYPH_ADVANCE / 2); }
 };
 
 }  // namespace uitest

@@ -3,6 +3,7 @@
 #include "world/backgroundjunk.h"
 
 #include "standinimage.h"
+#include "support/matchbackdrop.h"
 #include "worldrendertest.h"
 
 #include <algorithm>
@@ -18,20 +19,8 @@ constexpr int TOP = 32767;
 constexpr int MIDDLE = 16384;
 constexpr rendertest::Rgba BLACK{0, 0, 0, 255};
 
-struct TypeRow {
-    float width;
-    float height;
-    int texture;
-    float minDepth;
-    float maxDepth;
-};
-
-// The types a match adds at the high detail level, in its order.
-constexpr TypeRow MATCH_TYPES[] = {
-    {1024, 2048, TEX_BLOCK_1, 0.5f, 1.0f}, {1024, 2048, TEX_BLOCK_2, 0.5f, 1.0f}, {2048, 2048, TEX_BLOCK_3, 0.5f, 1.0f},
-    {1256, 1256, TEX_SPOT, 0.7f, 0.9f},    {1256, 1256, TEX_SPOT_3, 0.7f, 0.9f},  {1256, 1256, TEX_SPOT_4, 0.7f, 0.9f},
-    {1256, 1256, TEX_SPOT_5, 0.7f, 0.9f},  {1256, 1256, TEX_SPOT_6, 0.7f, 0.9f},
-};
+using matchbackdrop::MATCH_TYPES;
+using matchbackdrop::TypeRow;
 
 class BackGroundJunkTest : public WorldRenderTest {
 protected:
@@ -41,12 +30,7 @@ protected:
         WorldRenderTest::TearDown();
     }
 
-    void AddMatchTypes()
-    {
-        for (const TypeRow& row : MATCH_TYPES) {
-            junk.AddObjectType(row.width, row.height, row.texture, row.minDepth, row.maxDepth, false);
-        }
-    }
+    void AddMatchTypes() { matchbackdrop::AddMatchTypes(junk); }
 
     static bool DepthSorted(std::vector<BackGroundJunk::BackGroundObject>::const_iterator begin,
                             std::vector<BackGroundJunk::BackGroundObject>::const_iterator end)

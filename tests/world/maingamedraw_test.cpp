@@ -1,6 +1,7 @@
 // The match drawn by the real renderer into a window, pixels read back.
 #include "matchfixture.h"
 #include "standinimage.h"
+#include "support/shippose.h"
 #include "worldrendertest.h"
 
 #include "engine/orvanegraphics.h"
@@ -52,12 +53,8 @@ TEST_F(MatchDraw, FeedIsDrawnOverTheMap)
     }
     // The ship moves so that the wall block lies under the feed's first glyph.
     const float unitsPerPixel = game.LocalShip().GetZoom();
-    PlayerPool::PlayerData& record = Records()[0];
-    record.netX = WALL_X + (WIDTH / 2.0f - FEED_PIXEL_X) * unitsPerPixel;
-    record.netY = WALL_Y - (HEIGHT / 2.0f - FEED_PIXEL_UP) * unitsPerPixel;
-    record.netHeading = 0.0f;
-    record.netVx = 0.0f;
-    record.netVy = 0.0f;
+    shippose::LeaveReport(Records()[0], {WALL_X + (WIDTH / 2.0f - FEED_PIXEL_X) * unitsPerPixel,
+                                         WALL_Y - (HEIGHT / 2.0f - FEED_PIXEL_UP) * unitsPerPixel, 0.0f, 0.0f, 0.0f});
     game.UpdateMe();
     ASSERT_FLOAT_EQ(game.LocalShip().GetZoom(), unitsPerPixel);
     Singleton<EventLog>::Instance().ClearLog();

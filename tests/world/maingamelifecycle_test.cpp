@@ -1,5 +1,6 @@
 // Setting up, restarting and leaving a match, and the ships of remote pilots.
 #include "matchfixture.h"
+#include "support/shippose.h"
 #include "support/silentlansearch.h"
 
 #include "engine/textureslots.h"
@@ -372,14 +373,9 @@ TEST_F(MatchTest, RestartWithBotsAndRemotePilotsRemovesOnlyTheBots)
     Records()[2].netY = 9000.0f;
     Launch();
     game.UpdateMe();
-    float x = 0.0f;
-    float y = 0.0f;
-    float heading = 0.0f;
-    float vx = 0.0f;
-    float vy = 0.0f;
-    game.OnlinePlayers()[1].GetPosition(x, y, heading, vx, vy);
-    EXPECT_EQ(x, 7000.0f);
-    EXPECT_EQ(y, 9000.0f);
+    const shippose::Pose second = shippose::PoseOf(game.OnlinePlayers()[1]);
+    EXPECT_EQ(second.x, 7000.0f);
+    EXPECT_EQ(second.y, 9000.0f);
     EXPECT_TRUE(game.OnlinePlayers()[1].IsParked());
     EXPECT_FALSE(game.OnlinePlayers()[0].IsParked());
     EXPECT_EQ(Records()[2].netX, POSITION_PARKED);

@@ -1,6 +1,7 @@
 // Which layer of the match drawing lies over which, read back from real GL:
 // pictures of their own colours for the ships, glows under the minimap.
 #include "matchfixture.h"
+#include "support/shippose.h"
 #include "worldrendertest.h"
 
 #include "engine/textureslots.h"
@@ -83,12 +84,7 @@ TEST_F(MatchLayers, OtherShipsAreDrawnOverTheLocalShip)
     ASSERT_EQ(Draw(), LOCAL_RED) << "the local ship sits in the middle of its view";
 
     // The bot takes up the local ship's place and heading.
-    PlayerPool::PlayerData& bot = Records()[1];
-    bot.netX = Records()[0].x;
-    bot.netY = Records()[0].y;
-    bot.netHeading = Records()[0].heading;
-    bot.netVx = 0.0f;
-    bot.netVy = 0.0f;
+    shippose::LeaveReport(Records()[1], {Records()[0].x, Records()[0].y, Records()[0].heading, 0.0f, 0.0f});
     game.UpdateMe();
     ASSERT_TRUE(Records()[1].alive);
     EXPECT_EQ(Draw(), BOT_BLUE);

@@ -4,6 +4,7 @@
 
 #include "engine/OrvaneInput.h"
 #include "ships/explosionmanager.h"
+#include "support/catalogue.h"
 #include "world/capitalshippool.h"
 #include "world/eventlog.h"
 #include "world/playerpool.h"
@@ -33,15 +34,7 @@ protected:
             return;
         }
         GlobalGameData& data = Data();
-        data.CreateStaticCapitalShips();
-        data.CreateEnergyStorageInfo();
-        data.CreatePowerPlantInfo();
-        data.CreateForwardWeaponsInfo();
-        data.CreateEnergyBombsInfo();
-        data.CreateMissleLaunchersInfo();
-        data.CreateQuickBattlePowerPlants();
-        data.CreateQuickBattleEnergyStores();
-        data.CreateKillMessages();
+        BuildCatalogue(data);
         networkGame = data.networkGame;
         data.networkGame = false;
         World& world = Singleton<World>::Instance();

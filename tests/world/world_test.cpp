@@ -1,6 +1,6 @@
 // The map reader, the bucket grid and the wall queries, on small maps written by the tests.
-#include "mapfixture.h"
 #include "platform/messagebox.h"
+#include "support/mapfixture.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The map file's line layout: per object the four corners, the four corners'
 // image coordinates, then the type, read back exactly as written.
-#include "mapfixture.h"
+#include "support/mapfixture.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The map drawn through the game's renderer, read back from the screen.
-#include "mapfixture.h"
 #include "standinimage.h"
+#include "support/mapfixture.h"
 #include "world/glowfx.h"
 #include "world/world.h"
 #include "worldrendertest.h"

@@ -7,10 +7,9 @@
 #include "data/globalGamedata.h"
 #include "engine/orvanegraphics.h"
 #include "engine/randomsource.h"
-#include "engine/rendertestsupport.h"
 #include "engine/singleton.h"
-#include "engine/stillcamera.h"
 #include "engine/textureslots.h"
+#include "support/gamewindow.h"
 #include "world/glowmanager.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +21,10 @@ namespace worldtest {
 
 using rendertest::Rgba;
 
-class WorldRenderTest : public ::testing::Test {
+class WorldRenderTest : public ::testing::Test, public rendertest::GameWindow {
 protected:
-    static constexpr int WIDTH = 1024;
-    static constexpr int HEIGHT = 768;
-    static constexpr Rgba GREY{40, 40, 40, 255};
     static constexpr Rgba WALL_RED{200, 0, 0, 255};
     static constexpr Rgba BEACON_GREEN{0, 200, 0, 255};
-    static constexpr Rgba WHITE{255, 255, 255, 255};
 
     void SetUp() override
     {
@@ -38,18 +33,10 @@ protected:
         }
         rendertest::StillTheCamera();
         RandomSource::ClearScript();
-        // The renderer singleton keeps its image slots for the whole run, so the
-        // window, its context and the images are made once.
-        static bool ready = false;
-        if (!ready) {
-            graphics.ReadyRenderer();
-            TempFolder images;
-            for (int slot = 0; slot <= TEX_SPACE_BEACON; ++slot) {
-                ASSERT_EQ(graphics.LoadTexture(ImageFor(images, slot)), slot);
-            }
-            ready = true;
+        ReadyTheWindow(TEX_SPACE_BEACON, ImageColour);
+        if (HasFatalFailure()) {
+            return;
         }
-        graphics.SetCamera(WIDTH / 2.0f, HEIGHT / 2.0f, WIDTH, HEIGHT);
         // The map draws in the colour last set; earlier draws may have left any.
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         graphics.ClearScreen();
@@ -60,8 +47,6 @@ protected:
     }
 
     void TearDown() override { Singleton<GlobalGameData>::Instance().glowsEnabled = false; }
-
-    Rgba Pixel(int x, int y) const { return surface.PixelAt(x, y); }
 
     // A blue ground for see-through pictures to show over; later clears go back to black.
     static void ClearToBlue()
@@ -108,39 +93,22 @@ protected:
         }
     }
 
-    static rendertest::GlSurface& Surface()
-    {
-        static rendertest::GlSurface shared{WIDTH, HEIGHT};
-        return shared;
-    }
-
-    rendertest::GlSurface& surface = Surface();
     TempFolder folder;
-    OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
 
 private:
-    static std::string ImageFor(const TempFolder& images, int slot)
+    static Rgba ImageColour(int slot)
     {
         switch (slot) {
         case TEX_WALL:
-            return Solid(images, "wall.png", WALL_RED);
+            return WALL_RED;
         case TEX_SPACE_BEACON:
-            return Solid(images, "beacon.png", BEACON_GREEN);
+            return BEACON_GREEN;
         case TEX_PARTICLE:
         case TEX_WHITE:
-            return Solid(images, "white.png", WHITE);
+            return WHITE;
         default:
-            return Solid(images, "grey.png", GREY);
+            return GREY;
         }
-    }
-
-    static std::string Solid(const TempFolder& images, const std::string& name, Rgba colour)
-    {
-        const std::string path = images.Path(name);
-        if (!std::filesystem::exists(path)) {
-            rendertest::WriteSolidImage(path, 4, 4, colour);
-        }
-        return path;
     }
 };
 
