@@ -5,6 +5,7 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/firebudget.h"
+#include "support/catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +27,7 @@ constexpr int FIRST_GUN = 0;
 
 class FireBudgetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-        data.CreateShipChassisInfo();
-        data.CreateForwardWeaponsInfo();
-        data.CreateEnergyBombsInfo();
-        data.CreateMissleLaunchersInfo();
-        data.CreateMineLayersInfo();
-    }
+    void SetUp() override { BuildCatalogue(Singleton<GlobalGameData>::Instance()); }
 
     // A bomber's message with each listed slot of its bombs and mines firing.
     static NetworkPool::FireBulletsPacket Volley(double guid, std::vector<int> bombRows, std::vector<int> mineRows)

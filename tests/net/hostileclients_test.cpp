@@ -23,17 +23,8 @@ constexpr const char* MARKER = "Alice> marker line";
 constexpr const char* BOBS_MARKER = "Bob> marker line";
 constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
-// Alice and Bob announced and known to each other.
-class HostileClients : public HostOnline {
+class HostileClients : public AliceAndBobOnline {
 protected:
-    void SetUp() override
-    {
-        HostOnline::SetUp();
-        alice = &Announce(GUID_A, "Alice");
-        bob = &Announce(GUID_B, "Bob");
-        ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*alice, MSG_CREATE_PLAYER));
-    }
-
     // Messages of one sender arrive in order, so once its marker line is in
     // the feed everything it sent before has been dealt with.
     void SendMarker(NetworkHandler& sender, const std::string& marker = MARKER)
@@ -71,13 +62,7 @@ protected:
 
     size_t Index(double guid) { return static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid)); }
 
-    PlayerPool::PlayerData& Record(double guid)
-    {
-        return Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid))];
-    }
-
-    NetworkHandler* alice = nullptr;
-    NetworkHandler* bob = nullptr;
+    PlayerPool::PlayerData& Record(double guid) { return Records()[Index(guid)]; }
 };
 
 NetworkPool::FireBulletsPacket OneGunShot(double guid, int weaponNumber)

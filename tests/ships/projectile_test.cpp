@@ -3,6 +3,7 @@
 #include "weaponsfixture.h"
 
 #include <cmath>
+#include <deque>
 #include <tuple>
 #include <type_traits>
 
@@ -460,21 +461,24 @@ TEST_F(WeaponsTest, GlowingBulletThrowsSparksOnceAtItsDeath)
     EXPECT_EQ(TestGlows(), before + 4);
 }
 
-// One spark for a bullet of speed 9 at the end of its life: drawn at the ends
-// of its ranges, it starts up to 32 off where the bullet died and drifts
-// r x 9 x 0.25 along the bullet's direction, r in 16.9 to 24.9.
+// One spark for a bullet of speed 9 at the end of its life: it starts up to
+// 32 off where the bullet died on either side, sized 12 to 56 down to 48 to
+// 10, and drifts r x 9 x 0.25 along the bullet's direction for r frames, r in
+// 16.9 to 24.9. Each row draws the ends of the ranges one way.
 TEST_F(WeaponsTest, SparkScattersAndDriftsWithinItsRanges)
 {
     Data().glowsEnabled = true;
+    const std::deque<int> lowHigh = {0, RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX, 0};
+    const std::deque<int> highLow = {RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX};
     const struct {
         float angle;
-        float startDx;
-        float startDy;
-        float endDx;
-        float endDy;
+        const std::deque<int>& draws;
+        GlowPath path;
     } cases[] = {
-        {0.0f, -32.0f, 32.0f, -32.0f + 24.9f * 2.25f, 32.0f},
-        {90.0f, -32.0f, 32.0f, -32.0f, 32.0f - 16.9f * 2.25f},
+        {0.0f, lowHigh, {-32.0f, 32.0f, 12.0f, 0.4f, -32.0f + 24.9f * 2.25f, 32.0f, 48.0f, 0.25f, 16.9f}},
+        {90.0f, lowHigh, {-32.0f, 32.0f, 12.0f, 0.4f, -32.0f, 32.0f - 16.9f * 2.25f, 48.0f, 0.25f, 16.9f}},
+        {0.0f, highLow, {32.0f, -32.0f, 56.0f, 0.4f, 32.0f + 16.9f * 2.25f, -32.0f, 10.0f, 0.25f, 24.9f}},
+        {90.0f, highLow, {32.0f, -32.0f, 56.0f, 0.4f, 32.0f, -32.0f - 24.9f * 2.25f, 10.0f, 0.25f, 24.9f}},
     };
     for (const auto& c : cases) {
         Bullet bullet;
@@ -484,14 +488,11 @@ TEST_F(WeaponsTest, SparkScattersAndDriftsWithinItsRanges)
         f.lifetime = 1;
         f.angle = c.angle;
         Launch(bullet, f);
-        RandomSource::Script({0, RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX, 0});
+        RandomSource::Script(c.draws);
         bullet.UpdateMe();
         RandomSource::ClearScript();
         ASSERT_FALSE(bullet.GetAlive());
-        const float x = bullet.GetX();
-        const float y = bullet.GetY();
-        ExpectGlowPath(Singleton<GlowFX>::Instance().Glows().back(), x, y,
-                       {c.startDx, c.startDy, 12.0f, 0.4f, c.endDx, c.endDy, 48.0f, 0.25f, 16.9f}, c.angle);
+        ExpectGlowPath(Singleton<GlowFX>::Instance().Glows().back(), bullet.GetX(), bullet.GetY(), c.path, c.angle);
     }
 }
 
@@ -605,36 +606,6 @@ TEST_F(WeaponsTest, StepSumsInDoubleBeforeStoringAFloat)
     floatSum = floatSum + tiny;
     EXPECT_EQ(floatSum, 4096.0f);
     EXPECT_EQ(bullet.GetX(), 4096.0f + 2 * tiny);
-}
-
-// The same spark drawn at the other ends of its ranges: it starts 32 right of
-// and 32 above where the bullet died, sized 56 to 10, for 24.9 frames.
-TEST_F(WeaponsTest, SparkScattersToTheOtherSideToo)
-{
-    Data().glowsEnabled = true;
-    const struct {
-        float angle;
-        float endDx;
-        float endDy;
-    } cases[] = {
-        {0.0f, 32.0f + 16.9f * 2.25f, -32.0f},
-        {90.0f, 32.0f, -32.0f - 24.9f * 2.25f},
-    };
-    for (const auto& c : cases) {
-        Bullet bullet;
-        Flight f;
-        f.glow = true;
-        f.speed = 9.0f;
-        f.lifetime = 1;
-        f.angle = c.angle;
-        Launch(bullet, f);
-        RandomSource::Script({RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX, 0, RANDOM_MAX});
-        bullet.UpdateMe();
-        RandomSource::ClearScript();
-        ASSERT_FALSE(bullet.GetAlive());
-        ExpectGlowPath(Singleton<GlowFX>::Instance().Glows().back(), bullet.GetX(), bullet.GetY(),
-                       {32.0f, -32.0f, 56.0f, 0.4f, c.endDx, c.endDy, 10.0f, 0.25f, 24.9f}, c.angle);
-    }
 }
 
 // Rebounding from the wall's right face turns only the inherited velocity's

@@ -9,6 +9,39 @@ namespace {
 
 using shiptest::ShipTest;
 
+struct FireKey {
+    int action;
+    int key;
+};
+
+constexpr FireKey FIRE_KEYS[] = {
+    {KEY_FORWARD_GUNS, 'G'},
+    {KEY_ENERGY_BOMBS, 'B'},
+    {KEY_MISSILES, 'M'},
+    {KEY_MINES, 'N'},
+};
+
+// A living fighter with one launcher of every kind, after one frame with
+// only the given fire key held.
+class FireKeyTest : public ShipTest {
+protected:
+    SpaceShip FireForOneFrame(const FireKey& fire)
+    {
+        const int rows[] = {9, 3, 9, 3};
+        PrepareMatch(folder);
+        shiptest::BoundKeys keys;
+        keys.Bind(fire.action, fire.key);
+        SpaceShip local = Local();
+        for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
+            local.BuyWeapon(kind, rows[kind], 0, 0);
+        }
+        local.RespawnMe();
+        keys.Hold(fire.key, true);
+        local.UpdateMe();
+        return local;
+    }
+};
+
 template <typename Launcher, typename Pool> int Flying(const std::vector<Launcher>& launchers, Pool pool)
 {
     int flying = 0;
@@ -30,31 +63,17 @@ std::array<bool, 4> FlyingPerKind(const Chassis& hull)
 
 // Guns, bombs, missiles and mines each answer their own key and no other:
 // a fighter with one launcher of every kind fires exactly that kind.
-TEST_F(ShipTest, EachFireKeyFiresItsOwnKindOfLauncher)
+TEST_F(FireKeyTest, EachFireKeyFiresItsOwnKindOfLauncher)
 {
-    const int rows[] = {9, 3, 9, 3};
-    const struct {
-        int action;
-        int key;
-        std::array<bool, 4> flying;
-    } cases[] = {
-        {KEY_FORWARD_GUNS, 'G', {true, false, false, false}},
-        {KEY_ENERGY_BOMBS, 'B', {false, true, false, false}},
-        {KEY_MISSILES, 'M', {false, false, true, false}},
-        {KEY_MINES, 'N', {false, false, false, true}},
+    const std::array<bool, 4> flying[] = {
+        {true, false, false, false},
+        {false, true, false, false},
+        {false, false, true, false},
+        {false, false, false, true},
     };
-    for (const auto& c : cases) {
-        PrepareMatch(folder);
-        shiptest::BoundKeys keys;
-        keys.Bind(c.action, c.key);
-        SpaceShip local = Local();
-        for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
-            local.BuyWeapon(kind, rows[kind], 0, 0);
-        }
-        local.RespawnMe();
-        keys.Hold(c.key, true);
-        local.UpdateMe();
-        EXPECT_EQ(FlyingPerKind(local.GetChassis()), c.flying) << "action " << c.action;
+    for (size_t i = 0; i < std::size(FIRE_KEYS); ++i) {
+        const SpaceShip local = FireForOneFrame(FIRE_KEYS[i]);
+        EXPECT_EQ(FlyingPerKind(local.GetChassis()), flying[i]) << "action " << FIRE_KEYS[i].action;
     }
 }
 
@@ -75,29 +94,10 @@ void Reach(const std::vector<Launcher>& launchers, Pool pool, float x, float y, 
 
 // Every kind leaves from the ship's own mounts: after its first step a shot
 // lies within 200 of the fighter's centre, wherever the ship is.
-TEST_F(ShipTest, EachKindOfShotLeavesFromTheShip)
+TEST_F(FireKeyTest, EachKindOfShotLeavesFromTheShip)
 {
-    const int rows[] = {9, 3, 9, 3};
-    const struct {
-        int action;
-        int key;
-    } cases[] = {
-        {KEY_FORWARD_GUNS, 'G'},
-        {KEY_ENERGY_BOMBS, 'B'},
-        {KEY_MISSILES, 'M'},
-        {KEY_MINES, 'N'},
-    };
-    for (const auto& c : cases) {
-        PrepareMatch(folder);
-        shiptest::BoundKeys keys;
-        keys.Bind(c.action, c.key);
-        SpaceShip local = Local();
-        for (int kind = WEAPON_FORWARD_GUN; kind <= WEAPON_MINE_LAYER; ++kind) {
-            local.BuyWeapon(kind, rows[kind], 0, 0);
-        }
-        local.RespawnMe();
-        keys.Hold(c.key, true);
-        local.UpdateMe();
+    for (const FireKey& fire : FIRE_KEYS) {
+        SpaceShip local = FireForOneFrame(fire);
         const float x = X(local);
         const float y = Y(local);
         float farthest = 0.0f;
@@ -107,8 +107,8 @@ TEST_F(ShipTest, EachKindOfShotLeavesFromTheShip)
         Reach(hull.EnergyBombs(), &EnergyBomb::Bombs, x, y, farthest, flying);
         Reach(hull.MissleLaunchers(), &MissleLauncher::Missles, x, y, farthest, flying);
         Reach(hull.MineLayers(), &MineLayer::Mines, x, y, farthest, flying);
-        ASSERT_GT(flying, 0) << "action " << c.action;
-        EXPECT_LT(farthest, 200.0f) << "action " << c.action << " ship at " << x << ", " << y;
+        ASSERT_GT(flying, 0) << "action " << fire.action;
+        EXPECT_LT(farthest, 200.0f) << "action " << fire.action << " ship at " << x << ", " << y;
     }
 }
 
