@@ -241,6 +241,45 @@ TEST_F(GameTest, ServerListIgnoresClicksBesideItsRowsAndButtonAndEveryKey)
     EXPECT_EQ(Data().joinAddress, "192.0.2.1");
 }
 
+struct RightClickCase {
+    const char* control;
+    int state;
+    int x;
+    int y;
+};
+
+// Only the left button clicks: the right one, pressed on the control each
+// screen answers, does nothing there, while a left press on the same spot
+// acts.
+TEST_F(GameTest, RightButtonClicksNothingOnAnyScreen)
+{
+    const std::vector<RightClickCase> cases = {
+        {"title, play button", GS_ROOT_MENU, 155, 100},
+        {"game set-up, single player button", GS_SET_UP_GAME_MENU, 155, 100},
+        {"options, go back row", GS_OPTIONS_MENU, 135, 544},
+        {"ship-class menu, scout button", GS_MAIN_MENU, 155, 100},
+        {"ship shop, return button", GS_CONFIGURE_SHIP_MENU, 115, 110},
+        {"respawn menu, launch row", GS_RESPAWN_SCREEN, 10, 112},
+        {"leaderboard, back button", GS_LEADER_BOARD, 102, 635},
+        {"escape menu, return row", GS_ESCAPE_MENU, 290, 140},
+        {"kick-player menu, return row", GS_KICK_PLAYER_MENU, 290, 116},
+    };
+    StartMatch();
+    for (const RightClickCase& c : cases) {
+        SCOPED_TRACE(c.control);
+        input.mouseX = c.x;
+        input.mouseY = c.y;
+        input.rightButton = true;
+        RunFrameIn(c.state);
+        input.rightButton = false;
+        EXPECT_EQ(Data().gameState, c.state);
+
+        uitest::ClickAt(c.x, c.y);
+        RunFrameIn(c.state);
+        EXPECT_NE(Data().gameState, c.state);
+    }
+}
+
 // In a networked game the sliders are hidden but a press in their place
 // still moves them: the next single-player visit shows where it was left.
 TEST_F(GameTest, SliderMovedWhileHiddenShowsOnTheNextSinglePlayerVisit)
