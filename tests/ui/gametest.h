@@ -83,6 +83,9 @@ protected:
         data.InitMe();
         data.localGuid = LOCAL_GUID;
         data.quitRequested = false;
+        // Chat left open by an earlier match would hold the local ship's keys.
+        data.chatTyping = false;
+        data.chatLine.clear();
         Pool().ResetPool();
         Messages().DeleteIncomingPackets();
         Singleton<EventLog>::Instance().ClearLog();
