@@ -241,6 +241,32 @@ TEST_F(GameTest, ServerListIgnoresClicksBesideItsRowsAndButtonAndEveryKey)
     EXPECT_EQ(Data().joinAddress, "192.0.2.1");
 }
 
+// The LAN and internet pages of the game set-up have no way back: Esc, P
+// and Enter leave the page showing its join and host buttons.
+TEST_F(GameTest, SetUpSubPagesHaveNoWayBackByKey)
+{
+    for (const int pageButtonX : {320, 490}) {
+        SCOPED_TRACE(pageButtonX);
+        uitest::ClickAt(pageButtonX, 100);
+        RunFrameIn(GS_SET_UP_GAME_MENU);
+        input.mouseX = MOUSE_X;
+        input.mouseY = MOUSE_Y;
+        for (const int key : {ESC_KEY, P_KEY, ENTER_KEY}) {
+            input.keys[key] = true;
+            RunFrame();
+            input.keys[key] = false;
+
+            EXPECT_EQ(Data().gameState, GS_SET_UP_GAME_MENU) << key;
+            EXPECT_TRUE(ShowsImage(155, 100, TEX_BTN_JOIN)) << key;
+            EXPECT_TRUE(ShowsImage(320, 100, TEX_BTN_HOST)) << key;
+        }
+        // Joining is a way on, which sends nothing yet and opens the main page next time.
+        uitest::ClickAt(155, 100);
+        RunFrame();
+        ASSERT_NE(Data().gameState, GS_SET_UP_GAME_MENU);
+    }
+}
+
 struct RightClickCase {
     const char* control;
     int state;
