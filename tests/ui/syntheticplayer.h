@@ -56,6 +56,20 @@ public:
         return acted;
     }
 
+    // Presses another button of the mouse at (x, y) and lets it go after a
+    // few frames: 2 is the middle button, 3 the right one, 4 and 5 a step of
+    // the wheel up and down.
+    void PressButton(int x, int y, unsigned button)
+    {
+        MoveTo(x, y);
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(HOLD);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(HOLD);
+    }
+
     // The same for a key, which does not repeat while it is held: a repeat
     // would be a second press.
     template <typename Seen> bool PressUntil(KeySym key, Seen seen)
