@@ -14,6 +14,24 @@ constexpr unsigned MOST_WORKERS = 3;
 // Images decoded but not yet uploaded, at most: a screen-sized one holds 4 MB.
 constexpr size_t MOST_AHEAD = 12;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZV_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_SANITIZER_ALLOCATOR 1
+#endif
+
+// Under a sanitizer every allocation is the sanitizer's: the C library's pools
+// stay unused, and trimming them from two threads at once races in their first
+// set-up.
+#ifdef ZV_SANITIZER_ALLOCATOR
+constexpr bool LIBRARY_ALLOCATOR = false;
+#else
+constexpr bool LIBRARY_ALLOCATOR = true;
+#endif
+
 }  // namespace
 
 DecodeAhead::DecodeAhead(std::vector<Image> images, Decoder decoder) : decoder(std::move(decoder))
@@ -88,7 +106,9 @@ void DecodeAhead::Work()
         TextureLibrary::DecodedImage decoded = decoder(image.path, image.kind);
         // Every thread allocates from a pool of its own, which keeps what an
         // image's steps freed unless it is handed back to the system.
-        malloc_trim(0);
+        if (LIBRARY_ALLOCATOR) {
+            malloc_trim(0);
+        }
         lock.lock();
         entry.decoded = std::move(decoded);
         entry.ready = true;
