@@ -192,6 +192,7 @@ TEST_F(CameraTest, ViewShareIsTheClippedAreaInWholeViews)
         {-100, -50, 40, 40, 0.02f}, // a quarter of it in the top-left corner
         {120, 0, 40, 40, 0.0f},     // touching the right edge from outside
         {0, 300, 50, 50, 0.0f},     // below the view
+        {-300, 0, 40, 40, 0.0f},    // left of the view, level with it
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(graphics.ViewShare(c.x, c.y, c.width, c.height), c.share) << c.x << ", " << c.y;
