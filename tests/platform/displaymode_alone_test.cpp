@@ -1,0 +1,123 @@
+// The display mode the game's window asks for, on an X screen of the test's
+// own that offers one more mode beside its own size: the mode of the chosen
+// resolution itself, else the closest one above it, else, when every mode is
+// smaller, the largest.
+#include "platform/window.h"
+
+#include <gtest/gtest.h>
+
+// Xlib's macros clash with gtest's names, so they come after.
+#include "support/gameprocess.h"
+#include "support/privatedisplay.h"
+
+#include <X11/extensions/Xrandr.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Generous: a busy machine is slow to switch modes.
+constexpr auto MODE_LIMIT = std::chrono::seconds(30);
+
+struct Size {
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+Size ScreenSize(::Display* display)
+{
+    ::Window root;
+    int x;
+    int y;
+    unsigned border;
+    unsigned depth;
+    Size size;
+    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &size.width, &size.height, &border, &depth);
+    return size;
+}
+
+// The screen's size once it has settled on the expected one, or as it still
+// is when the limit runs out.
+Size SettledScreenSize(::Display* display, Size expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + MODE_LIMIT;
+    Size size = ScreenSize(display);
+    while ((size.width != expected.width || size.height != expected.height) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        size = ScreenSize(display);
+    }
+    return size;
+}
+
+// Offers one more mode on the screen's output, for as long as this connection lasts.
+void OfferMode(::Display* display, Size offered)
+{
+    const ::Window root = DefaultRootWindow(display);
+    std::string name = std::to_string(offered.width) + "x" + std::to_string(offered.height);
+    XRRModeInfo mode;
+    std::memset(&mode, 0, sizeof mode);
+    mode.width = offered.width;
+    mode.height = offered.height;
+    mode.hTotal = offered.width;
+    mode.vTotal = offered.height;
+    mode.dotClock = 60ul * offered.width * offered.height;
+    mode.name = name.data();
+    mode.nameLength = static_cast<unsigned>(name.size());
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+    XRRAddOutputMode(display, resources->outputs[0], XRRCreateMode(display, root, &mode));
+    XRRFreeScreenResources(resources);
+    XSync(display, False);
+}
+
+struct ModeCase {
+    const char* name;
+    Size screen;
+    Size offered;
+    Size resolution;
+    Size expected;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DisplayModeChoice : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(DisplayModeChoice, IsTheResolutionsOwnOrTheClosestAboveOrTheLargest)
+{
+    const ModeCase& c = GetParam();
+    PrivateDisplay screen{static_cast<int>(c.screen.width), static_cast<int>(c.screen.height)};
+    if (!screen.IsUp()) {
+        GTEST_SKIP() << "no X server could be started";
+    }
+    ::Display* other = gameprocess::OpenDisplay();
+    ASSERT_NE(other, nullptr);
+    OfferMode(other, c.offered);
+    {
+        platform::VideoSystem video;
+        platform::Window window;
+        ASSERT_TRUE(window.Create("ZVthree", "Display mode test", static_cast<int>(c.resolution.width),
+                                  static_cast<int>(c.resolution.height)));
+        ASSERT_EQ(window.FullScreen(static_cast<int>(c.resolution.width), static_cast<int>(c.resolution.height)),
+                  platform::DisplayModeResult::CHANGED);
+
+        const Size size = SettledScreenSize(other, c.expected);
+        EXPECT_EQ(size.width, c.expected.width);
+        EXPECT_EQ(size.height, c.expected.height);
+    }
+    XCloseDisplay(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, DisplayModeChoice,
+                         ::testing::Values(ModeCase{"own", {1600, 1200}, {1024, 768}, {1024, 768}, {1024, 768}},
+                                           ModeCase{
+                                               "closest_above", {1600, 1200}, {1280, 1024}, {1024, 768}, {1280, 1024}},
+                                           ModeCase{"largest", {1280, 1024}, {1024, 768}, {1440, 900}, {1280, 1024}}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
