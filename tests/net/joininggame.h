@@ -3,7 +3,7 @@
 // The real game executable on the test's display, played by synthetic
 // clicks into a LAN match: its title menu, the LAN page of the set-up
 // screen, "join", the fighter class; its LAN search then finds the host on
-// the game's port. Once joined it launches from the shop and the respawn
+// the game's port (or "host" in place of "join", and it hosts). Once joined it launches from the shop and the respawn
 // menu. While the game is waited for, the test's own machines play their
 // frames.
 #include <gtest/gtest.h>
@@ -74,6 +74,7 @@ public:
             return ::testing::AssertionFailure() << "the game never finished loading\n" << Output();
         }
         player = std::make_unique<SyntheticPlayer>(display, window);
+        opened = gameprocess::GrabPicture(display, window);
         return ::testing::AssertionSuccess();
     }
 
@@ -90,6 +91,46 @@ public:
             return ::testing::AssertionFailure() << "the game never joined the host\n" << Output();
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // Through the menus into hosting a LAN match, until hosting() tells the
+    // game is on the game's port.
+    ::testing::AssertionResult HostLanMatch(const Frame& frame, const Done& hosting)
+    {
+        for (const Step& step :
+             {Step{PLAY_BUTTON, "set-up screen"}, Step{LAN_BUTTON, "LAN page"}, Step{HOST_BUTTON, "ship-class menu"}}) {
+            if (!ClickForNewScreen(step.at, frame)) {
+                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+            }
+        }
+        if (!ClickUntil(FIGHTER_BUTTON, frame, hosting)) {
+            return ::testing::AssertionFailure() << "the game never hosted\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Asks the game to close its window, as the window manager's close does.
+    void CloseWindow() { gameprocess::SendClose(display, window); }
+
+    // Frames of the test's machines until the game has ended; its exit
+    // status, or -1 when it is still running at the limit or was killed.
+    int ExitStatus(const Frame& frame)
+    {
+        int status = 0;
+        const bool ended = Play(frame, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            return -1;
+        }
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Share of the sampled pixels that differ between now and the window's
+    // picture when it finished loading.
+    double ChangedSinceOpened() const
+    {
+        const gameprocess::WindowPicture now = gameprocess::GrabPicture(display, window);
+        return ChangedShare(opened, now);
     }
 
     // The match starts in the shop with the ship not yet launched: back to
@@ -140,6 +181,7 @@ private:
     static constexpr Point PLAY_BUTTON{155, 100};
     static constexpr Point LAN_BUTTON{320, 100};
     static constexpr Point JOIN_BUTTON{155, 100};
+    static constexpr Point HOST_BUTTON{320, 100};
     static constexpr Point FIGHTER_BUTTON{320, 100};
     static constexpr Point RETURN_BUTTON{115, 110};
     static constexpr Point RESPAWN_ROW{10, 112};
@@ -160,13 +202,17 @@ private:
     {
         const gameprocess::WindowPicture before = gameprocess::GrabPicture(display, window);
         return ClickUntil(at, frame, [&] {
-            const gameprocess::WindowPicture now = gameprocess::GrabPicture(display, window);
-            size_t changed = 0;
-            for (size_t i = 0; i < now.samples.size() && i < before.samples.size(); ++i) {
-                changed += now.samples[i] != before.samples[i] ? 1 : 0;
-            }
-            return static_cast<double>(changed) > NEW_SCREEN_SHARE * static_cast<double>(before.samples.size());
+            return ChangedShare(before, gameprocess::GrabPicture(display, window)) > NEW_SCREEN_SHARE;
         });
+    }
+
+    static double ChangedShare(const gameprocess::WindowPicture& before, const gameprocess::WindowPicture& now)
+    {
+        size_t changed = 0;
+        for (size_t i = 0; i < now.samples.size() && i < before.samples.size(); ++i) {
+            changed += now.samples[i] != before.samples[i] ? 1 : 0;
+        }
+        return before.samples.empty() ? 1.0 : static_cast<double>(changed) / static_cast<double>(before.samples.size());
     }
 
     Display* display;
@@ -174,6 +220,7 @@ private:
     pid_t pid = -1;
     Window window = 0;
     std::unique_ptr<SyntheticPlayer> player;
+    gameprocess::WindowPicture opened;
 };
 
 }  // namespace firestorm
