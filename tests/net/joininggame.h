@@ -54,6 +54,7 @@ public:
     JoiningGame& operator=(const JoiningGame&) = delete;
 
     pid_t Pid() const { return pid; }
+    ::Window GameWindow() const { return window; }
 
     std::string Output() const
     {

@@ -6,6 +6,7 @@
 #include "handmadehost.h"
 #include "stormscene.h"
 #include "support/waitfor.h"
+#include "ui/screenshots.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -102,6 +103,22 @@ bool GamePortTaken()
     return taken;
 }
 
+// Where the title menu shows a notice in red, and the least a line of text lights.
+struct Box {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+constexpr Box NOTICE{600, 145, 1024, 175};
+constexpr int TEXT_PIXELS = 40;
+
+int RedIn(const screenshots::Screenshot& shot, const Box& box)
+{
+    return shot.CountIn(box.left, box.top, box.right, box.bottom,
+                        [](const screenshots::Rgb& c) { return c.r > 150 && c.g < 80 && c.b < 80; });
+}
+
 using LeavingModes = StormScene;
 
 TEST_F(LeavingModes, JoinedGameWhoseWindowIsClosedTellsTheHostItLeftAndEndsWithStatusZero)
@@ -150,6 +167,7 @@ TEST_F(LeavingModes, JoinedGameWhoseHostLeavesGoesBackToTheTitleMenuAndStillEnds
     ASSERT_GT(game.Pid(), 0);
     const JoiningGame::Frame frame = [&] { host->Frame(); };
     ASSERT_TRUE(game.Opened());
+    const screenshots::Screenshot title = screenshots::Take(display, game.GameWindow());
     ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host->Joined(); }));
 
     host->Leave();
@@ -158,6 +176,9 @@ TEST_F(LeavingModes, JoinedGameWhoseHostLeavesGoesBackToTheTitleMenuAndStillEnds
     EXPECT_TRUE(JoiningGame::Play(nothing, [&] { return game.ChangedSinceOpened() < SAME_SCREEN_SHARE; }))
         << "the title menu never came back\n"
         << game.Output();
+    // The title says why: "Connection Timed Out." in red.
+    const screenshots::Screenshot back = screenshots::Take(display, game.GameWindow());
+    EXPECT_GE(RedIn(back, NOTICE) - RedIn(title, NOTICE), TEXT_PIXELS);
     game.CloseWindow();
     EXPECT_EQ(game.ExitStatus(nothing), 0) << game.Output();
     EXPECT_EQ(game.Output().find("Error"), std::string::npos) << game.Output();
