@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 
 namespace firestorm {
@@ -113,6 +114,29 @@ public:
     // Asks the game to close its window, as the window manager's close does.
     void CloseWindow() { gameprocess::SendClose(display, window); }
 
+    // Escape over the ship in flight opens the escape menu, whose quit row
+    // is clicked until the game has ended, as far as the test's own
+    // machines play their frames.
+    ::testing::AssertionResult QuitByEscapeMenu(const Frame& frame)
+    {
+        const gameprocess::WindowPicture flying = gameprocess::GrabPicture(display, window);
+        if (!player->PressUntil(XK_Escape, [&] {
+                return Play(frame, [&] {
+                    return ChangedShare(flying, gameprocess::GrabPicture(display, window)) > NEW_SCREEN_SHARE;
+                });
+            })) {
+            return ::testing::AssertionFailure() << "no escape menu\n" << Output();
+        }
+        if (!ClickUntil(QUIT_ROW, frame, [&] {
+                siginfo_t info{};
+                return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                       info.si_pid == pid;
+            })) {
+            return ::testing::AssertionFailure() << "still running after the quit row\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // Frames of the test's machines until the game has ended; its exit
     // status, or -1 when it is still running at the limit or was killed.
     int ExitStatus(const Frame& frame)
@@ -186,6 +210,7 @@ private:
     static constexpr Point FIGHTER_BUTTON{320, 100};
     static constexpr Point RETURN_BUTTON{115, 110};
     static constexpr Point RESPAWN_ROW{10, 112};
+    static constexpr Point QUIT_ROW{290, 116};
     // Far longer than the game takes, even on a busy machine under a sanitizer.
     static constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
     static constexpr auto LOADING_LIMIT = std::chrono::seconds(120);

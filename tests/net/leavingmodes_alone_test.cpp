@@ -140,6 +140,26 @@ TEST_F(LeavingModes, JoinedGameWhoseWindowIsClosedTellsTheHostItLeftAndEndsWithS
     EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
 }
 
+TEST_F(LeavingModes, JoinedGameQuitFromItsEscapeMenuTellsTheHostItLeftAndEndsWithStatusZero)
+{
+    HandMadeHost host(0);
+    ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
+    JoiningGame game(display, folder.Path("game-output.txt"));
+    ASSERT_GT(game.Pid(), 0);
+    const JoiningGame::Frame frame = [&] { host.Frame(); };
+    ASSERT_TRUE(game.Opened());
+    ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host.Joined(); }));
+    ASSERT_TRUE(game.Launch(frame, [&] { return host.Launched(); }));
+
+    ASSERT_TRUE(game.QuitByEscapeMenu(frame));
+    const int status = game.ExitStatus(frame);
+    JoiningGame::Play(frame, [&] { return host.ClientGone(); });
+
+    EXPECT_EQ(status, 0) << game.Output();
+    EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
+    EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
+}
+
 TEST_F(LeavingModes, JoinedGameKickedByTheHostTellsTheHostItLeftAndEndsWithStatusZero)
 {
     HandMadeHost host(0);
