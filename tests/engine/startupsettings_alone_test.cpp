@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 // Xlib's macros clash with gtest's names, so it comes after.
+#include "support/gamefolder.h"
 #include "support/gameprocess.h"
 #include "support/privatedisplay.h"
 #include "support/tempfolder.h"
@@ -26,8 +27,8 @@ using namespace gameprocess;
 constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
 constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
 constexpr auto EXIT_LIMIT = std::chrono::seconds(30);
-constexpr const char* SETTINGS_FOLDER = "Data/Loading Data";
-constexpr const char* SETTINGS_FILES[] = {"LoadingInfo.zvs", "Keyboard.zvi"};
+using gamefolder::SETTINGS_FILES;
+using gamefolder::SETTINGS_FOLDER;
 
 std::optional<std::string> ReadFile(const fs::path& path)
 {
@@ -38,31 +39,6 @@ std::optional<std::string> ReadFile(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// A game folder of the test's own: everything of the built one but the
-// settings folder, which is its own and holds the built settings files or none.
-bool MakeGameFolder(const fs::path& root, bool withSettings)
-{
-    std::error_code error;
-    const fs::path built(ZV_GAME_DIR);
-    for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
-        if (entry.path().filename() != "Data") {
-            fs::create_directory_symlink(entry.path(), root / entry.path().filename(), error);
-        }
-    }
-    fs::create_directories(root / SETTINGS_FOLDER, error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Data")) {
-        if (entry.path().filename() != fs::path(SETTINGS_FOLDER).filename()) {
-            fs::create_directory_symlink(entry.path(), root / "Data" / entry.path().filename(), error);
-        }
-    }
-    for (const char* file : SETTINGS_FILES) {
-        if (withSettings) {
-            fs::copy_file(built / SETTINGS_FOLDER / file, root / SETTINGS_FOLDER / file, error);
-        }
-    }
-    return !error;
 }
 
 struct SettingsCase {
@@ -89,7 +65,7 @@ TEST_P(StartUpSettings, GameOpensAtTheSizeOfItsSettingsEndsCleanlyAndLeavesTheFi
     ASSERT_TRUE(folder.Made());
     const fs::path game = folder.Root() / "game";
     ASSERT_TRUE(fs::create_directory(game));
-    ASSERT_TRUE(MakeGameFolder(game, GetParam().withSettings));
+    ASSERT_TRUE(gamefolder::Make(game, GetParam().withSettings));
     std::optional<std::string> before[2];
     for (int i = 0; i < 2; ++i) {
         before[i] = ReadFile(game / SETTINGS_FOLDER / SETTINGS_FILES[i]);

@@ -30,12 +30,14 @@ public:
     using Frame = std::function<void()>;
     using Done = std::function<bool()>;
 
-    JoiningGame(Display* display, std::string outputPath) : display(display), outputPath(std::move(outputPath))
+    // The game runs in the given game folder, the built one unless told.
+    JoiningGame(Display* display, std::string outputPath, const std::string& gameFolder = ZV_GAME_DIR)
+        : display(display), outputPath(std::move(outputPath))
     {
         const char* options = std::getenv(SANITIZER_OPTIONS);
         const std::string previous = options != nullptr ? options : "";
         setenv(SANITIZER_OPTIONS, ((previous.empty() ? "" : previous + ":") + SMALL_QUARANTINE).c_str(), 1);
-        pid = gameprocess::StartGame(this->outputPath);
+        pid = gameprocess::StartGame(this->outputPath, ZV_GAME_EXECUTABLE, gameFolder);
         if (options != nullptr) {
             setenv(SANITIZER_OPTIONS, previous.c_str(), 1);
         } else {
@@ -85,6 +87,22 @@ public:
     {
         for (const Step& step :
              {Step{PLAY_BUTTON, "set-up screen"}, Step{LAN_BUTTON, "LAN page"}, Step{JOIN_BUTTON, "ship-class menu"}}) {
+            if (!ClickForNewScreen(step.at, frame)) {
+                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+            }
+        }
+        if (!ClickUntil(FIGHTER_BUTTON, frame, joined)) {
+            return ::testing::AssertionFailure() << "the game never joined the host\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Through the menus to the internet server list, whose first row is
+    // chosen, into the match, until joined() tells the game is in.
+    ::testing::AssertionResult JoinInternetMatch(const Frame& frame, const Done& joined)
+    {
+        for (const Step& step : {Step{PLAY_BUTTON, "set-up screen"}, Step{INTERNET_BUTTON, "internet page"},
+                                 Step{JOIN_BUTTON, "server list"}, Step{FIRST_SERVER_ROW, "ship-class menu"}}) {
             if (!ClickForNewScreen(step.at, frame)) {
                 return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
             }
@@ -207,6 +225,9 @@ private:
     static constexpr Point LAN_BUTTON{320, 100};
     static constexpr Point JOIN_BUTTON{155, 100};
     static constexpr Point HOST_BUTTON{320, 100};
+    static constexpr Point INTERNET_BUTTON{490, 100};
+    // The server list's first row, under its scroll-up row.
+    static constexpr Point FIRST_SERVER_ROW{60, 192};
     static constexpr Point FIGHTER_BUTTON{320, 100};
     static constexpr Point RETURN_BUTTON{115, 110};
     static constexpr Point RESPAWN_ROW{10, 112};

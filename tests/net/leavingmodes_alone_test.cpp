@@ -1,10 +1,13 @@
-// The real game leaving a LAN match, or failing to find one, as its player
-// does it: the game joins a host the test plays by hand, or hosts a match
-// a client of the test's joins, and its window is then closed; or it looks
-// for a LAN game where there is none. What the other machine receives, what
-// the game says and its exit status are checked.
+// The real game leaving a match, or failing to find one, as its player
+// does it: the game joins a host the test plays by hand, over the LAN or
+// from the lobby's list, or hosts a match a client of the test's joins, and
+// then leaves; or it looks for a LAN game where there is none. What the
+// other machine receives, what the game says and its exit status are checked.
+#include "announcinglobby.h"
 #include "handmadehost.h"
+#include "net/masterServerQuery.h"
 #include "stormscene.h"
+#include "support/gamefolder.h"
 #include "support/waitfor.h"
 #include "ui/screenshots.h"
 
@@ -14,6 +17,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -22,6 +27,7 @@ namespace {
 
 constexpr uint16_t GAME_PORT = 60000;
 constexpr double CLIENT_GUID = 6100.0;
+constexpr int LOBBY_MAX_PLAYERS = 32;
 constexpr int CLIENT_TEAM = 5;
 constexpr const char* NO_LAN_GAME = "Error: No game could be found on your LAN.";
 // Share of the window that may differ from the title menu as it first
@@ -152,6 +158,37 @@ TEST_F(LeavingModes, JoinedGameQuitFromItsEscapeMenuTellsTheHostItLeftAndEndsWit
     ASSERT_TRUE(game.Launch(frame, [&] { return host.Launched(); }));
 
     ASSERT_TRUE(game.QuitByEscapeMenu(frame));
+    const int status = game.ExitStatus(frame);
+    JoiningGame::Play(frame, [&] { return host.ClientGone(); });
+
+    EXPECT_EQ(status, 0) << game.Output();
+    EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
+    EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
+}
+
+TEST_F(LeavingModes, GameJoinedFromTheLobbysListTellsTheHostItLeftWhenItsWindowIsClosed)
+{
+    AnnouncingLobby lobby;
+    lobby.Open();
+    // The host's announcement, as a hosting game makes it.
+    nvx::net::masterServerQuery announcer;
+    announcer.setMasterserver(lobby.HostSetting(), NetworkHandler::LOBBY_REQUEST_PATH);
+    announcer.sendHeartbeat(GAME_PORT, LOBBY_MAX_PLAYERS, "Hand host", "Deathmatch", "map2");
+    ASSERT_EQ(lobby.Matches().size(), 1u) << "the lobby never heard of the host";
+    const std::filesystem::path gameFolder = folder.Root() / "game";
+    ASSERT_TRUE(std::filesystem::create_directory(gameFolder));
+    ASSERT_TRUE(gamefolder::Make(gameFolder, true));
+    std::ofstream(gameFolder / NetworkHandler::LOBBY_SERVER_FILE) << lobby.HostSetting() << "\r\n";
+
+    HandMadeHost host(0);
+    ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
+    JoiningGame game(display, folder.Path("game-output.txt"), gameFolder.string());
+    ASSERT_GT(game.Pid(), 0);
+    const JoiningGame::Frame frame = [&] { host.Frame(); };
+    ASSERT_TRUE(game.Opened());
+    ASSERT_TRUE(game.JoinInternetMatch(frame, [&] { return host.Joined(); }));
+
+    game.CloseWindow();
     const int status = game.ExitStatus(frame);
     JoiningGame::Play(frame, [&] { return host.ClientGone(); });
 
