@@ -1,7 +1,9 @@
 // The real game started from a game folder whose settings files are there
 // or missing: it opens its window at the size the settings give, draws its
 // title menu, ends cleanly when the window is closed, and leaves the
-// settings files as it found them, since nothing changed them.
+// settings files as it found them, since nothing changed them. Started
+// without its pictures, it says so once for each of its 83 picture slots,
+// goes on, and still ends cleanly.
 #include <gtest/gtest.h>
 
 // Xlib's macros clash with gtest's names, so it comes after.
@@ -17,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -110,5 +113,69 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartUpSettings,
                          ::testing::Values(SettingsCase{"BuiltSettingsFiles", true},
                                            SettingsCase{"NoSettingsFiles", false}),
                          [](const ::testing::TestParamInfo<SettingsCase>& info) { return info.param.name; });
+
+// One line of the error box for each picture slot, 0 to 82; the explosion
+// frames fail without a word.
+constexpr int PICTURE_SLOTS = 83;
+
+// The game has ended, though it is not yet waited for.
+bool Ended(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+int ErrorLines(const std::string& output)
+{
+    int count = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        count += line.rfind("Error: ", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(StartUpWithoutPictures, GameSaysSoForEachPictureSlotGoesOnAndEndsCleanly)
+{
+    PrivateDisplay screen(1024, 768);
+    if (!screen.IsUp()) {
+        GTEST_SKIP() << "no X server could be started";
+    }
+    Display* display = OpenDisplay();
+    ASSERT_NE(display, nullptr);
+    const TempFolder folder("zv-startup-pictures");
+    ASSERT_TRUE(folder.Made());
+    const fs::path game = folder.Root() / "game";
+    ASSERT_TRUE(fs::create_directory(game));
+    ASSERT_TRUE(gamefolder::Make(game, true));
+    ASSERT_TRUE(fs::remove(game / "Textures"));
+
+    const std::string outputPath = folder.Path("output.txt");
+    const pid_t pid = StartGame(outputPath, ZV_GAME_EXECUTABLE, game.string());
+    ASSERT_GT(pid, 0);
+    const Window window = WaitForWindow(display, pid, WINDOW_APPEAR_LIMIT);
+    const auto deadline = Clock::now() + LOADING_LIMIT;
+    while (window != 0 && ErrorLines(ReadFile(outputPath).value_or("")) < PICTURE_SLOTS && !Ended(pid) &&
+           Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (window != 0) {
+        SendClose(display, window);
+    }
+    int status = 0;
+    const bool exited = WaitForExit(pid, EXIT_LIMIT, status);
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    XCloseDisplay(display);
+
+    const std::string output = ReadFile(outputPath).value_or("");
+    ASSERT_NE(window, 0u) << output;
+    EXPECT_EQ(ErrorLines(output), PICTURE_SLOTS) << output;
+    ASSERT_TRUE(exited) << output;
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+}
 
 }  // namespace
