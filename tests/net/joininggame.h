@@ -132,6 +132,19 @@ public:
     // Asks the game to close its window, as the window manager's close does.
     void CloseWindow() { gameprocess::SendClose(display, window); }
 
+    // From the shop, back to the respawn menu, whose leave row is clicked
+    // until the title menu is back.
+    ::testing::AssertionResult LeaveByRespawnMenu(const Frame& frame)
+    {
+        if (!ClickForNewScreen(RETURN_BUTTON, frame)) {
+            return ::testing::AssertionFailure() << "no respawn menu\n" << Output();
+        }
+        if (!ClickUntil(LEAVE_ROW, frame, [&] { return ChangedSinceOpened() < NEW_SCREEN_SHARE; })) {
+            return ::testing::AssertionFailure() << "the title menu never came back\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // Escape over the ship in flight opens the escape menu, whose quit row
     // is clicked until the game has ended, as far as the test's own
     // machines play their frames.
@@ -232,6 +245,8 @@ private:
     static constexpr Point RETURN_BUTTON{115, 110};
     static constexpr Point RESPAWN_ROW{10, 112};
     static constexpr Point QUIT_ROW{290, 116};
+    // The respawn menu's fifth row, under the scroll-up row and four others.
+    static constexpr Point LEAVE_ROW{10, 208};
     // Far longer than the game takes, even on a busy machine under a sanitizer.
     static constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
     static constexpr auto LOADING_LIMIT = std::chrono::seconds(120);

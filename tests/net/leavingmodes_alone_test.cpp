@@ -197,6 +197,30 @@ TEST_F(LeavingModes, GameJoinedFromTheLobbysListTellsTheHostItLeftWhenItsWindowI
     EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
 }
 
+TEST_F(LeavingModes, GameThatLeftByItsRespawnMenuToldTheHostAndJoinsTheNextMatchAfresh)
+{
+    std::optional<HandMadeHost> host(std::in_place, 0);
+    ASSERT_TRUE(host->Listening()) << "the game's port is taken inside the test's own network";
+    JoiningGame game(display, folder.Path("game-output.txt"));
+    ASSERT_GT(game.Pid(), 0);
+    const JoiningGame::Frame frame = [&] { host->Frame(); };
+    ASSERT_TRUE(game.Opened());
+    ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host->Joined(); }));
+
+    ASSERT_TRUE(game.LeaveByRespawnMenu(frame));
+    JoiningGame::Play(frame, [&] { return host->ClientGone(); });
+    EXPECT_TRUE(host->ClientQuit()) << "no quit message in the game's name reached the first host";
+    EXPECT_TRUE(host->ClientGone()) << "the game's connection never ended";
+
+    host.emplace(0);
+    ASSERT_TRUE(host->Listening()) << "the game still holds the game's port";
+    ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host->Joined(); })) << "no second match";
+    game.CloseWindow();
+    EXPECT_EQ(game.ExitStatus(frame), 0) << game.Output();
+    JoiningGame::Play(frame, [&] { return host->ClientGone(); });
+    EXPECT_TRUE(host->ClientQuit()) << "no quit message in the game's name reached the second host";
+}
+
 TEST_F(LeavingModes, JoinedGameKickedByTheHostTellsTheHostItLeftAndEndsWithStatusZero)
 {
     HandMadeHost host(0);

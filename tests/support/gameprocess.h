@@ -55,6 +55,8 @@ inline pid_t StartGame(const std::string& outputPath, const char* executable = Z
         const int outputFd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(outputFd, STDOUT_FILENO);
         dup2(outputFd, STDERR_FILENO);
+        // Nothing of the test's own, such as a host's socket on the game's port, stays open in the game.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
         setenv("ZARVOID_MESSAGES_TO_STDERR", "1", 1);
         execl(executable, executable, static_cast<char*>(nullptr));
         _exit(127);
