@@ -87,8 +87,12 @@ void DecodeAhead::Work()
         lock.unlock();
         TextureLibrary::DecodedImage decoded = decoder(image.path, image.kind);
         // Every thread allocates from a pool of its own, which keeps what an
-        // image's steps freed unless it is handed back to the system.
+        // image's steps freed unless it is handed back to the system. Under
+        // AddressSanitizer the memory is the sanitizer's, and trimming the C
+        // library's idle pools made a worker's end abort the game.
+#ifndef __SANITIZE_ADDRESS__
         malloc_trim(0);
+#endif
         lock.lock();
         entry.decoded = std::move(decoded);
         entry.ready = true;
