@@ -48,6 +48,8 @@ public:
     bool Launched() const { return place.has_value(); }
     // The client's connection ended: it left or timed out.
     bool ClientGone() const { return clientGone; }
+    // The client said it was leaving, in its own name.
+    bool ClientQuit() const { return clientQuit; }
     void Watch(StormWatch* storm) { watch = storm; }
 
     // One frame: everything that arrived taken in and answered.
@@ -75,6 +77,22 @@ public:
             Transmit(handler, FlyingAt(guid, place->x, place->y), true);
         }
         handler.Flush();
+    }
+
+    // Kicks the client out, as the host's kick-player menu does.
+    void KickClient()
+    {
+        Transmit(handler, NetworkPool::PlayerKickPacket{{}, *clientGuid});
+        handler.Flush();
+    }
+
+    // Leaves the match as the game's host does: its quit, then the
+    // disconnection. No frame is played after it.
+    void Leave()
+    {
+        Transmit(handler, NetworkPool::QuitPlayerPacket{{}, HOST_GUID});
+        handler.Flush();
+        handler.QuitClient();
     }
 
     // A frame in which every bomber fires its volley at the client's ship.
@@ -123,6 +141,9 @@ private:
                     place = Place{report.x, report.y};
                 }
             }
+        } else if (id == MSG_QUIT_PLAYER) {
+            NetworkPool::QuitPlayerPacket quit;
+            clientQuit = clientQuit || (NetworkMessages::Decode(in, quit) && clientGuid && quit.guid == *clientGuid);
         }
     }
 
@@ -147,6 +168,7 @@ private:
     std::optional<double> clientGuid;
     std::optional<Place> place;
     bool clientGone = false;
+    bool clientQuit = false;
     StormWatch* watch = nullptr;
     int frame = 0;
 };

@@ -3,7 +3,7 @@
 // The real game executable on the test's display, played by synthetic
 // clicks into a LAN match: its title menu, the LAN page of the set-up
 // screen, "join", the fighter class; its LAN search then finds the host on
-// the game's port. Once joined it launches from the shop and the respawn
+// the game's port (or "host" in place of "join", and it hosts). Once joined it launches from the shop and the respawn
 // menu. While the game is waited for, the test's own machines play their
 // frames.
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 
 namespace firestorm {
@@ -29,12 +30,14 @@ public:
     using Frame = std::function<void()>;
     using Done = std::function<bool()>;
 
-    JoiningGame(Display* display, std::string outputPath) : display(display), outputPath(std::move(outputPath))
+    // The game runs in the given game folder, the built one unless told.
+    JoiningGame(Display* display, std::string outputPath, const std::string& gameFolder = ZV_GAME_DIR)
+        : display(display), outputPath(std::move(outputPath))
     {
         const char* options = std::getenv(SANITIZER_OPTIONS);
         const std::string previous = options != nullptr ? options : "";
         setenv(SANITIZER_OPTIONS, ((previous.empty() ? "" : previous + ":") + SMALL_QUARANTINE).c_str(), 1);
-        pid = gameprocess::StartGame(this->outputPath);
+        pid = gameprocess::StartGame(this->outputPath, ZV_GAME_EXECUTABLE, gameFolder);
         if (options != nullptr) {
             setenv(SANITIZER_OPTIONS, previous.c_str(), 1);
         } else {
@@ -54,6 +57,7 @@ public:
     JoiningGame& operator=(const JoiningGame&) = delete;
 
     pid_t Pid() const { return pid; }
+    ::Window GameWindow() const { return window; }
 
     std::string Output() const
     {
@@ -74,6 +78,7 @@ public:
             return ::testing::AssertionFailure() << "the game never finished loading\n" << Output();
         }
         player = std::make_unique<SyntheticPlayer>(display, window);
+        opened = gameprocess::GrabPicture(display, window);
         return ::testing::AssertionSuccess();
     }
 
@@ -90,6 +95,98 @@ public:
             return ::testing::AssertionFailure() << "the game never joined the host\n" << Output();
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // Through the menus to the internet server list, whose first row is
+    // chosen, into the match, until joined() tells the game is in.
+    ::testing::AssertionResult JoinInternetMatch(const Frame& frame, const Done& joined)
+    {
+        for (const Step& step : {Step{PLAY_BUTTON, "set-up screen"}, Step{INTERNET_BUTTON, "internet page"},
+                                 Step{JOIN_BUTTON, "server list"}, Step{FIRST_SERVER_ROW, "ship-class menu"}}) {
+            if (!ClickForNewScreen(step.at, frame)) {
+                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+            }
+        }
+        if (!ClickUntil(FIGHTER_BUTTON, frame, joined)) {
+            return ::testing::AssertionFailure() << "the game never joined the host\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Through the menus into hosting a LAN match, until hosting() tells the
+    // game is on the game's port.
+    ::testing::AssertionResult HostLanMatch(const Frame& frame, const Done& hosting)
+    {
+        for (const Step& step :
+             {Step{PLAY_BUTTON, "set-up screen"}, Step{LAN_BUTTON, "LAN page"}, Step{HOST_BUTTON, "ship-class menu"}}) {
+            if (!ClickForNewScreen(step.at, frame)) {
+                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+            }
+        }
+        if (!ClickUntil(FIGHTER_BUTTON, frame, hosting)) {
+            return ::testing::AssertionFailure() << "the game never hosted\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Asks the game to close its window, as the window manager's close does.
+    void CloseWindow() { gameprocess::SendClose(display, window); }
+
+    // From the shop, back to the respawn menu, whose leave row is clicked
+    // until the title menu is back.
+    ::testing::AssertionResult LeaveByRespawnMenu(const Frame& frame)
+    {
+        if (!ClickForNewScreen(RETURN_BUTTON, frame)) {
+            return ::testing::AssertionFailure() << "no respawn menu\n" << Output();
+        }
+        if (!ClickUntil(LEAVE_ROW, frame, [&] { return ChangedSinceOpened() < NEW_SCREEN_SHARE; })) {
+            return ::testing::AssertionFailure() << "the title menu never came back\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Escape over the ship in flight opens the escape menu, whose quit row
+    // is clicked until the game has ended, as far as the test's own
+    // machines play their frames.
+    ::testing::AssertionResult QuitByEscapeMenu(const Frame& frame)
+    {
+        const gameprocess::WindowPicture flying = gameprocess::GrabPicture(display, window);
+        if (!player->PressUntil(XK_Escape, [&] {
+                return Play(frame, [&] {
+                    return ChangedShare(flying, gameprocess::GrabPicture(display, window)) > NEW_SCREEN_SHARE;
+                });
+            })) {
+            return ::testing::AssertionFailure() << "no escape menu\n" << Output();
+        }
+        if (!ClickUntil(QUIT_ROW, frame, [&] {
+                siginfo_t info{};
+                return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                       info.si_pid == pid;
+            })) {
+            return ::testing::AssertionFailure() << "still running after the quit row\n" << Output();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Frames of the test's machines until the game has ended; its exit
+    // status, or -1 when it is still running at the limit or was killed.
+    int ExitStatus(const Frame& frame)
+    {
+        int status = 0;
+        const bool ended = Play(frame, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            return -1;
+        }
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Share of the sampled pixels that differ between now and the window's
+    // picture when it finished loading.
+    double ChangedSinceOpened() const
+    {
+        const gameprocess::WindowPicture now = gameprocess::GrabPicture(display, window);
+        return ChangedShare(opened, now);
     }
 
     // The match starts in the shop with the ship not yet launched: back to
@@ -140,9 +237,16 @@ private:
     static constexpr Point PLAY_BUTTON{155, 100};
     static constexpr Point LAN_BUTTON{320, 100};
     static constexpr Point JOIN_BUTTON{155, 100};
+    static constexpr Point HOST_BUTTON{320, 100};
+    static constexpr Point INTERNET_BUTTON{490, 100};
+    // The server list's first row, under its scroll-up row.
+    static constexpr Point FIRST_SERVER_ROW{60, 192};
     static constexpr Point FIGHTER_BUTTON{320, 100};
     static constexpr Point RETURN_BUTTON{115, 110};
     static constexpr Point RESPAWN_ROW{10, 112};
+    static constexpr Point QUIT_ROW{290, 116};
+    // The respawn menu's fifth row, under the scroll-up row and four others.
+    static constexpr Point LEAVE_ROW{10, 208};
     // Far longer than the game takes, even on a busy machine under a sanitizer.
     static constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
     static constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
@@ -160,13 +264,17 @@ private:
     {
         const gameprocess::WindowPicture before = gameprocess::GrabPicture(display, window);
         return ClickUntil(at, frame, [&] {
-            const gameprocess::WindowPicture now = gameprocess::GrabPicture(display, window);
-            size_t changed = 0;
-            for (size_t i = 0; i < now.samples.size() && i < before.samples.size(); ++i) {
-                changed += now.samples[i] != before.samples[i] ? 1 : 0;
-            }
-            return static_cast<double>(changed) > NEW_SCREEN_SHARE * static_cast<double>(before.samples.size());
+            return ChangedShare(before, gameprocess::GrabPicture(display, window)) > NEW_SCREEN_SHARE;
         });
+    }
+
+    static double ChangedShare(const gameprocess::WindowPicture& before, const gameprocess::WindowPicture& now)
+    {
+        size_t changed = 0;
+        for (size_t i = 0; i < now.samples.size() && i < before.samples.size(); ++i) {
+            changed += now.samples[i] != before.samples[i] ? 1 : 0;
+        }
+        return before.samples.empty() ? 1.0 : static_cast<double>(changed) / static_cast<double>(before.samples.size());
     }
 
     Display* display;
@@ -174,6 +282,7 @@ private:
     pid_t pid = -1;
     Window window = 0;
     std::unique_ptr<SyntheticPlayer> player;
+    gameprocess::WindowPicture opened;
 };
 
 }  // namespace firestorm

@@ -41,18 +41,22 @@ inline Display* OpenDisplay()
 }
 
 // The game's output goes to the given file, error boxes included, so nothing
-// waits on a click or holds the test runner's pipe; the game dies with its test.
-inline pid_t StartGame(const std::string& outputPath, const char* executable = ZV_GAME_EXECUTABLE)
+// waits on a click or holds the test runner's pipe; the game dies with its
+// test. It runs in the given game folder, the built one unless told.
+inline pid_t StartGame(const std::string& outputPath, const char* executable = ZV_GAME_EXECUTABLE,
+                       const std::string& gameFolder = ZV_GAME_DIR)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (chdir(ZV_GAME_DIR) != 0) {
+        if (chdir(gameFolder.c_str()) != 0) {
             _exit(127);
         }
         const int outputFd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(outputFd, STDOUT_FILENO);
         dup2(outputFd, STDERR_FILENO);
+        // Nothing of the test's own, such as a host's socket on the game's port, stays open in the game.
+        close_range(STDERR_FILENO + 1, ~0U, 0);
         setenv("ZARVOID_MESSAGES_TO_STDERR", "1", 1);
         execl(executable, executable, static_cast<char*>(nullptr));
         _exit(127);
