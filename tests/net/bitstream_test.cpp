@@ -219,4 +219,20 @@ TEST(BitStream, BitsOutsideOneToThirtyTwoAreRefused)
     EXPECT_EQ(value, 0xDEADBEEFu);
 }
 
+// A message one flag short is cut short: the missing flag reads false and
+// the stream tells of the overrun, so the message is dropped.
+TEST(BitStream, FlagPastTheEndOverruns)
+{
+    constexpr int FLAGS_IN_A_BYTE = 8;
+    const unsigned char bytes[] = {0xFF};
+    BitStream stream(bytes, sizeof(bytes));
+    for (int flag = 0; flag < FLAGS_IN_A_BYTE; ++flag) {
+        ASSERT_TRUE(stream.ReadBool()) << flag;
+    }
+    ASSERT_FALSE(stream.Overrun());
+
+    EXPECT_FALSE(stream.ReadBool());
+    EXPECT_TRUE(stream.Overrun());
+}
+
 }  // namespace

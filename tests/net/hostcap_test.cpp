@@ -72,5 +72,27 @@ TEST_F(HostAtItsCap, NewcomerTakesTheFirstRecordWhenOnlyItsLineIsGone)
     EXPECT_EQ(RemoteRecords(), REMOTE_CAP);
 }
 
+// A connected pilot whose line failed while he was quiet keeps his record:
+// the next newcomer takes that of a pilot who left.
+TEST_F(HostAtItsCap, NewcomerSparesTheRecordOfAQuietConnectedPilot)
+{
+    constexpr double GUID_SECOND = 9002.0;
+    Arrive(Creation(GUID_NEWCOMER, "Newcomer"), Sender(REMOTE_CAP));
+    layer.UpdateMe();
+    ASSERT_EQ(IndexOf(GUID_NEWCOMER), 1);
+    Records()[1].connectionCountdown = 0;
+
+    Arrive(Creation(GUID_SECOND, "Second"), Sender(REMOTE_CAP + 1));
+    layer.UpdateMe();
+
+    EXPECT_EQ(IndexOf(GUID_NEWCOMER), 1);
+    EXPECT_EQ(Records()[1].name, "Newcomer");
+    EXPECT_EQ(IndexOf(GUID_SECOND), 2);
+    EXPECT_EQ(Records()[2].name, "Second");
+    EXPECT_EQ(IndexOf(PilotGuid(1)), -1);
+    EXPECT_EQ(layer.BoundConnections(), 2u);
+    EXPECT_EQ(RemoteRecords(), REMOTE_CAP);
+}
+
 }  // namespace
 }  // namespace onlinematch

@@ -90,6 +90,7 @@ TEST(MasterServerQuery, MissingAttributesDefaultAndBadNumbersReadAsZero)
         "<server ip=\"127.0.0.8\" port=\"12ab\" maxplayers=\"6\" name=\"not a number\"/>"
         "<server ip=\"127.0.0.8\" port=\"\" maxplayers=\"\" name=\"empty numbers\"/>"
         "<server ip=\"127.0.0.8\" port=\" 8\" maxplayers=\"+9\" name=\"signs and spaces\"/>"
+        "<server ip=\"127.0.0.8\" port=\"000080\" maxplayers=\"18446744073709551648\" name=\"too many digits\"/>"
         "<server ip=\"127.0.0.8\" name=\"" + longName + "\"/>"
         "<server ip=\"127.0.0.9\" port=\"65535\" maxplayers=\"32\" name=\"last\"/>"
         "</list>"));
@@ -109,6 +110,7 @@ TEST(MasterServerQuery, MissingAttributesDefaultAndBadNumbersReadAsZero)
         {"not a number", "127.0.0.8", 0, 6},
         {"empty numbers", "127.0.0.8", 0, 0},
         {"signs and spaces", "127.0.0.8", 0, 0},
+        {"too many digits", "127.0.0.8", 0, 0},
         {"last", "127.0.0.9", 65535, 32},
     };
     ASSERT_EQ(servers.size(), std::size(expected)) << "only the entry with an absurdly long name is refused";
