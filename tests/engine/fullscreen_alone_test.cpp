@@ -42,14 +42,6 @@ constexpr auto SETTLE = std::chrono::milliseconds(500);
 // the picture.
 constexpr int EDGE_STRIP = 100;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The game runs from its build folder; its settings must ask for 1024x768.
 std::string ResolutionSetting()
 {

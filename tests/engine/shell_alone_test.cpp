@@ -26,14 +26,6 @@ constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
 constexpr auto RUNNING_TIME = std::chrono::seconds(1);
 constexpr auto EXIT_LIMIT = std::chrono::seconds(30);
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct CloseCase {
     const char* name;
     void (*close)(Display*, Window);

@@ -20,14 +20,6 @@ using namespace gameprocess;
 // Far longer than loading the settings takes, even on a busy machine.
 constexpr auto EXIT_LIMIT = std::chrono::seconds(60);
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(GameWithoutAWindow, SaysSoAndEndsWithStatusOne)
 {
     const TempFolder folder("zv-no-window");

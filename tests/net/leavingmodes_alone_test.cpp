@@ -125,45 +125,50 @@ int RedIn(const screenshots::Screenshot& shot, const Box& box)
                         [](const screenshots::Rgb& c) { return c.r > 150 && c.g < 80 && c.b < 80; });
 }
 
-using LeavingModes = StormScene;
+class LeavingModes : public StormScene {
+protected:
+    // The host listening, the game started and in the host's match over the LAN.
+    static void JoinOverLan(HandMadeHost& host, JoiningGame& game, const JoiningGame::Frame& frame)
+    {
+        ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
+        ASSERT_GT(game.Pid(), 0);
+        ASSERT_TRUE(game.Opened());
+        ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host.Joined(); }));
+    }
+
+    // The game, told to leave, ends with status 0, and the host got its quit
+    // and saw its connection end.
+    static void ExpectItLeftTheHost(JoiningGame& game, HandMadeHost& host, const JoiningGame::Frame& frame)
+    {
+        const int status = game.ExitStatus(frame);
+        JoiningGame::Play(frame, [&] { return host.ClientGone(); });
+        EXPECT_EQ(status, 0) << game.Output();
+        EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
+        EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
+    }
+};
 
 TEST_F(LeavingModes, JoinedGameWhoseWindowIsClosedTellsTheHostItLeftAndEndsWithStatusZero)
 {
     HandMadeHost host(0);
-    ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
     JoiningGame game(display, folder.Path("game-output.txt"));
-    ASSERT_GT(game.Pid(), 0);
     const JoiningGame::Frame frame = [&] { host.Frame(); };
-    ASSERT_TRUE(game.Opened());
-    ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host.Joined(); }));
+    ASSERT_NO_FATAL_FAILURE(JoinOverLan(host, game, frame));
 
     game.CloseWindow();
-    const int status = game.ExitStatus(frame);
-    JoiningGame::Play(frame, [&] { return host.ClientGone(); });
-
-    EXPECT_EQ(status, 0) << game.Output();
-    EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
-    EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
+    ExpectItLeftTheHost(game, host, frame);
 }
 
 TEST_F(LeavingModes, JoinedGameQuitFromItsEscapeMenuTellsTheHostItLeftAndEndsWithStatusZero)
 {
     HandMadeHost host(0);
-    ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
     JoiningGame game(display, folder.Path("game-output.txt"));
-    ASSERT_GT(game.Pid(), 0);
     const JoiningGame::Frame frame = [&] { host.Frame(); };
-    ASSERT_TRUE(game.Opened());
-    ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host.Joined(); }));
+    ASSERT_NO_FATAL_FAILURE(JoinOverLan(host, game, frame));
     ASSERT_TRUE(game.Launch(frame, [&] { return host.Launched(); }));
 
     ASSERT_TRUE(game.QuitByEscapeMenu(frame));
-    const int status = game.ExitStatus(frame);
-    JoiningGame::Play(frame, [&] { return host.ClientGone(); });
-
-    EXPECT_EQ(status, 0) << game.Output();
-    EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
-    EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
+    ExpectItLeftTheHost(game, host, frame);
 }
 
 TEST_F(LeavingModes, GameJoinedFromTheLobbysListTellsTheHostItLeftWhenItsWindowIsClosed)
@@ -189,23 +194,15 @@ TEST_F(LeavingModes, GameJoinedFromTheLobbysListTellsTheHostItLeftWhenItsWindowI
     ASSERT_TRUE(game.JoinInternetMatch(frame, [&] { return host.Joined(); }));
 
     game.CloseWindow();
-    const int status = game.ExitStatus(frame);
-    JoiningGame::Play(frame, [&] { return host.ClientGone(); });
-
-    EXPECT_EQ(status, 0) << game.Output();
-    EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
-    EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
+    ExpectItLeftTheHost(game, host, frame);
 }
 
 TEST_F(LeavingModes, GameThatLeftByItsRespawnMenuToldTheHostAndJoinsTheNextMatchAfresh)
 {
     std::optional<HandMadeHost> host(std::in_place, 0);
-    ASSERT_TRUE(host->Listening()) << "the game's port is taken inside the test's own network";
     JoiningGame game(display, folder.Path("game-output.txt"));
-    ASSERT_GT(game.Pid(), 0);
     const JoiningGame::Frame frame = [&] { host->Frame(); };
-    ASSERT_TRUE(game.Opened());
-    ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host->Joined(); }));
+    ASSERT_NO_FATAL_FAILURE(JoinOverLan(*host, game, frame));
 
     ASSERT_TRUE(game.LeaveByRespawnMenu(frame));
     JoiningGame::Play(frame, [&] { return host->ClientGone(); });
@@ -224,20 +221,12 @@ TEST_F(LeavingModes, GameThatLeftByItsRespawnMenuToldTheHostAndJoinsTheNextMatch
 TEST_F(LeavingModes, JoinedGameKickedByTheHostTellsTheHostItLeftAndEndsWithStatusZero)
 {
     HandMadeHost host(0);
-    ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
     JoiningGame game(display, folder.Path("game-output.txt"));
-    ASSERT_GT(game.Pid(), 0);
     const JoiningGame::Frame frame = [&] { host.Frame(); };
-    ASSERT_TRUE(game.Opened());
-    ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host.Joined(); }));
+    ASSERT_NO_FATAL_FAILURE(JoinOverLan(host, game, frame));
 
     host.KickClient();
-    const int status = game.ExitStatus(frame);
-    JoiningGame::Play(frame, [&] { return host.ClientGone(); });
-
-    EXPECT_EQ(status, 0) << game.Output();
-    EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
-    EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
+    ExpectItLeftTheHost(game, host, frame);
 }
 
 TEST_F(LeavingModes, JoinedGameWhoseHostLeavesGoesBackToTheTitleMenuAndStillEndsWithStatusZero)

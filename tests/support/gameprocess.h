@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -23,6 +25,15 @@
 namespace gameprocess {
 
 using Clock = std::chrono::steady_clock;
+
+// What the game wrote to its output file so far, for a failure's message.
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Other programs' windows come and go while the tree is walked; Xlib's
 // default handler would end the test on the first stale window.

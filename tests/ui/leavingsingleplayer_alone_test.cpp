@@ -56,14 +56,6 @@ double ChangedShare(const WindowPicture& before, const WindowPicture& now)
     return before.samples.empty() ? 1.0 : static_cast<double>(changed) / static_cast<double>(before.samples.size());
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class LeavingSinglePlayer : public ::testing::Test {
 protected:
     void SetUp() override

@@ -112,14 +112,6 @@ bool EscapeMenuShown(const Screenshot& shot)
     return MenuOverTheMatch(shot) && LitIn(shot, QUIT_ROW_TEXT) >= TEXT_PIXELS;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override
