@@ -51,24 +51,6 @@ std::string ResolutionSetting()
     return firstLine.substr(0, 1);
 }
 
-struct Size {
-    unsigned width = 0;
-    unsigned height = 0;
-};
-
-// The screen's size as the server has it now; a mode switch changes it.
-Size ScreenSize(Display* display)
-{
-    Window root;
-    int x;
-    int y;
-    unsigned border;
-    unsigned depth;
-    Size size;
-    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &size.width, &size.height, &border, &depth);
-    return size;
-}
-
 bool WaitForScreenSize(Display* display, unsigned width, unsigned height, Clock::duration limit)
 {
     const auto deadline = Clock::now() + limit;

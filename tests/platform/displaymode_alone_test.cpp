@@ -19,25 +19,11 @@
 
 namespace {
 
+using gameprocess::ScreenSize;
+using gameprocess::Size;
+
 // Generous: a busy machine is slow to switch modes.
 constexpr auto MODE_LIMIT = std::chrono::seconds(30);
-
-struct Size {
-    unsigned width = 0;
-    unsigned height = 0;
-};
-
-Size ScreenSize(::Display* display)
-{
-    ::Window root;
-    int x;
-    int y;
-    unsigned border;
-    unsigned depth;
-    Size size;
-    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &size.width, &size.height, &border, &depth);
-    return size;
-}
 
 // The screen's size once it has settled on the expected one, or as it still
 // is when the limit runs out.

@@ -35,6 +35,24 @@ inline std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+struct Size {
+    unsigned width = 0;
+    unsigned height = 0;
+};
+
+// The screen's size as the server has it now; a mode switch changes it.
+inline Size ScreenSize(Display* display)
+{
+    Window root;
+    int x;
+    int y;
+    unsigned border;
+    unsigned depth;
+    Size size;
+    XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &size.width, &size.height, &border, &depth);
+    return size;
+}
+
 // Other programs' windows come and go while the tree is walked; Xlib's
 // default handler would end the test on the first stale window.
 inline int IgnoreXError(Display*, XErrorEvent*)
