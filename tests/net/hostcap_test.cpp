@@ -94,5 +94,24 @@ TEST_F(HostAtItsCap, NewcomerSparesTheRecordOfAQuietConnectedPilot)
     EXPECT_EQ(RemoteRecords(), REMOTE_CAP);
 }
 
+// Pilots who left are still listed (a count of 400 frames); only the third
+// pilot's line is gone, and his record goes to the newcomer, not the first.
+TEST_F(HostAtItsCap, NewcomerTakesTheRecordWhoseLineIsGoneBeforeAnEarlierListedOne)
+{
+    for (PlayerPool::PlayerData& record : Records()) {
+        record.connectionCountdown = 400;
+    }
+    ASSERT_EQ(IndexOf(PilotGuid(2)), 3);
+    Records()[3].connectionCountdown = -1;
+
+    Arrive(Creation(GUID_NEWCOMER, "Newcomer"), Sender(REMOTE_CAP));
+    layer.UpdateMe();
+
+    EXPECT_EQ(IndexOf(GUID_NEWCOMER), 3);
+    EXPECT_EQ(IndexOf(PilotGuid(0)), 1) << "still on the scoreboard";
+    EXPECT_EQ(IndexOf(PilotGuid(2)), -1);
+    EXPECT_EQ(RemoteRecords(), REMOTE_CAP);
+}
+
 }  // namespace
 }  // namespace onlinematch

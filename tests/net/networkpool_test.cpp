@@ -245,3 +245,13 @@ TEST_F(ReceiveQueues, TrailingBitsAfterTheLayoutAreLeftUnread)
     EXPECT_TRUE(Deliver(message));
     EXPECT_EQ(pool.ReceiveQuitPlayerUpdates().at(0).guid, SampleQuit().guid);
 }
+
+TEST_F(ReceiveQueues, HostingIsTrueOnTheHostAndFalseOnAClient)
+{
+    NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+    handler.InitMe(true);
+    EXPECT_TRUE(pool.Hosting());
+    handler.InitMe(false);
+    EXPECT_FALSE(pool.Hosting());
+    handler.QuitClient();
+}
