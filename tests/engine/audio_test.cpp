@@ -350,4 +350,15 @@ INSTANTIATE_TEST_SUITE_P(Drivers, AudioWithoutDevice,
                                            NoDeviceCase{"AlsaWithoutCard", "alsa", true}),
                          [](const ::testing::TestParamInfo<NoDeviceCase>& info) { return info.param.name; });
 
+TEST_F(AudioTest, UnpositionedBlockingSoundPlaysOnItsVoiceAtItsDefaultVolume)
+{
+    const int gun = LoadGun();
+    audio.PlaySoundBlocking(gun);
+
+    const std::vector<PlayingVoice> playing = Playing();
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_EQ(playing[0].voice, OrvaneAudio::BLOCKING_VOICE);
+    EXPECT_EQ(playing[0].volume, 38);
+}
+
 }  // namespace

@@ -1,11 +1,13 @@
 // Images decoded ahead on worker threads become the same textures, under the
 // same outcomes, as images decoded when their load comes.
+#include "engine/decodeahead.h"
 #include "engine/texturelibrary.h"
 
 #include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +126,33 @@ TEST_F(DecodeAheadTest, LoadsTheListDoesNotNameAreDecodedWhenTheyCome)
                         {"white.png", Kind::PLAIN},
                         {"clear.png", Kind::PLAIN},
                         {"gradient.png", Kind::PLAIN}});
+}
+
+// A load finds its image among those decoded ahead only while it is listed
+// and not yet taken; otherwise the image would be decoded a second time on
+// the GL thread and loading would wait for it.
+TEST(DecodeAheadList, HoldsEachListedImageUntilItIsTaken)
+{
+    std::atomic<int> decodes{0};
+    ::DecodeAhead list({{"ship.png", Kind::PLAIN}, {"ship.png", Kind::BLEND_OUT}, {"wall.png", Kind::PLAIN}},
+                       [&decodes](const std::string&, Kind) {
+                           ++decodes;
+                           TextureLibrary::DecodedImage image;
+                           image.width = 4;
+                           return image;
+                       });
+    EXPECT_TRUE(list.Holds("ship.png", Kind::PLAIN));
+    EXPECT_TRUE(list.Holds("ship.png", Kind::BLEND_OUT));
+    EXPECT_FALSE(list.Holds("wall.png", Kind::BLEND_OUT));
+    EXPECT_FALSE(list.Holds("star.png", Kind::PLAIN));
+
+    EXPECT_EQ(list.Take("ship.png", Kind::PLAIN).width, 4);
+    EXPECT_FALSE(list.Holds("ship.png", Kind::PLAIN));
+    EXPECT_TRUE(list.Holds("ship.png", Kind::BLEND_OUT));
+    EXPECT_EQ(list.Take("ship.png", Kind::BLEND_OUT).width, 4);
+    EXPECT_EQ(list.Take("wall.png", Kind::PLAIN).width, 4);
+    EXPECT_TRUE(list.AllTaken());
+    EXPECT_EQ(decodes, 3);
 }
 
 }  // namespace
