@@ -3,15 +3,23 @@
 #include "platform/netpeer.h"
 
 #include "rawpeer.h"
+#include "support/processstats.h"
 #include "support/sentbetween.h"
 #include "support/waitfor.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 using platform::DottedAddress;
@@ -676,4 +684,61 @@ TEST_F(NetPeerMatch, PeersKnowTheirLatestRoundTripsAndWhoIsWho)
     EXPECT_TRUE(WaitFor([&] { return host.FirstRemote() == second; }));
     EXPECT_FALSE(clients[0].FirstRemote().has_value());
     EXPECT_FALSE(clients[0].AddressSeenByHost().has_value());
+}
+
+// Copies of the game built apart find each other on the LAN only while the
+// search's words on the wire stay the same.
+TEST(NetPeer, LanSearchSpeaksTheGamesOwnWordsOnTheWire)
+{
+    const std::string ping = "Zarvoid Three! LAN ping";
+    const std::string pong = "Zarvoid Three! LAN pong";
+    const int wire = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(wire, 0);
+    const timeval patience{ARRIVAL_WAIT_MS / 1000, 0};
+    setsockopt(wire, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof(patience));
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    own.sin_addr.s_addr = htonl(LOOPBACK);
+    ASSERT_EQ(bind(wire, reinterpret_cast<const sockaddr*>(&own), sizeof(own)), 0);
+    socklen_t ownSize = sizeof(own);
+    ASSERT_EQ(getsockname(wire, reinterpret_cast<sockaddr*>(&own), &ownSize), 0);
+    char heard[64];
+
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    sockaddr_in hostAddress = own;
+    hostAddress.sin_port = htons(host.LocalPort());
+    sendto(wire, ping.data(), ping.size(), 0, reinterpret_cast<const sockaddr*>(&hostAddress), sizeof(hostAddress));
+    const ssize_t answer = recv(wire, heard, sizeof(heard), 0);
+    EXPECT_EQ(std::string(heard, std::max<ssize_t>(answer, 0)), pong) << "the host's answer";
+
+    NetPeer searcher;
+    ASSERT_TRUE(searcher.PingLan("127.0.0.1", ntohs(own.sin_port)));
+    sockaddr_in searcherAddress{};
+    socklen_t searcherSize = sizeof(searcherAddress);
+    const ssize_t search =
+        recvfrom(wire, heard, sizeof(heard), 0, reinterpret_cast<sockaddr*>(&searcherAddress), &searcherSize);
+    EXPECT_EQ(std::string(heard, std::max<ssize_t>(search, 0)), ping) << "the searcher's call";
+    sendto(wire, pong.data(), pong.size(), 0, reinterpret_cast<const sockaddr*>(&searcherAddress), searcherSize);
+    const auto found = ReceiveWithin(searcher);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(BytesOf(*found), Bytes{NetPeer::ID_PONG});
+    close(wire);
+}
+
+// A match left idle, between rounds or in a quiet lobby, must not keep a
+// processor busy: the network thread waits for traffic rather than spinning.
+TEST(NetPeer, IdleLinkLeavesTheProcessorsAlone)
+{
+    constexpr int IDLE_MS = 1000;
+    NetPeer host;
+    NetPeer client;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    ASSERT_TRUE(Join(client, host));
+
+    const uint64_t before = processstats::ProcessTicks(getpid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(IDLE_MS));
+    const uint64_t used = processstats::ProcessTicks(getpid()) - before;
+
+    EXPECT_LT(used, static_cast<uint64_t>(processstats::TicksPerSecond() / 4)) << "ticks over one idle second";
 }
