@@ -142,13 +142,17 @@ TEST_F(HostOnline, HostSendsTenPositionReportsIn600FramesWhileItsPilotIsDeadOrIt
                 game.UpdateMe();
             }
         };
-        const uint32_t earlier = network.PositionReportsSent();
-        for (int i = 0; i < 200 && network.PositionReportsSent() == earlier; ++i) {
-            frame();
+        // Counted from the second report on: the first may be the host's
+        // own, from a silence that began before the case.
+        for (int report = 0; report < 2; ++report) {
+            const uint32_t earlier = network.PositionReportsSent();
+            for (int i = 0; i < 200 && network.PositionReportsSent() == earlier; ++i) {
+                frame();
+            }
+            ASSERT_NE(network.PositionReportsSent(), earlier);
         }
         ASSERT_FALSE(Records()[0].alive);
         const uint32_t first = network.PositionReportsSent();
-        ASSERT_NE(first, earlier);
         int silentFrames = 0;
         int longestSilence = 0;
         for (int i = 0; i < 600; ++i) {
