@@ -430,6 +430,29 @@ TEST_F(ShipTest, ResetDataRestoresMoneyAndLeavesTheDeathUncounted)
     EXPECT_EQ(local.GetBounty(), 175);
 }
 
+// A server reset refits the hull it had; its slots must survive the refit.
+TEST_F(ShipTest, ResetDataKeepsEverySlotOfTheFighterHull)
+{
+    SpaceShip local = Local(SHIP_FIGHTER);
+    local.RespawnMe();
+    local.ResetData();
+    const struct {
+        const char* what;
+        size_t slots;
+        size_t expected;
+    } cases[] = {
+        {"forward guns", local.GetWeapons(WEAPON_FORWARD_GUN).size(), 4u},
+        {"energy bombs", local.GetWeapons(WEAPON_ENERGY_BOMB).size(), 1u},
+        {"mine layers", local.GetWeapons(WEAPON_MINE_LAYER).size(), 1u},
+        {"missle launchers", local.GetWeapons(WEAPON_MISSLE_LAUNCHER).size(), 1u},
+        {"power plants", local.GetItems(ITEM_POWER_PLANT).size(), 3u},
+        {"energy stores", local.GetItems(ITEM_ENERGY_STORE).size(), 3u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.slots, c.expected) << c.what;
+    }
+}
+
 TEST_F(ShipTest, CopiesAreDeep)
 {
     SpaceShip local = Local();
