@@ -106,6 +106,8 @@ void NetworkProcessingLayer::StartNewSession()
     bindings.Clear();
     deadPilots.clear();
     fireBudget.Clear();
+    shipReach.Clear();
+    placeTally = {};
     reportsSeen = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();
     framesWithoutReport = 0;
 }

@@ -5,10 +5,12 @@
 #include "net/firebudget.h"
 #include "net/guidbindings.h"
 #include "net/networkpool.h"
+#include "net/shipreach.h"
 #include "ships/spaceship.h"
 #include "world/playerpool.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -62,6 +64,17 @@ public:
     const std::vector<double>& AnnouncedGuids() const { return announcedGuids; }
     // Client connections a host has bound to a pilot.
     size_t BoundConnections() const { return bindings.Size(); }
+    // What a host has judged of its pilots' places since it began hosting:
+    // the claims, the control changes and reports and the fire messages
+    // dropped as out of their ships' reach, and the most of the reserve a
+    // believed claim needed.
+    struct PlaceTally {
+        uint64_t claims = 0;
+        uint64_t reportsDropped = 0;
+        uint64_t fireDropped = 0;
+        float peakReserveMs = 0.0f;
+    };
+    PlaceTally Places() const;
 
     // What a joiner is raised to for a player with this many kills.
     static int JoiningCredits(int kills);
@@ -86,6 +99,7 @@ private:
     void ScreenChatAsHost();
     void ScreenRepeatedDeaths();
     void ScreenRanges();
+    void ScreenPlaces();
     void ScreenFire();
     int ChassisOfRemotePilot(double guid) const;
     void EndConnections();
@@ -147,6 +161,9 @@ private:
     CommonMath math;
     // What each remote pilot's launchers may still fire.
     FireBudget fireBudget;
+    // Where each remote pilot's ship could be; the host's alone.
+    ShipReach shipReach;
+    PlaceTally placeTally;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
     // Pilots whose death the host has applied and who have not respawned since.

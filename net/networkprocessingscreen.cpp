@@ -10,6 +10,7 @@
 #include "ships/spaceship.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -67,12 +68,54 @@ bool InArena(float coordinate)
            coordinate <= SpaceShip::FIRST_SPAWN_MAX + NetworkProcessingLayer::ARENA_MARGIN;
 }
 
+bool MarksOffTheMap(float coordinate)
+{
+    return coordinate == POSITION_NONE || coordinate == POSITION_PARKED || coordinate == POSITION_DEAD;
+}
+
 // Reports also use the places that mark a ship off the map: not yet placed,
 // parked, dead.
 bool OnTheMap(float coordinate)
 {
-    return InArena(coordinate) || coordinate == POSITION_NONE || coordinate == POSITION_PARKED ||
-           coordinate == POSITION_DEAD;
+    return InArena(coordinate) || MarksOffTheMap(coordinate);
+}
+
+constexpr size_t CONTROL_QUEUE = 0;
+constexpr size_t REPORT_QUEUE = 1;
+constexpr size_t FIRE_QUEUE = 2;
+constexpr size_t QUEUES = 3;
+
+// One place a message claims for its pilot's ship, and where the message
+// stands in its queue.
+struct PlaceClaim {
+    double guid;
+    float x;
+    float y;
+    uint32_t sentMs;
+    size_t queue;
+    size_t entry;
+};
+
+template <typename Packet>
+void GatherClaims(const std::vector<Packet>& list, size_t queue, uint32_t now, std::vector<PlaceClaim>& claims)
+{
+    for (size_t entry = 0; entry < list.size(); ++entry) {
+        const Packet& packet = list[entry];
+        if (!MarksOffTheMap(packet.x) && !MarksOffTheMap(packet.y)) {
+            claims.push_back({packet.guid, packet.x, packet.y, ShipReach::SentAt(packet.ageMs, now), queue, entry});
+        }
+    }
+}
+
+template <typename Packet> void DropMarked(std::vector<Packet>& list, const std::vector<bool>& marked)
+{
+    size_t kept = 0;
+    for (size_t entry = 0; entry < list.size(); ++entry) {
+        if (!marked[entry]) {
+            list[kept++] = std::move(list[entry]);
+        }
+    }
+    list.resize(kept);
 }
 
 // A remote pilot silent for longer than his countdown: the leaderboard no
@@ -154,10 +197,54 @@ void NetworkProcessingLayer::ScreenMessages()
     ScreenRanges();
     if (Data().isHost) {
         ScreenAsHost();
+        ScreenPlaces();
     } else {
         ScreenAsClient();
     }
     ScreenFire();
+}
+
+// A pilot's ship is only where it could have flown: each place his control
+// changes, reports and fire claim is judged in the order they were sent, after
+// this frame's respawns. What is not believed is neither applied nor relayed,
+// and fire from there spends no budget. Pilots no longer bound are forgotten.
+void NetworkProcessingLayer::ScreenPlaces()
+{
+    const uint32_t now = platform::MillisecondClock();
+    for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
+        shipReach.Respawned(packet.guid, packet.x, packet.y, now);
+    }
+    std::vector<PlaceClaim> claims;
+    GatherClaims(controlUpdates, CONTROL_QUEUE, now, claims);
+    GatherClaims(playerRawDataUpdates, REPORT_QUEUE, now, claims);
+    GatherClaims(fireBulletsUpdates, FIRE_QUEUE, now, claims);
+    std::stable_sort(claims.begin(), claims.end(), [](const PlaceClaim& a, const PlaceClaim& b) {
+        return static_cast<int32_t>(a.sentMs - b.sentMs) < 0;
+    });
+    std::array<std::vector<bool>, QUEUES> refused = {std::vector<bool>(controlUpdates.size()),
+                                                     std::vector<bool>(playerRawDataUpdates.size()),
+                                                     std::vector<bool>(fireBulletsUpdates.size())};
+    for (const PlaceClaim& claim : claims) {
+        const float topSpeed = ShipReach::HullTopSpeed(ChassisOfRemotePilot(claim.guid));
+        ++placeTally.claims;
+        if (!shipReach.Believe(claim.guid, claim.x, claim.y, claim.sentMs, topSpeed, now)) {
+            refused[claim.queue][claim.entry] = true;
+            ++(claim.queue == FIRE_QUEUE ? placeTally.fireDropped : placeTally.reportsDropped);
+        }
+    }
+    DropMarked(controlUpdates, refused[CONTROL_QUEUE]);
+    DropMarked(playerRawDataUpdates, refused[REPORT_QUEUE]);
+    DropMarked(fireBulletsUpdates, refused[FIRE_QUEUE]);
+    if (shipReach.Pilots() > bindings.Size()) {
+        shipReach.KeepOnly([this](double guid) { return bindings.Bound(guid); });
+    }
+}
+
+NetworkProcessingLayer::PlaceTally NetworkProcessingLayer::Places() const
+{
+    PlaceTally tally = placeTally;
+    tally.peakReserveMs = shipReach.PeakReserveSpentMs();
+    return tally;
 }
 
 // Last, so that only a pilot's own fire spends his budget. A pilot who is
@@ -232,9 +319,8 @@ void NetworkProcessingLayer::ScreenRanges()
         return !InArena(packet.x) || !InArena(packet.y) || !Angle(packet.heading);
     });
     Drop(fireBulletsUpdates, [&](const NetworkPool::FireBulletsPacket& packet) {
-        return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy) ||
-               !AllAngles(packet.gunAngles) || !AllAngles(packet.bombAngles) || !AllAngles(packet.missileAngles) ||
-               !AllAngles(packet.mineAngles);
+        return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy) || !AllAngles(packet.gunAngles) ||
+               !AllAngles(packet.bombAngles) || !AllAngles(packet.missileAngles) || !AllAngles(packet.mineAngles);
     });
     Drop(damagePlayerUpdates, [maxDamage](const NetworkPool::DamagePlayerPacket& packet) {
         return !Damage(packet.energyDamage, maxDamage) || !Damage(packet.hullDamage, maxDamage);

@@ -78,6 +78,8 @@ public:
     bool InAnObject(float x, float y) const;
     float GetTopSpeedPercentage(float vx, float vy) const;
     float GetSizeFactor() const;
+    // A small hull turns and accelerates faster and flies faster on the same engine.
+    static float SizeFactorOf(float hullWidth);
 
     // Fitting and loadouts.
     void SetWeapon(int kind, int row, int slot);

@@ -16,10 +16,14 @@ constexpr double FULL_TURN = 360.0;
 
 }  // namespace
 
-// A small hull turns and accelerates faster and flies faster on the same engine.
 float Chassis::GetSizeFactor() const
 {
-    return width * SIZE_REFERENCE;
+    return SizeFactorOf(width);
+}
+
+float Chassis::SizeFactorOf(float hullWidth)
+{
+    return hullWidth * SIZE_REFERENCE;
 }
 
 void Chassis::Fly(float& x, float& y, float& heading, float& vx, float& vy, bool& engineOn, bool turnLeft,

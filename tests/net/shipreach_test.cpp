@@ -1,0 +1,146 @@
+// A remote pilot's ship is believed only where it could have flown since the
+// last place believed of it: its hull's top speed on the fastest engine the
+// shop sells, over the time between the claims' send times, with a small
+// reserve for stamps that lag their frame. Times are this machine's
+// milliseconds, a frame every 30.
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "net/shipreach.h"
+#include "support/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr double PILOT = 77.0;
+constexpr double OTHER_PILOT = 88.0;
+// A hull flying 90 units a frame covers 3 units a millisecond.
+constexpr float SPEED = 90.0f;
+constexpr uint32_t START = 100000;
+
+class ShipReachTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BuildCatalogue(Singleton<GlobalGameData>::Instance());
+        ASSERT_TRUE(reach.Believe(PILOT, 10000.0f, 10000.0f, START, SPEED, START));
+    }
+
+    bool Claim(float x, uint32_t sentMs, uint32_t now) { return reach.Believe(PILOT, x, 10000.0f, sentMs, SPEED, now); }
+
+    ShipReach reach;
+};
+
+// The Mag-Cannon Engine's top speed of 130 with its acceleration of 1.2 on
+// top, over the hull's size: its width over 128.
+TEST_F(ShipReachTest, HullTopSpeedIsTheFastestEngineOverTheHullsSize)
+{
+    const struct {
+        int chassis;
+        float perFrame;
+    } cases[] = {
+        {SHIP_FIGHTER, 131.2f}, {SHIP_BOMBER, 85.6816f}, {SHIP_SCOUT, 174.9333f}, {-1, 174.9333f}, {99, 174.9333f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.chassis);
+        EXPECT_NEAR(ShipReach::HullTopSpeed(row.chassis), row.perFrame, 0.001f);
+    }
+}
+
+// 300 ms at 3 units a millisecond is 900 units; the reserve of 300 ms adds
+// 900 more for one claim.
+TEST_F(ShipReachTest, ClaimIsBelievedWithinTopSpeedAndTheReserve)
+{
+    const struct {
+        const char* what;
+        float x;
+        bool believed;
+    } cases[] = {
+        {"standing still", 10000.0f, true},        {"at top speed", 10900.0f, true},
+        {"backwards at top speed", 9100.0f, true}, {"with the reserve", 11790.0f, true},
+        {"beyond the reserve", 11810.0f, false},   {"across the map", 30000.0f, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach fresh;
+        ASSERT_TRUE(fresh.Believe(PILOT, 10000.0f, 10000.0f, START, SPEED, START));
+        EXPECT_EQ(fresh.Believe(PILOT, row.x, 10000.0f, START + 300, SPEED, START + 300), row.believed);
+    }
+}
+
+// Claims a frame apart, each two frames' flight further, for three seconds:
+// the reserve is spent by the claims that need it and earned back only on
+// this machine's clock, so the ship gets no further than its top speed for
+// the time, the reserve and what came back of it (9,000 + 900 + 2,700 units
+// rather than the 18,000 claimed).
+TEST_F(ShipReachTest, ReserveCannotBeChainedIntoAFasterFlight)
+{
+    float x = 10000.0f;
+    for (uint32_t frame = 1; frame <= 100; ++frame) {
+        const uint32_t sent = START + frame * 30;
+        if (Claim(x + 180.0f, sent, sent)) {
+            x += 180.0f;
+        }
+    }
+    EXPECT_LE(x - 10000.0f, 12600.0f);
+    EXPECT_GT(x - 10000.0f, 9000.0f) << "the reserve covers stamps that lag their frame";
+}
+
+// The ship stays at its last believable place, and is believed where it
+// truly flew as soon as it could have arrived.
+TEST_F(ShipReachTest, RefusedShipIsBelievedOnceItCouldHaveArrived)
+{
+    EXPECT_FALSE(Claim(16000.0f, START + 30, START + 30));
+    EXPECT_TRUE(Claim(10050.0f, START + 60, START + 60)) << "the last believed place stands";
+    EXPECT_FALSE(Claim(16000.0f, START + 1000, START + 1000));
+    EXPECT_TRUE(Claim(16000.0f, START + 2000, START + 2000));
+}
+
+// A late claim is held to the believed place, measured back in time; it
+// never becomes the believed place, so an old stamp buys no new room.
+TEST_F(ShipReachTest, LateClaimIsMeasuredBackAndMovesNothing)
+{
+    ASSERT_TRUE(Claim(12700.0f, START + 900, START + 900));
+    EXPECT_TRUE(Claim(10600.0f, START + 200, START + 950)) << "where it was 700 ms earlier";
+    EXPECT_FALSE(Claim(7000.0f, START + 200, START + 960));
+    EXPECT_FALSE(Claim(9000.0f, START + 1000, START + 1000)) << "measured from 12700, not 10600";
+}
+
+// Stamps say how old a claim is, up to the three seconds a late bunch may be.
+TEST(ShipReachSentAt, StampAgeIsHeldToThreeSeconds)
+{
+    const struct {
+        uint32_t ageMs;
+        uint32_t sentMs;
+    } cases[] = {
+        {0u, 50000u}, {200u, 49800u}, {3000u, 47000u}, {60000u, 47000u}, {0xFFFFFFF6u, 50000u},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.ageMs);
+        EXPECT_EQ(ShipReach::SentAt(row.ageMs, 50000u), row.sentMs);
+    }
+    EXPECT_EQ(ShipReach::SentAt(3000u, 1000u), 0xFFFFFFFFu - 1999u) << "across the clock's wrap";
+}
+
+// A respawn puts the ship anywhere; from there it flies as before, the new
+// life taken to have begun a second before its message.
+TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
+{
+    reach.Respawned(PILOT, 35000.0f, 5000.0f, START + 100);
+    EXPECT_TRUE(reach.Believe(PILOT, 35000.0f + 2700.0f, 5000.0f, START + 100, SPEED, START + 100));
+    EXPECT_FALSE(reach.Believe(PILOT, 10000.0f, 10000.0f, START + 130, SPEED, START + 130));
+}
+
+TEST_F(ShipReachTest, PilotsAreJudgedApartAndForgotten)
+{
+    ASSERT_TRUE(reach.Believe(OTHER_PILOT, 30000.0f, 30000.0f, START, SPEED, START));
+    EXPECT_FALSE(Claim(30000.0f, START + 30, START + 30));
+    EXPECT_EQ(reach.Pilots(), 2u);
+    reach.KeepOnly([](double guid) { return guid == OTHER_PILOT; });
+    EXPECT_EQ(reach.Pilots(), 1u);
+    EXPECT_TRUE(Claim(30000.0f, START + 60, START + 60)) << "a forgotten pilot's first claim is believed";
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// A modified client that fires from where its ship is not, or reports its
+// ship where it could not be, against a real host on loopback: the host
+// neither applies nor relays it, and believes the ship again as soon as it
+// could have flown there. Alice flies a fighter: 131.2 units a frame at most.
+#include "hostonline.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace onlinematch {
+namespace {
+
+constexpr const char* MARKER = "Alice> marker line";
+
+class UnreachablePlaces : public AliceAndBobOnline {
+protected:
+    // Messages of one sender arrive in order: once its marker line is in the
+    // feed, everything it sent before has been dealt with.
+    void SendMarker()
+    {
+        const int markers = CountLines(MARKER);
+        SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
+        ASSERT_TRUE(Pump([&] { return CountLines(MARKER) > markers; }, 20000));
+    }
+
+    // The kinds Bob got besides the marker line, in the order of their
+    // kinds: a report travels unreliably and may pass the line.
+    std::vector<int> ReachedBob()
+    {
+        std::vector<int> kinds;
+        bool marked = false;
+        const auto take = [&] {
+            for (std::optional<int> id; (id = ReceiveGameMessage(*bob)).has_value();) {
+                bob->ClearIncomingPacket();
+                if (*id == MSG_SEND_STRING) {
+                    marked = true;
+                } else {
+                    kinds.push_back(*id);
+                }
+            }
+        };
+        EXPECT_TRUE(Pump([&] {
+            take();
+            return marked;
+        }));
+        PumpQuietly();
+        take();
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
+    }
+
+    void Report(float x, float y, int hitPoints)
+    {
+        SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, x, y, 0.0f, 0.0f, 0.0f, 0, hitPoints}, true);
+    }
+
+    static NetworkPool::FireBulletsPacket GunShotFrom(float x, float y)
+    {
+        NetworkPool::FireBulletsPacket packet;
+        packet.guid = GUID_A;
+        packet.x = x;
+        packet.y = y;
+        packet.gunCount = 1;
+        packet.gunFired = {true};
+        packet.gunAngles = {15.0f};
+        packet.gunWeaponNumbers = {0};
+        return packet;
+    }
+
+    PlayerPool::PlayerData& Alice()
+    {
+        return Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A))];
+    }
+};
+
+TEST_F(UnreachablePlaces, FireFromAcrossTheMapIsNeitherReplayedNorRelayed)
+{
+    Report(10000.0f, 10000.0f, 41);
+    SendMarker();
+    ASSERT_EQ(Alice().netHitPoints, 41);
+    ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA}));
+
+    SendFrom(*alice, GunShotFrom(30000.0f, 30000.0f));
+    SendFrom(*alice, GunShotFrom(10000.0f, 10250.0f));
+    SendMarker();
+    ASSERT_EQ(Alice().shots.size(), 1u) << "the shot from beside the ship alone";
+    EXPECT_EQ(Alice().shots[0].y, 10250.0f);
+    EXPECT_EQ(ReachedBob(), (std::vector<int>{MSG_FIRE_BULLETS}));
+    EXPECT_EQ(layer.Places().fireDropped, 1u);
+}
+
+// 20,000 units take a fighter 4,573 ms at the least; the report is believed
+// once that has passed, never before.
+TEST_F(UnreachablePlaces, JumpIsNotBelievedUntilTheShipCouldHaveFlownThere)
+{
+    Report(10000.0f, 10000.0f, 41);
+    SendMarker();
+    ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA}));
+
+    const uint32_t jumped = platform::MillisecondClock();
+    Report(30000.0f, 10000.0f, 42);
+    NetworkPool::PlayerControlPacket control{{}, GUID_A, true};
+    control.x = 30000.0f;
+    control.y = 10000.0f;
+    SendFrom(*alice, control);
+    SendMarker();
+    const uint32_t judged = platform::MillisecondClock();
+    if (judged - jumped < 4000) {
+        EXPECT_EQ(Alice().netHitPoints, 41) << "the ship stays at its last believable place";
+        EXPECT_EQ(Alice().netX, 10000.0f);
+        EXPECT_EQ(ReachedBob(), (std::vector<int>{}));
+        EXPECT_EQ(layer.Places().reportsDropped, 2u);
+    }
+
+    while (platform::MillisecondClock() - jumped < 4900) {
+        PumpQuietly();
+    }
+    Report(30000.0f, 10000.0f, 43);
+    SendMarker();
+    EXPECT_EQ(Alice().netHitPoints, 43);
+    EXPECT_EQ(Alice().netX, 30000.0f);
+}
+
+// A respawn puts the ship at a spawn point anywhere in the arena; it flies
+// on from there.
+TEST_F(UnreachablePlaces, RespawnMovesTheShipAnywhere)
+{
+    Report(10000.0f, 10000.0f, 41);
+    SendMarker();
+    SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 36000.0f, 4000.0f, 90.0f});
+    Report(36000.0f, 4000.0f, 44);
+    SendFrom(*alice, GunShotFrom(36100.0f, 4000.0f));
+    SendMarker();
+    EXPECT_EQ(Alice().netHitPoints, 44);
+    EXPECT_EQ(Alice().shots.size(), 1u);
+    EXPECT_EQ(layer.Places().reportsDropped + layer.Places().fireDropped, 0u);
+}
+
+}  // namespace
+}  // namespace onlinematch
