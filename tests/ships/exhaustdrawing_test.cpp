@@ -184,4 +184,65 @@ TEST_F(ExhaustDrawing, ShipFlameTrailsItUnderTheHull)
     }
 }
 
+// Backing up lights the flame just as thrusting does; turning alone does not.
+// A fighter moving at 15 along its heading, one frame with one key held: the
+// flame is L = speed x 128 / 95 across and 4L long, centred 0.25 x 128 + 2L
+// behind it, with no red anywhere when there is no flame.
+TEST_F(ExhaustDrawing, ShipFlameShowsWhileBackingUpButNotWhileOnlyTurning)
+{
+    const PaintedSlot trail(TEX_ENGINE_TRAIL, TRAIL_ORANGE);
+    const PaintedSlot hull(TEX_SHIP_FIGHTER, {0, 0, 255, 255}, 2);
+    constexpr int HELD_KEY = 'S';
+    const struct {
+        int action;
+        float heading;
+        bool flame;
+    } cases[] = {
+        {KEY_BACKWARDS, 0.0f, true},
+        {KEY_BACKWARDS, 90.0f, true},
+        {KEY_TURN_LEFT, 0.0f, false},
+        {KEY_TURN_RIGHT, 90.0f, false},
+    };
+    SpaceShip local = Local();
+    for (const auto& c : cases) {
+        shiptest::BoundKeys keys;
+        keys.Bind(c.action, HELD_KEY);
+        const double start = c.heading * 3.141592653589793 / 180.0;
+        shippose::LeaveReport(Record(0), {20000.0f, 20000.0f, c.heading, static_cast<float>(15.0 * std::cos(start)),
+                                          static_cast<float>(-15.0 * std::sin(start))});
+        keys.Hold(HELD_KEY, true);
+        local.UpdateMe();
+        keys.Hold(HELD_KEY, false);
+
+        const Pose pose = PoseOf(local);
+        graphics.SetCamera(pose.x, pose.y, WIDTH, HEIGHT);
+        graphics.ClearScreen();
+        local.RenderMe();
+        const LitBounds box = LitBox();
+        if (!c.flame) {
+            EXPECT_EQ(box.right, -1) << "no flame while only turning, key action " << c.action;
+            continue;
+        }
+
+        ASSERT_FLOAT_EQ(pose.heading, c.heading);
+        const float length = std::sqrt(pose.vx * pose.vx + pose.vy * pose.vy) * 128.0f / 95.0f;
+        ASSERT_GT(length, 15.0f);
+        const double radians = start;
+        const float back = 32.0f + 2.0f * length;
+        const float flameX = WIDTH / 2.0f - static_cast<float>(std::cos(radians)) * back;
+        const float flameY = HEIGHT / 2.0f + static_cast<float>(std::sin(radians)) * back;
+        ExpectBrightTowards(flameX, flameY, c.heading, 0.9 * length, "backing up");
+        const float halfAcross = length / 2.0f;
+        if (c.heading == 0.0f) {
+            EXPECT_NEAR(box.left, flameX - 2.0f * length, 4.0f) << "backing up";
+            EXPECT_NEAR(box.top, flameY - halfAcross, 4.0f) << "backing up";
+            EXPECT_NEAR(box.bottom, flameY + halfAcross, 4.0f) << "backing up";
+        } else {
+            EXPECT_NEAR(box.bottom, flameY + 2.0f * length, 4.0f) << "backing up";
+            EXPECT_NEAR(box.left, flameX - halfAcross, 4.0f) << "backing up";
+            EXPECT_NEAR(box.right, flameX + halfAcross, 4.0f) << "backing up";
+        }
+    }
+}
+
 }  // namespace

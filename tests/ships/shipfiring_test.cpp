@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,50 @@ TEST_F(FireKeyTest, EachKindOfShotLeavesFromTheShip)
         ASSERT_GT(flying, 0) << "action " << fire.action;
         EXPECT_LT(farthest, 200.0f) << "action " << fire.action << " ship at " << x << ", " << y;
     }
+}
+
+// The angles of the missiles in flight from every missile launcher, sorted.
+std::vector<float> MissileAngles(const Chassis& hull)
+{
+    std::vector<float> angles;
+    for (const MissleLauncher& launcher : hull.MissleLaunchers()) {
+        for (const Missle& missle : launcher.Missles()) {
+            if (missle.GetAlive()) {
+                angles.push_back(missle.GetAngle());
+            }
+        }
+    }
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+// A ship killed right after launching a MIRV (missile row 4, 20 frames of
+// life) still gets its eight RocketLets (row 3) when the MIRV runs out: the
+// hull of a dead ship goes on collecting its missiles' sub-munitions. The
+// fan lies 3, 6, 9 and 12 degrees either side of the MIRV's heading.
+TEST_F(ShipTest, DeadShipsMissileStillSplitsIntoItsSubMunitions)
+{
+    constexpr int MISSILE_KEY = 'M';
+    shiptest::BoundKeys keys;
+    keys.Bind(KEY_MISSILES, MISSILE_KEY);
+    SpaceShip local = Local();
+    local.BuyWeapon(WEAPON_MISSLE_LAUNCHER, 4, 0, 0);
+    local.RespawnMe();
+    shippose::LeaveReport(Record(0), {20000.0f, 20000.0f, 0.0f, 0.0f, 0.0f});
+    keys.Hold(MISSILE_KEY, true);
+    local.UpdateMe();
+    keys.Hold(MISSILE_KEY, false);
+    ASSERT_EQ(MissileAngles(local.GetChassis()), std::vector<float>{0.0f});
+
+    Destroy(0, 0);
+    local.UpdateMe();
+    ASSERT_FALSE(local.IsAlive());
+    for (int frame = 0; frame < 25; ++frame) {
+        local.UpdateMe();
+    }
+    EXPECT_FALSE(local.IsAlive());
+    EXPECT_EQ(MissileAngles(local.GetChassis()),
+              (std::vector<float>{-12.0f, -9.0f, -6.0f, -3.0f, 3.0f, 6.0f, 9.0f, 12.0f}));
 }
 
 }  // namespace

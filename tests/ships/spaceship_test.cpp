@@ -203,6 +203,43 @@ TEST_F(ShipTest, BotRespawnsTwoHundredFramesAfterTheFrameItDied)
     EXPECT_EQ(bot.GetBounty(), 175);
 }
 
+// A bot's respawn loadout comes from its worth: starting at 750, it collects
+// a kill reward of trunc(0.25 x 4,000,000 + 0.03 x 175) = 1,000,005, then
+// spends every credit, which leaves its worth alone. Worth 1,000,755 reaches
+// past the end of every purchase list, so each slot gets its list's last
+// entry; 750, or the credits left, would give the first entries.
+TEST_F(ShipTest, BotRespawnDrawsItsLoadoutFromItsOwnWorth)
+{
+    Data().localPlayerSpawned = true;
+    SpaceShip local = Local();
+    local.KillMe();
+    SpaceShip bot = Bot();
+    SpaceShip victim = Bot("Victim");
+    bot.UpdateMe();
+    ASSERT_EQ(bot.GetWeapons(WEAPON_FORWARD_GUN).size(), 4u);
+    Pool().RegisterNetKill(victim.GetPlayerIndex(), bot.GetPlayerIndex(), 4.0e6f);
+    bot.UpdateMe();
+    ASSERT_EQ(bot.GetWorth(), 1000755);
+    bot.BuyWeapon(WEAPON_FORWARD_GUN, 9, 0, bot.GetCredits());
+    ASSERT_EQ(bot.GetCredits(), 0);
+    ASSERT_EQ(bot.GetWorth(), 1000755);
+
+    Destroy(bot.GetPlayerIndex(), 0);
+    bot.UpdateMe();
+    ASSERT_FALSE(bot.IsAlive());
+    for (int frame = 0; frame < 200 && !bot.IsAlive(); ++frame) {
+        bot.UpdateMe();
+    }
+    ASSERT_TRUE(bot.IsAlive());
+    EXPECT_EQ(bot.GetWeapons(WEAPON_FORWARD_GUN), (std::vector<int>{24, 24, 24, 24}));
+    EXPECT_EQ(bot.GetWeapons(WEAPON_ENERGY_BOMB), std::vector<int>{14});
+    EXPECT_EQ(bot.GetWeapons(WEAPON_MISSLE_LAUNCHER), std::vector<int>{22});
+    EXPECT_EQ(bot.GetWeapons(WEAPON_MINE_LAYER), std::vector<int>{13});
+    EXPECT_EQ(bot.GetItems(ITEM_ENERGY_STORE), (std::vector<int>{11, 11, 11}));
+    EXPECT_EQ(bot.GetItems(ITEM_POWER_PLANT), (std::vector<int>{10, 10, 10}));
+    EXPECT_EQ(bot.GetItems(ITEM_ENGINE), std::vector<int>{13});
+}
+
 TEST_F(ShipTest, NetworkKillIsCountedInTheFrameItArrives)
 {
     SpaceShip local = Local();
