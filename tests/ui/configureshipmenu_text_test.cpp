@@ -30,6 +30,15 @@ protected:
         shop.menu.RenderMe();
     }
 
+    // Through the confirm and slot pages: the offer at a position of a tab's list into one slot.
+    void Buy(int tab, int offer, int slot)
+    {
+        shop.Click(Tab(tab));
+        shop.Click(Offer(offer));
+        shop.Click(YES);
+        shop.Click(SlotRow(slot));
+    }
+
     // Two kills and no death for the local ship, through the registry as the network reports them.
     void ScoreTwoKills()
     {
@@ -41,6 +50,7 @@ protected:
     }
 
     ShopMatch shop;
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
 };
 
 struct ControlCase {
@@ -331,6 +341,37 @@ TEST_F(ConfigureShipMenuText, ControlsFillTheirRectangles)
     }
     EXPECT_FALSE(ShowsImage(15, 181, TEX_TAB_POWER_PLANT));
     EXPECT_FALSE(ShowsImage(1003, 181, TEX_TAB_MINES));
+}
+
+struct SlotHintCase {
+    int tab;
+    int slot;
+    std::string hint;
+};
+
+// A slot of the current list names its item in the row and explains it in the hint line.
+TEST_F(ConfigureShipMenuText, HoveredFittedSlotOnAListPageShowsItsHoverText)
+{
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    // A Minigun into the second forward-gun slot, a Fission Reactor into the third power-plant slot.
+    Buy(TAB_FORWARD_GUNS, 1, 1);
+    Buy(TAB_POWER_PLANTS, 1, 2);
+
+    const std::vector<SlotHintCase> cases = {
+        {TAB_FORWARD_GUNS, 1, "A fast firing but short ranged light gun."},
+        {TAB_FORWARD_GUNS, 0, "You have a free weapons slot!  Fill it up with a new weapon."},
+        {TAB_POWER_PLANTS, 0, "Energy from stars are collected to generate constant power"},
+        {TAB_POWER_PLANTS, 2, "Atoms are split to create constant energy"},
+        {TAB_ENERGY_STORES, 1, "An old, but proven energy system."},
+        {TAB_ENGINES, 0, "A rocket that uses compressed hydrogen for acceleration."},
+    };
+    for (const SlotHintCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        shop.Click(Tab(c.tab));
+        Render(CurrentSlot(c.slot));
+
+        EXPECT_TRUE(ShowsText(0, 0, c.hint, WHITE));
+    }
 }
 
 }  // namespace
