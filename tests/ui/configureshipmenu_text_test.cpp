@@ -374,4 +374,35 @@ TEST_F(ConfigureShipMenuText, HoveredFittedSlotOnAListPageShowsItsHoverText)
     }
 }
 
+// The slot page hints at what the hovered slot holds: the fitted component's
+// hover text, or for a slot holding nothing the component free-slot line.
+TEST_F(ConfigureShipMenuText, HoveredComponentSlotRowShowsTheFittedHoverTextOrTheFreeSlotHint)
+{
+    const std::string freeSlot = "You have a free slot!  Fill it up with a new component.";
+    // A ship built while no energy store is on offer has its store slots empty.
+    shop.Start(SHIP_FIGHTER, BIG_PURSE, [](GlobalGameData& data) { data.quickBattleEnergyStores.clear(); });
+    data.CreateQuickBattleEnergyStores();
+    ASSERT_EQ(shop.game.GetPlayerItems(ITEM_ENERGY_STORE), (std::vector<int>{-1, -1, -1}));
+    // An Advanced Capacitor Systems into the second store slot.
+    Buy(TAB_ENERGY_STORES, 2, 1);
+
+    const std::vector<SlotHintCase> cases = {
+        {TAB_ENERGY_STORES, 0, freeSlot},
+        {TAB_ENERGY_STORES, 1, "A simple capacitor using some dimensional tricks."},
+        {TAB_ENERGY_STORES, 2, freeSlot},
+        {TAB_POWER_PLANTS, 1, "Energy from stars are collected to generate constant power"},
+        {TAB_ENGINES, 0, "A rocket that uses compressed hydrogen for acceleration."},
+    };
+    for (const SlotHintCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        shop.Click(Tab(c.tab));
+        shop.Click(Offer(0));
+        shop.Click(YES);
+        ASSERT_EQ(shop.menu.GetPage(), SHOP_COMPONENT_SLOT);
+        Render(SlotRow(c.slot));
+
+        EXPECT_TRUE(ShowsText(0, 0, c.hint, WHITE));
+    }
+}
+
 }  // namespace
