@@ -405,4 +405,63 @@ TEST_F(ConfigureShipMenuText, HoveredComponentSlotRowShowsTheFittedHoverTextOrTh
     }
 }
 
+struct PurchaseCase {
+    int tab;
+    int offer;
+    int slot;
+    int listPage;
+    std::string title;
+    std::string subtitle;
+    std::string firstOffer;
+    std::vector<std::string> current;
+};
+
+// A purchase leads back to the kind's list page, built anew: the offers
+// again, and the bought item in its slot of the current list.
+TEST_F(ConfigureShipMenuText, PurchaseShowsTheKindsListPageWithTheBoughtItem)
+{
+    const std::string noWeapon = "No weapon in this slot!";
+    const std::vector<PurchaseCase> cases = {
+        {TAB_FORWARD_GUNS,
+         1,
+         2,
+         SHOP_FORWARD_GUNS,
+         "Forward Guns List",
+         "Current Forward Guns List",
+         "Buy T-Cannon for 25 credits.",
+         {noWeapon, noWeapon, "Minigun", noWeapon}},
+        {TAB_POWER_PLANTS,
+         1,
+         0,
+         SHOP_POWER_PLANTS,
+         "Power Plants List",
+         "Current Power Plants List",
+         "Buy Solar Collector for 200 credits.",
+         {"Fission Reactor", "Solar Collector", "Solar Collector"}},
+        {TAB_ENGINES,
+         1,
+         0,
+         SHOP_ENGINES,
+         "Engine List",
+         "Current Engine",
+         "Buy Corrath Ramjet for 450 credits.",
+         {"Gravimetric Drive"}},
+    };
+    for (const PurchaseCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        shop.Start(SHIP_FIGHTER, BIG_PURSE);
+        Buy(c.tab, c.offer, c.slot);
+        Render(NOWHERE);
+
+        EXPECT_EQ(shop.menu.GetPage(), c.listPage);
+        EXPECT_TRUE(ShowsText(20, 545, c.title, WHITE));
+        EXPECT_TRUE(ShowsText(600, 545, c.subtitle, WHITE));
+        EXPECT_TRUE(ShowsText(20, ItemY(525, 0), c.firstOffer, WHITE));
+        for (size_t slot = 0; slot < c.current.size(); ++slot) {
+            EXPECT_TRUE(ShowsText(600, ItemY(525, static_cast<int>(slot)), c.current[slot], WHITE)) << slot;
+        }
+        EXPECT_EQ(TextAt(600, ItemY(525, static_cast<int>(c.current.size()))).text, "");
+    }
+}
+
 }  // namespace
