@@ -464,4 +464,47 @@ TEST_F(ConfigureShipMenuText, PurchaseShowsTheKindsListPageWithTheBoughtItem)
     }
 }
 
+struct HullPicture {
+    int chassis;
+    int picture;
+    int width;
+    int height;
+};
+
+// The weapon-slot page draws the ship at its hull's own size around (512, 540),
+// the point the mount markers are placed from; the page is drawn one unit to
+// a pixel, so the picture covers exactly width by height pixels.
+TEST_F(ConfigureShipMenuText, WeaponSlotPageDrawsTheShipAtItsHullsOwnSize)
+{
+    const std::vector<HullPicture> hulls = {
+        {SHIP_FIGHTER, TEX_SHIP_FIGHTER, 128, 128},
+        {SHIP_BOMBER, TEX_SHIP_BOMBER, 196, 196},
+        {SHIP_SCOUT, TEX_SHIP_SCOUT, 96, 96},
+    };
+    for (const HullPicture& hull : hulls) {
+        SCOPED_TRACE(hull.chassis);
+        shop.Start(hull.chassis, BIG_PURSE);
+        shop.Click(Tab(TAB_FORWARD_GUNS));
+        shop.Click(Offer(0));
+        shop.Click(YES);
+        ASSERT_EQ(shop.menu.GetPage(), SHOP_WEAPON_SLOT);
+        Render(NOWHERE);
+
+        const int left = 512 - hull.width / 2;
+        const int right = 512 + hull.width / 2;
+        const int top = 540 - hull.height / 2;
+        const int bottom = 540 + hull.height / 2;
+        EXPECT_TRUE(ShowsImage(left + 1, 540, hull.picture));
+        EXPECT_TRUE(ShowsImage(right - 2, 540, hull.picture));
+        EXPECT_TRUE(ShowsImage(512, top + 1, hull.picture));
+        EXPECT_TRUE(ShowsImage(512, bottom - 2, hull.picture));
+        EXPECT_TRUE(ShowsImage(left + 1, top + 1, hull.picture));
+        EXPECT_TRUE(ShowsImage(right - 2, bottom - 2, hull.picture));
+        EXPECT_TRUE(ShowsImage(left - 2, 540, TEX_SHIP_CONFIG_BACKGROUND));
+        EXPECT_TRUE(ShowsImage(right + 1, 540, TEX_SHIP_CONFIG_BACKGROUND));
+        EXPECT_TRUE(ShowsImage(512, top - 2, TEX_SHIP_CONFIG_BACKGROUND));
+        EXPECT_TRUE(ShowsImage(512, bottom + 1, TEX_SHIP_CONFIG_BACKGROUND));
+    }
+}
+
 }  // namespace
