@@ -30,6 +30,15 @@ protected:
         shop.menu.RenderMe();
     }
 
+    // Through the confirm and slot pages: the offer at a position of a tab's list into one slot.
+    void Buy(int tab, int offer, int slot)
+    {
+        shop.Click(Tab(tab));
+        shop.Click(Offer(offer));
+        shop.Click(YES);
+        shop.Click(SlotRow(slot));
+    }
+
     // Two kills and no death for the local ship, through the registry as the network reports them.
     void ScoreTwoKills()
     {
@@ -41,6 +50,7 @@ protected:
     }
 
     ShopMatch shop;
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
 };
 
 struct ControlCase {
@@ -331,6 +341,170 @@ TEST_F(ConfigureShipMenuText, ControlsFillTheirRectangles)
     }
     EXPECT_FALSE(ShowsImage(15, 181, TEX_TAB_POWER_PLANT));
     EXPECT_FALSE(ShowsImage(1003, 181, TEX_TAB_MINES));
+}
+
+struct SlotHintCase {
+    int tab;
+    int slot;
+    std::string hint;
+};
+
+// A slot of the current list names its item in the row and explains it in the hint line.
+TEST_F(ConfigureShipMenuText, HoveredFittedSlotOnAListPageShowsItsHoverText)
+{
+    shop.Start(SHIP_FIGHTER, BIG_PURSE);
+    // A Minigun into the second forward-gun slot, a Fission Reactor into the third power-plant slot.
+    Buy(TAB_FORWARD_GUNS, 1, 1);
+    Buy(TAB_POWER_PLANTS, 1, 2);
+
+    const std::vector<SlotHintCase> cases = {
+        {TAB_FORWARD_GUNS, 1, "A fast firing but short ranged light gun."},
+        {TAB_FORWARD_GUNS, 0, "You have a free weapons slot!  Fill it up with a new weapon."},
+        {TAB_POWER_PLANTS, 0, "Energy from stars are collected to generate constant power"},
+        {TAB_POWER_PLANTS, 2, "Atoms are split to create constant energy"},
+        {TAB_ENERGY_STORES, 1, "An old, but proven energy system."},
+        {TAB_ENGINES, 0, "A rocket that uses compressed hydrogen for acceleration."},
+    };
+    for (const SlotHintCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        shop.Click(Tab(c.tab));
+        Render(CurrentSlot(c.slot));
+
+        EXPECT_TRUE(ShowsText(0, 0, c.hint, WHITE));
+    }
+}
+
+// The slot page hints at what the hovered slot holds: the fitted component's
+// hover text, or for a slot holding nothing the component free-slot line.
+TEST_F(ConfigureShipMenuText, HoveredComponentSlotRowShowsTheFittedHoverTextOrTheFreeSlotHint)
+{
+    const std::string freeSlot = "You have a free slot!  Fill it up with a new component.";
+    // A ship built while no energy store is on offer has its store slots empty.
+    shop.Start(SHIP_FIGHTER, BIG_PURSE, [](GlobalGameData& data) { data.quickBattleEnergyStores.clear(); });
+    data.CreateQuickBattleEnergyStores();
+    ASSERT_EQ(shop.game.GetPlayerItems(ITEM_ENERGY_STORE), (std::vector<int>{-1, -1, -1}));
+    // An Advanced Capacitor Systems into the second store slot.
+    Buy(TAB_ENERGY_STORES, 2, 1);
+
+    const std::vector<SlotHintCase> cases = {
+        {TAB_ENERGY_STORES, 0, freeSlot},
+        {TAB_ENERGY_STORES, 1, "A simple capacitor using some dimensional tricks."},
+        {TAB_ENERGY_STORES, 2, freeSlot},
+        {TAB_POWER_PLANTS, 1, "Energy from stars are collected to generate constant power"},
+        {TAB_ENGINES, 0, "A rocket that uses compressed hydrogen for acceleration."},
+    };
+    for (const SlotHintCase& c : cases) {
+        SCOPED_TRACE(c.hint);
+        shop.Click(Tab(c.tab));
+        shop.Click(Offer(0));
+        shop.Click(YES);
+        ASSERT_EQ(shop.menu.GetPage(), SHOP_COMPONENT_SLOT);
+        Render(SlotRow(c.slot));
+
+        EXPECT_TRUE(ShowsText(0, 0, c.hint, WHITE));
+    }
+}
+
+struct PurchaseCase {
+    int tab;
+    int offer;
+    int slot;
+    int listPage;
+    std::string title;
+    std::string subtitle;
+    std::string firstOffer;
+    std::vector<std::string> current;
+};
+
+// A purchase leads back to the kind's list page, built anew: the offers
+// again, and the bought item in its slot of the current list.
+TEST_F(ConfigureShipMenuText, PurchaseShowsTheKindsListPageWithTheBoughtItem)
+{
+    const std::string noWeapon = "No weapon in this slot!";
+    const std::vector<PurchaseCase> cases = {
+        {TAB_FORWARD_GUNS,
+         1,
+         2,
+         SHOP_FORWARD_GUNS,
+         "Forward Guns List",
+         "Current Forward Guns List",
+         "Buy T-Cannon for 25 credits.",
+         {noWeapon, noWeapon, "Minigun", noWeapon}},
+        {TAB_POWER_PLANTS,
+         1,
+         0,
+         SHOP_POWER_PLANTS,
+         "Power Plants List",
+         "Current Power Plants List",
+         "Buy Solar Collector for 200 credits.",
+         {"Fission Reactor", "Solar Collector", "Solar Collector"}},
+        {TAB_ENGINES,
+         1,
+         0,
+         SHOP_ENGINES,
+         "Engine List",
+         "Current Engine",
+         "Buy Corrath Ramjet for 450 credits.",
+         {"Gravimetric Drive"}},
+    };
+    for (const PurchaseCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        shop.Start(SHIP_FIGHTER, BIG_PURSE);
+        Buy(c.tab, c.offer, c.slot);
+        Render(NOWHERE);
+
+        EXPECT_EQ(shop.menu.GetPage(), c.listPage);
+        EXPECT_TRUE(ShowsText(20, 545, c.title, WHITE));
+        EXPECT_TRUE(ShowsText(600, 545, c.subtitle, WHITE));
+        EXPECT_TRUE(ShowsText(20, ItemY(525, 0), c.firstOffer, WHITE));
+        for (size_t slot = 0; slot < c.current.size(); ++slot) {
+            EXPECT_TRUE(ShowsText(600, ItemY(525, static_cast<int>(slot)), c.current[slot], WHITE)) << slot;
+        }
+        EXPECT_EQ(TextAt(600, ItemY(525, static_cast<int>(c.current.size()))).text, "");
+    }
+}
+
+struct HullPicture {
+    int chassis;
+    int picture;
+    int width;
+    int height;
+};
+
+// The weapon-slot page draws the ship at its hull's own size around (512, 540),
+// the point the mount markers are placed from; the page is drawn one unit to
+// a pixel, so the picture covers exactly width by height pixels.
+TEST_F(ConfigureShipMenuText, WeaponSlotPageDrawsTheShipAtItsHullsOwnSize)
+{
+    const std::vector<HullPicture> hulls = {
+        {SHIP_FIGHTER, TEX_SHIP_FIGHTER, 128, 128},
+        {SHIP_BOMBER, TEX_SHIP_BOMBER, 196, 196},
+        {SHIP_SCOUT, TEX_SHIP_SCOUT, 96, 96},
+    };
+    for (const HullPicture& hull : hulls) {
+        SCOPED_TRACE(hull.chassis);
+        shop.Start(hull.chassis, BIG_PURSE);
+        shop.Click(Tab(TAB_FORWARD_GUNS));
+        shop.Click(Offer(0));
+        shop.Click(YES);
+        ASSERT_EQ(shop.menu.GetPage(), SHOP_WEAPON_SLOT);
+        Render(NOWHERE);
+
+        const int left = 512 - hull.width / 2;
+        const int right = 512 + hull.width / 2;
+        const int top = 540 - hull.height / 2;
+        const int bottom = 540 + hull.height / 2;
+        EXPECT_TRUE(ShowsImage(left + 1, 540, hull.picture));
+        EXPECT_TRUE(ShowsImage(right - 2, 540, hull.picture));
+        EXPECT_TRUE(ShowsImage(512, top + 1, hull.picture));
+        EXPECT_TRUE(ShowsImage(512, bottom - 2, hull.picture));
+        EXPECT_TRUE(ShowsImage(left + 1, top + 1, hull.picture));
+        EXPECT_TRUE(ShowsImage(right - 2, bottom - 2, hull.picture));
+        EXPECT_TRUE(ShowsImage(left - 2, 540, TEX_SHIP_CONFIG_BACKGROUND));
+        EXPECT_TRUE(ShowsImage(right + 1, 540, TEX_SHIP_CONFIG_BACKGROUND));
+        EXPECT_TRUE(ShowsImage(512, top - 2, TEX_SHIP_CONFIG_BACKGROUND));
+        EXPECT_TRUE(ShowsImage(512, bottom + 1, TEX_SHIP_CONFIG_BACKGROUND));
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "world/playerpool.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -84,11 +85,15 @@ public:
     ShopMatch& operator=(const ShopMatch&) = delete;
 
     // Sets up a new match with the local ship on a hull and purse of its own, then enters the shop.
-    void Start(int chassis, int credits)
+    // `beforeMatch` may change the fresh catalogue before the ship is built and fitted from it.
+    void Start(int chassis, int credits, const std::function<void(GlobalGameData&)>& beforeMatch = {})
     {
         Leave();
         GlobalGameData& data = Singleton<GlobalGameData>::Instance();
         BuildCatalogue(data);
+        if (beforeMatch) {
+            beforeMatch(data);
+        }
         data.networkGame = false;
         data.isHost = false;
         data.lanGame = false;

@@ -404,4 +404,34 @@ TEST_F(OptionsMenuText, FlyingStyleHintFollowsTheSwitchAndTheRowsStay)
     EXPECT_TRUE(ShowsText(125, ItemY(2), "  Set resolution to 1024x768.", RED));
 }
 
+struct DetailClick {
+    int item;
+    std::vector<ShownRow> detailRows;
+};
+
+// The click and the drawing of one frame: the detail rows are rebuilt by the
+// click itself, so the red mark is already on the chosen level.
+TEST_F(OptionsMenuText, ClickedDetailTakesTheMarkInTheSameFrame)
+{
+    const std::vector<DetailClick> clicks = {
+        {8, {{"  Set detail to low.", RED}, {"Set detail to medium.", GREEN}, {"Set detail to high.", GREEN}}},
+        {9, {{"Set detail to low.", GREEN}, {"  Set detail to medium.", RED}, {"Set detail to high.", GREEN}}},
+        {10, {{"Set detail to low.", GREEN}, {"Set detail to medium.", GREEN}, {"  Set detail to high.", RED}}},
+        {9, {{"Set detail to low.", GREEN}, {"  Set detail to medium.", RED}, {"Set detail to high.", GREEN}}},
+    };
+    for (const DetailClick& click : clicks) {
+        SCOPED_TRACE(click.item);
+        PointAtText(135, ItemY(click.item) + 12);
+        input.leftButton = true;
+        menu.UpdateMe();
+        RenderWithMouseOn(click.item);
+
+        for (size_t i = 0; i < click.detailRows.size(); ++i) {
+            const ShownRow& row = click.detailRows[i];
+            EXPECT_TRUE(ShowsText(125, ItemY(8 + static_cast<int>(i)), row.text, row.colour)) << i;
+        }
+        EXPECT_TRUE(ShowsText(125, ItemY(2), "  Set resolution to 1024x768.", RED));
+    }
+}
+
 }  // namespace
