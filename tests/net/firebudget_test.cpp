@@ -144,6 +144,43 @@ TEST_F(FireBudgetTest, HonestFireAtItsCooldownAllFliesLateBunchIncluded)
     EXPECT_EQ(kept, 14);
 }
 
+// A slot left idle saves three seconds of shots and no more: a bunch of 60
+// Plasma Wake mines (150 ms each) arriving at once flies 20 of them, whether
+// the slot has never fired or has been idle ten seconds, an hour, or for
+// nearly all of the 32-bit clock's round of 49.7 days.
+TEST_F(FireBudgetTest, IdleSlotSavesAtMostThreeSecondsOfShots)
+{
+    const struct {
+        const char* idle;
+        bool firedBefore;
+        // Since the slot's one shot before the bunch.
+        uint32_t idleMs;
+    } cases[] = {
+        {"never fired", false, 0},
+        {"ten seconds", true, 10000},
+        {"a minute", true, 60000},
+        {"an hour", true, 3600000},
+        {"49.7 days less a second", true, 0xFFFFFFFFu - 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.idle);
+        FireBudget fresh;
+        const uint32_t start = 5000;
+        if (c.firedBefore) {
+            NetworkPool::FireBulletsPacket once = Volley(PILOT, {}, {PLASMA_WAKE, -1});
+            fresh.Screen(once, SHIP_BOMBER, start);
+            ASSERT_EQ(once.mineWeaponNumbers[0], PLASMA_WAKE);
+        }
+        int kept = 0;
+        for (int message = 0; message < 60; ++message) {
+            NetworkPool::FireBulletsPacket packet = Volley(PILOT, {}, {PLASMA_WAKE, -1});
+            fresh.Screen(packet, SHIP_BOMBER, start + c.idleMs);
+            kept += Fired(packet.mineWeaponNumbers);
+        }
+        EXPECT_EQ(kept, 20);
+    }
+}
+
 TEST_F(FireBudgetTest, EachSlotAndEachPilotHasItsOwnBudget)
 {
     NetworkPool::FireBulletsPacket first = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, -1}, {});

@@ -394,6 +394,49 @@ TEST_F(NetPeerBudget, SenderThatKeepsGoingOverItsBudgetIsCutOff)
     EXPECT_TRUE(honest.Connected());
 }
 
+// The host has run for a day, its clock stopped there and moved on by hand.
+// A sender whose bundle is over its budget in one pass and again ten
+// seconds later stays; over it again within a second, it is cut off.
+TEST_F(NetPeerBudget, SenderOverItsBudgetTwiceWithinASecondIsCutOff)
+{
+    RawPeer sender(false);
+    ASSERT_TRUE(sender.Connect(host.LocalPort()));
+    sender.Service(100);
+    const PeerAddress address = AddressOf(sender);
+    hostClockStoppedAt = platform::MillisecondClock() + 24 * 60 * 60 * 1000;
+    hostClockStopped = true;
+
+    // Each bundle is followed by a marker; once the marker is taken, the
+    // pass that read the bundle has ended.
+    const auto overBudgetPass = [&](uint8_t mark) {
+        const Bytes marker{82, mark};
+        sender.QueueRaw(RawPeer::GAME_CHANNEL, TinyMessages(601), ENET_PACKET_FLAG_UNSEQUENCED);
+        sender.Service(20);
+        sender.Send(RawPeer::GAME_CHANNEL, marker);
+        return WaitFor([&] {
+            sender.ServiceOnce();
+            TakeAll();
+            return std::count(taken.begin(), taken.end(), marker) == 1 || Ended(address);
+        });
+    };
+    ASSERT_TRUE(overBudgetPass(1));
+    hostClockStoppedAt += 10000;
+    ASSERT_TRUE(overBudgetPass(2));
+    sender.Service(20);
+    TakeAll();
+    EXPECT_FALSE(Ended(address)) << "ten seconds apart";
+    EXPECT_TRUE(sender.Linked());
+
+    hostClockStoppedAt += 500;
+    ASSERT_TRUE(overBudgetPass(3));
+    EXPECT_TRUE(WaitFor([&] {
+        sender.ServiceOnce();
+        TakeAll();
+        return Ended(address) && !sender.Linked();
+    }));
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), Bytes{200}), 0) << "no bundle over the budget is read";
+}
+
 // The network thread takes in a flood of full bundles while another thread
 // sends and receives through the peer: an honest client's messages all
 // arrive, in order.
