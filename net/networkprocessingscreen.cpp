@@ -89,9 +89,7 @@ constexpr size_t QUEUES = 3;
 // stands in its queue.
 struct PlaceClaim {
     double guid;
-    float x;
-    float y;
-    uint32_t sentMs;
+    ShipReach::Claim claim;
     size_t queue;
     size_t entry;
 };
@@ -102,20 +100,18 @@ void GatherClaims(const std::vector<Packet>& list, size_t queue, uint32_t now, s
     for (size_t entry = 0; entry < list.size(); ++entry) {
         const Packet& packet = list[entry];
         if (!MarksOffTheMap(packet.x) && !MarksOffTheMap(packet.y)) {
-            claims.push_back({packet.guid, packet.x, packet.y, ShipReach::SentAt(packet.ageMs, now), queue, entry});
+            const ShipReach::Claim claim{packet.x, packet.y, packet.vx, packet.vy,
+                                         ShipReach::SentAt(packet.ageMs, now)};
+            claims.push_back({packet.guid, claim, queue, entry});
         }
     }
 }
 
 template <typename Packet> void DropMarked(std::vector<Packet>& list, const std::vector<bool>& marked)
 {
-    size_t kept = 0;
-    for (size_t entry = 0; entry < list.size(); ++entry) {
-        if (!marked[entry]) {
-            list[kept++] = std::move(list[entry]);
-        }
-    }
-    list.resize(kept);
+    // remove_if reads each entry at its own place before anything moves onto it.
+    const Packet* first = list.data();
+    Drop(list, [&marked, first](const Packet& packet) { return marked[static_cast<size_t>(&packet - first)]; });
 }
 
 // A remote pilot silent for longer than his countdown: the leaderboard no
@@ -204,9 +200,9 @@ void NetworkProcessingLayer::ScreenMessages()
     ScreenFire();
 }
 
-// A pilot's ship is only where it could have flown: each place his control
-// changes, reports and fire claim is judged in the order they were sent, after
-// this frame's respawns. What is not believed is neither applied nor relayed,
+// A pilot's ship is only where, and as fast as, it could have flown: each
+// place his control changes, reports and fire claim is judged in the order
+// they were sent, after this frame's respawns. What is not believed is neither applied nor relayed,
 // and fire from there spends no budget. Pilots no longer bound are forgotten.
 void NetworkProcessingLayer::ScreenPlaces()
 {
@@ -219,17 +215,17 @@ void NetworkProcessingLayer::ScreenPlaces()
     GatherClaims(playerRawDataUpdates, REPORT_QUEUE, now, claims);
     GatherClaims(fireBulletsUpdates, FIRE_QUEUE, now, claims);
     std::stable_sort(claims.begin(), claims.end(), [](const PlaceClaim& a, const PlaceClaim& b) {
-        return static_cast<int32_t>(a.sentMs - b.sentMs) < 0;
+        return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
     });
     std::array<std::vector<bool>, QUEUES> refused = {std::vector<bool>(controlUpdates.size()),
                                                      std::vector<bool>(playerRawDataUpdates.size()),
                                                      std::vector<bool>(fireBulletsUpdates.size())};
-    for (const PlaceClaim& claim : claims) {
-        const float topSpeed = ShipReach::HullTopSpeed(ChassisOfRemotePilot(claim.guid));
+    for (const PlaceClaim& place : claims) {
+        const float topSpeed = ShipReach::HullTopSpeed(ChassisOfRemotePilot(place.guid));
         ++placeTally.claims;
-        if (!shipReach.Believe(claim.guid, claim.x, claim.y, claim.sentMs, topSpeed, now)) {
-            refused[claim.queue][claim.entry] = true;
-            ++(claim.queue == FIRE_QUEUE ? placeTally.fireDropped : placeTally.reportsDropped);
+        if (!shipReach.Believe(place.guid, place.claim, topSpeed, now)) {
+            refused[place.queue][place.entry] = true;
+            ++(place.queue == FIRE_QUEUE ? placeTally.fireDropped : placeTally.reportsDropped);
         }
     }
     DropMarked(controlUpdates, refused[CONTROL_QUEUE]);

@@ -45,19 +45,22 @@ float ShipReach::HullTopSpeed(int chassisType)
     return fastest / Chassis::SizeFactorOf(width);
 }
 
-bool ShipReach::Believe(double guid, float x, float y, uint32_t sentMs, float topSpeedPerFrame, uint32_t now)
+bool ShipReach::Believe(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now)
 {
+    if (std::hypot(claim.vx, claim.vy) > topSpeedPerFrame) {
+        return false;
+    }
     Pilot* pilot = Find(guid);
     if (pilot == nullptr) {
-        pilots.push_back(Pilot{guid, x, y, sentMs, RESERVE_MS, now});
+        pilots.push_back(Pilot{guid, claim.x, claim.y, claim.sentMs, RESERVE_MS, now});
         return true;
     }
     EarnReserve(*pilot, now);
 
     // A claim older than the believed place is measured back from it.
-    const int32_t sinceMs = MsBetween(pilot->placeMs, sentMs);
+    const int32_t sinceMs = MsBetween(pilot->placeMs, claim.sentMs);
     const float flyingMs = static_cast<float>(std::abs(sinceMs));
-    const float distance = std::hypot(x - pilot->x, y - pilot->y);
+    const float distance = std::hypot(claim.x - pilot->x, claim.y - pilot->y);
     const float speedPerMs = topSpeedPerFrame / static_cast<float>(FRAME_MS);
     const float neededMs = speedPerMs > 0.0f ? distance / speedPerMs : (distance > 0.0f ? INFINITY : 0.0f);
     const float beyondMs = neededMs - flyingMs;
@@ -69,9 +72,9 @@ bool ShipReach::Believe(double guid, float x, float y, uint32_t sentMs, float to
         peakReserveSpentMs = std::max(peakReserveSpentMs, beyondMs);
     }
     if (sinceMs >= 0) {
-        pilot->x = x;
-        pilot->y = y;
-        pilot->placeMs = sentMs;
+        pilot->x = claim.x;
+        pilot->y = claim.y;
+        pilot->placeMs = claim.sentMs;
     }
     return true;
 }

@@ -33,10 +33,20 @@ public:
     // long before its message arrived.
     static constexpr uint32_t RESPAWN_LEEWAY_MS = 1000;
 
-    // Whether the pilot's ship could be at (x, y) at sentMs, on this
-    // machine's clock; a believed claim newer than the last believed place
-    // becomes it. The first claim of a pilot is believed.
-    bool Believe(double guid, float x, float y, uint32_t sentMs, float topSpeedPerFrame, uint32_t now);
+    // Where a message puts the pilot's ship, how fast it says the ship
+    // flies, and when it was sent, on this machine's clock.
+    struct Claim {
+        float x = 0.0f;
+        float y = 0.0f;
+        float vx = 0.0f;
+        float vy = 0.0f;
+        uint32_t sentMs = 0;
+    };
+
+    // Whether the pilot's ship could be where and as fast as the claim says;
+    // a believed claim newer than the last believed place becomes it. The
+    // first claim of a pilot is held to the speed alone.
+    bool Believe(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now);
     // A respawn puts the ship at a spawn point: the new place is believed.
     void Respawned(double guid, float x, float y, uint32_t now);
     // Forgets the pilots for whom `keep` says no.

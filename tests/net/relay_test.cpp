@@ -139,6 +139,9 @@ TEST_F(RelayedTraffic, TheHostStampsControlPositionAndFireAnewAndNothingElse)
     control.guid = GUID_A;
     NetworkPool::PlayerRawDataPacket position = SampleRawData();
     position.guid = GUID_A;
+    // One ship's messages put it in one place.
+    control.x = position.x = fire.x;
+    control.y = position.y = fire.y;
     const struct {
         int id;
         std::function<void()> send;
@@ -203,9 +206,11 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
     fire.guid = GUID_A;
     NetworkPool::PlayerControlPacket control = SampleControl();
     control.guid = GUID_A;
+    control.x = fire.x;
+    control.y = fire.y;
     SendFrom(*alice, control);
     SendFrom(*alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
-    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0, 77}, true);
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 11.0f, 22.0f, 3.0f, 0.0f, 0.0f, 0, 77}, true);
     SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 12});
     SendFrom(*alice, fire);
@@ -243,6 +248,8 @@ TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
     control.guid = GUID_A;
     NetworkPool::FireBulletsPacket fire = SampleFire();
     fire.guid = GUID_A;
+    control.x = fire.x;
+    control.y = fire.y;
     const PlayerID from = alice->GetID();
     Arrive(NetworkPool::SendStringPacket{{}, "Alice> in order"}, from);
     Arrive(NetworkPool::SwitchTeamPacket{{}, GUID_A, 11}, from);

@@ -20,15 +20,23 @@ constexpr double OTHER_PILOT = 88.0;
 constexpr float SPEED = 90.0f;
 constexpr uint32_t START = 100000;
 
+ShipReach::Claim At(float x, float y, uint32_t sentMs, float vx = 0.0f, float vy = 0.0f)
+{
+    return {x, y, vx, vy, sentMs};
+}
+
 class ShipReachTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         BuildCatalogue(Singleton<GlobalGameData>::Instance());
-        ASSERT_TRUE(reach.Believe(PILOT, 10000.0f, 10000.0f, START, SPEED, START));
+        ASSERT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START), SPEED, START));
     }
 
-    bool Claim(float x, uint32_t sentMs, uint32_t now) { return reach.Believe(PILOT, x, 10000.0f, sentMs, SPEED, now); }
+    bool Claim(float x, uint32_t sentMs, uint32_t now)
+    {
+        return reach.Believe(PILOT, At(x, 10000.0f, sentMs), SPEED, now);
+    }
 
     ShipReach reach;
 };
@@ -65,8 +73,8 @@ TEST_F(ShipReachTest, ClaimIsBelievedWithinTopSpeedAndTheReserve)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         ShipReach fresh;
-        ASSERT_TRUE(fresh.Believe(PILOT, 10000.0f, 10000.0f, START, SPEED, START));
-        EXPECT_EQ(fresh.Believe(PILOT, row.x, 10000.0f, START + 300, SPEED, START + 300), row.believed);
+        ASSERT_TRUE(fresh.Believe(PILOT, At(10000.0f, 10000.0f, START), SPEED, START));
+        EXPECT_EQ(fresh.Believe(PILOT, At(row.x, 10000.0f, START + 300), SPEED, START + 300), row.believed);
     }
 }
 
@@ -108,6 +116,26 @@ TEST_F(ShipReachTest, LateClaimIsMeasuredBackAndMovesNothing)
     EXPECT_FALSE(Claim(9000.0f, START + 1000, START + 1000)) << "measured from 12700, not 10600";
 }
 
+// No hull flies faster than its top speed, whichever way: 90 a frame here.
+TEST_F(ShipReachTest, ClaimOfAShipFasterThanItsHullIsNotBelieved)
+{
+    const struct {
+        float vx;
+        float vy;
+        bool believed;
+    } cases[] = {
+        {90.0f, 0.0f, true},  {0.0f, -90.0f, true},  {63.0f, 63.0f, true},
+        {91.0f, 0.0f, false}, {0.0f, -91.0f, false}, {64.0f, 64.0f, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.vx << ", " << row.vy);
+        ShipReach fresh;
+        EXPECT_EQ(fresh.Believe(PILOT, At(10000.0f, 10000.0f, START, row.vx, row.vy), SPEED, START), row.believed);
+    }
+    EXPECT_FALSE(reach.Believe(PILOT, At(10010.0f, 10000.0f, START + 30, 200.0f, 0.0f), SPEED, START + 30));
+    EXPECT_TRUE(Claim(10000.0f, START + 30, START + 30)) << "the place stays where it was believed";
+}
+
 // Stamps say how old a claim is, up to the three seconds a late bunch may be.
 TEST(ShipReachSentAt, StampAgeIsHeldToThreeSeconds)
 {
@@ -129,13 +157,13 @@ TEST(ShipReachSentAt, StampAgeIsHeldToThreeSeconds)
 TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
 {
     reach.Respawned(PILOT, 35000.0f, 5000.0f, START + 100);
-    EXPECT_TRUE(reach.Believe(PILOT, 35000.0f + 2700.0f, 5000.0f, START + 100, SPEED, START + 100));
-    EXPECT_FALSE(reach.Believe(PILOT, 10000.0f, 10000.0f, START + 130, SPEED, START + 130));
+    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 2700.0f, 5000.0f, START + 100), SPEED, START + 100));
+    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 130), SPEED, START + 130));
 }
 
 TEST_F(ShipReachTest, PilotsAreJudgedApartAndForgotten)
 {
-    ASSERT_TRUE(reach.Believe(OTHER_PILOT, 30000.0f, 30000.0f, START, SPEED, START));
+    ASSERT_TRUE(reach.Believe(OTHER_PILOT, At(30000.0f, 30000.0f, START), SPEED, START));
     EXPECT_FALSE(Claim(30000.0f, START + 30, START + 30));
     EXPECT_EQ(reach.Pilots(), 2u);
     reach.KeepOnly([](double guid) { return guid == OTHER_PILOT; });

@@ -125,6 +125,20 @@ TEST_F(UnreachablePlaces, JumpIsNotBelievedUntilTheShipCouldHaveFlownThere)
     EXPECT_EQ(Alice().netX, 30000.0f);
 }
 
+// A fighter flies 131.2 units a frame at most, on the fastest engine.
+TEST_F(UnreachablePlaces, ReportOfAShipFasterThanItsHullIsNotBelieved)
+{
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 10000.0f, 10000.0f, 0.0f, 130.0f, 0.0f, 0, 41}, true);
+    SendMarker();
+    ASSERT_EQ(Alice().netHitPoints, 41);
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 10000.0f, 10000.0f, 0.0f, 0.0f, -400.0f, 0, 42},
+             true);
+    SendMarker();
+    EXPECT_EQ(Alice().netHitPoints, 41);
+    EXPECT_EQ(Alice().netVx, 130.0f);
+    EXPECT_EQ(layer.Places().reportsDropped, 1u);
+}
+
 // A respawn puts the ship at a spawn point anywhere in the arena; it flies
 // on from there.
 TEST_F(UnreachablePlaces, RespawnMovesTheShipAnywhere)
