@@ -1,13 +1,16 @@
 // Which layer of the match drawing lies over which, read back from real GL:
-// pictures of their own colours for the ships, glows under the minimap.
+// pictures of their own colours for the ships and name tags, glows under the minimap.
 #include "matchfixture.h"
 #include "support/shippose.h"
 #include "worldrendertest.h"
 
 #include "engine/textureslots.h"
 #include "world/glowfx.h"
+#include "world/world.h"
 
 #include <array>
+#include <cmath>
+#include <utility>
 
 namespace matchtest {
 namespace {
@@ -88,6 +91,86 @@ TEST_F(MatchLayers, OtherShipsAreDrawnOverTheLocalShip)
     game.UpdateMe();
     ASSERT_TRUE(Records()[1].alive);
     EXPECT_EQ(Draw(), BOT_BLUE);
+}
+
+// Bots and remote pilots' ships carry name tags, each drawn right after its
+// own ship: over that ship's own drawing, under the ships drawn later.
+TEST_F(MatchLayers, EveryBotAndRemoteShipShowsItsNameTagOverItsOwnDrawing)
+{
+    constexpr Rgba TAG_YELLOW{220, 220, 0, 255};
+    constexpr Rgba FLAME_BLUE{0, 0, 220, 255};
+    constexpr double REMOTE_GUID = 98765.0;
+    // Open space all round this point.
+    constexpr float OPEN_X = 2000.0f;
+    constexpr float OPEN_Y = 6000.0f;
+    World& world = Singleton<World>::Instance();
+    Data().botCount = 1;
+    // No glows over the tags.
+    Data().glowsEnabled = false;
+    StartMatch();
+    game.AddOnlinePlayer(SHIP_FIGHTER, 7, "Faraway", REMOTE_GUID);
+    Launch();
+    game.UpdateMe();
+    ASSERT_EQ(Records().size(), 3u);
+    for (float x = OPEN_X - 700; x <= OPEN_X + 700; x += 50) {
+        for (float y = OPEN_Y - 500; y <= OPEN_Y + 500; y += 50) {
+            ASSERT_FALSE(world.RectangleVSWorld(x, y, 50, 50)) << x << ", " << y;
+        }
+    }
+    Recolour(TEX_FONT, TAG_YELLOW);
+    Recolour(TEX_ENGINE_TRAIL, FLAME_BLUE);
+
+    // The bot to the left; the remote ship to the right, pointing down and
+    // thrusting, so that its flame trails up behind it.
+    shippose::LeaveReport(Records()[0], {OPEN_X, OPEN_Y, 90.0f, 0.0f, 0.0f});
+    shippose::LeaveReport(Records()[1], {OPEN_X - 350, OPEN_Y + 200, 90.0f, 0.0f, 0.0f});
+    shippose::LeaveReport(Records()[2], {OPEN_X + 300, OPEN_Y + 100, 270.0f, 0.0f, 60.0f});
+    Records()[2].forwards = true;
+    game.UpdateMe();
+    const SpaceShip& bot = game.Bots()[0];
+    const SpaceShip& remote = game.OnlinePlayers()[0];
+    ASSERT_TRUE(bot.IsAlive());
+    ASSERT_TRUE(remote.IsAlive());
+
+    const shippose::Pose me = shippose::PoseOf(game.LocalShip());
+    const float zoom = game.LocalShip().GetZoom();
+    const auto seen = [this, &me, zoom](float x, float y) {
+        return Pixel(static_cast<int>(std::lround(WIDTH / 2.0f + (x - me.x) / zoom)),
+                     static_cast<int>(std::lround(HEIGHT / 2.0f + (y - me.y) / zoom)));
+    };
+    // A tag's first glyph, 48 units square, stands on the point a quarter
+    // of the hull's width left of the ship and 40 above the hull.
+    const auto firstGlyph = [](const SpaceShip& ship) {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        int team = 0;
+        ship.GetData(x, y, width, height, team);
+        return std::pair{x - 0.25f * width + 24, y - 0.5f * height - 40 - 24};
+    };
+    Draw();
+
+    const auto [botTagX, botTagY] = firstGlyph(bot);
+    EXPECT_EQ(seen(botTagX, botTagY), TAG_YELLOW) << "bot";
+    const shippose::Pose diving = shippose::PoseOf(remote);
+    const auto [remoteTagX, remoteTagY] = firstGlyph(remote);
+    // The fighter's hull ends 64 above it; the flame shows between the hull and the tag.
+    EXPECT_GT(seen(diving.x - 8, diving.y - 84).b, 0) << "the flame reaches up past the tag";
+    EXPECT_EQ(seen(remoteTagX, remoteTagY), TAG_YELLOW) << "remote ship";
+
+    // Not all tags after all ships: the remote ship, drawn after the bot and
+    // now hovering over the bot's tag, hides it.
+    constexpr Rgba HULL_TEAL{0, 180, 180, 255};
+    Recolour(Data().shipChassisInfo[SHIP_FIGHTER].texture, HULL_TEAL);
+    shippose::LeaveReport(Records()[1], {OPEN_X - 350, OPEN_Y + 200, 90.0f, 0.0f, 0.0f});
+    shippose::LeaveReport(Records()[2], {botTagX, botTagY, 90.0f, 0.0f, 0.0f});
+    Records()[2].forwards = false;
+    game.UpdateMe();
+    ASSERT_TRUE(remote.IsAlive());
+    Draw();
+    const auto [coveredX, coveredY] = firstGlyph(bot);
+    EXPECT_EQ(seen(coveredX, coveredY), HULL_TEAL) << "bot's tag under the later ship";
 }
 
 // The minimap is laid over the glows: a glow under it shows through at four
