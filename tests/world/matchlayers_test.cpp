@@ -1,16 +1,20 @@
 // Which layer of the match drawing lies over which, read back from real GL:
-// pictures of their own colours for the ships and name tags, glows under the minimap.
+// pictures of their own colours for the ships and name tags, glows under the
+// minimap, the star field and background objects under the walls.
 #include "matchfixture.h"
 #include "support/shippose.h"
 #include "worldrendertest.h"
 
+#include "engine/randomsource.h"
 #include "engine/textureslots.h"
 #include "world/glowfx.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace matchtest {
 namespace {
@@ -57,6 +61,19 @@ protected:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
 
+    // Every pixel, rows from the bottom up, four bytes each.
+    static std::vector<unsigned char> Screen()
+    {
+        std::vector<unsigned char> pixels(static_cast<size_t>(WIDTH) * HEIGHT * 4);
+        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    static bool IsWall(const std::vector<unsigned char>& pixels, size_t at)
+    {
+        return pixels[at] == WALL_RED.r && pixels[at + 1] == WALL_RED.g && pixels[at + 2] == WALL_RED.b;
+    }
+
     Rgba Draw()
     {
         graphics.ClearScreen();
@@ -91,6 +108,57 @@ TEST_F(MatchLayers, OtherShipsAreDrawnOverTheLocalShip)
     game.UpdateMe();
     ASSERT_TRUE(Records()[1].alive);
     EXPECT_EQ(Draw(), BOT_BLUE);
+}
+
+// The star field and the background objects lie behind the map: wherever
+// the map has a wall, the wall shows.
+TEST_F(MatchLayers, StarsAndBackgroundObjectsLieUnderTheWalls)
+{
+    constexpr int MIDDLE = 16384;
+    Data().botCount = 0;
+    // No beacon glows over the walls.
+    Data().glowsEnabled = false;
+    StartMatch();
+    game.UpdateMe();
+    // One more hull block, 1024 by 2048 at depth 0.5, straight behind the middle of the view.
+    RandomSource::Script({0, 0, 0, MIDDLE, MIDDLE});
+    game.CreateSpaceJunk();
+    const auto& objects = game.Junk().Objects();
+    ASSERT_TRUE(std::any_of(objects.begin(), objects.end(), [](const BackGroundJunk::BackGroundObject& object) {
+        return object.texture == TEX_BLOCK_1 && object.depth == 0.5f && std::fabs(object.x) < 4 &&
+               std::fabs(object.y) < 4;
+    }));
+    ASSERT_GT(game.Stars().StarCount(), 0);
+    Singleton<EventLog>::Instance().ClearLog();
+
+    // The view lies in the outer walls' corner block, (0, 39000) to (1000, 40000).
+    graphics.SetCamera(500, 39500, WIDTH, HEIGHT);
+    graphics.ClearScreen();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    Singleton<World>::Instance().RenderMe();
+    const std::vector<unsigned char> mapAlone = Screen();
+    graphics.ClearScreen();
+    game.RenderMe();
+    const std::vector<unsigned char> match = Screen();
+
+    // The heads-up counters sit in the top-left corner.
+    constexpr int COUNTERS_RIGHT = 400;
+    constexpr int COUNTERS_BOTTOM = 100;
+    size_t wall = 0;
+    size_t covered = 0;
+    for (int row = 0; row < HEIGHT; ++row) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const int y = HEIGHT - 1 - row;
+            const size_t at = (static_cast<size_t>(row) * WIDTH + static_cast<size_t>(x)) * 4;
+            if ((x < COUNTERS_RIGHT && y < COUNTERS_BOTTOM) || !IsWall(mapAlone, at)) {
+                continue;
+            }
+            ++wall;
+            covered += IsWall(match, at) ? 0 : 1;
+        }
+    }
+    ASSERT_GT(wall, static_cast<size_t>(WIDTH * HEIGHT / 2)) << "the view is mostly wall";
+    EXPECT_EQ(covered, 0u) << "of " << wall << " wall pixels";
 }
 
 // Bots and remote pilots' ships carry name tags, each drawn right after its
