@@ -1,4 +1,6 @@
-// Animated glows: slot reuse, how often each is shown, the glow switch and the bound on their number.
+// Animated glows: slot reuse, how often each is shown, the glow switch and the bound on their number;
+// the picture a glow is drawn with.
+#include "standinimage.h"
 #include "world/glaremanager.h"
 #include "world/glowfx.h"
 #include "world/glowmanager.h"
@@ -6,6 +8,7 @@
 #include "worldrendertest.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 using worldtest::WorldRenderTest;
@@ -249,4 +252,26 @@ TEST_F(Glows, AGlareTintsTheWholeView)
     EXPECT_TRUE(glare.Glares().empty());
     EXPECT_TRUE(rendertest::NearColour(Pixel(10, 10), {0, 0, 128, 255}, 4)) << Pixel(10, 10);
     EXPECT_TRUE(rendertest::NearColour(Pixel(1000, 700), {0, 0, 128, 255}, 4)) << Pixel(1000, 700);
+}
+
+// A glow is the particle picture tinted, not a plain square: where the
+// picture is clear, at the square's corners, nothing is added.
+TEST_F(Glows, AGlowIsTheParticlePictureTinted)
+{
+    // Clear black all round, opaque white in the middle four texels.
+    std::vector<unsigned char> texels(4 * 4 * 4, 0);
+    for (const int texel : {5, 6, 9, 10}) {
+        std::fill_n(texels.begin() + texel * 4, 4, static_cast<unsigned char>(255));
+    }
+    const worldtest::StandInImage particle(TEX_PARTICLE, 4, 4, texels);
+    // The picture last bound must not be the one the glows are drawn with.
+    graphics.DefiniteBind(TEX_WHITE);
+
+    // A 256-unit square from (384, 256) to (640, 512).
+    Singleton<GlowManager>::Instance().AddGlow(512, 384, 256, 1, 1, 0.5f, 0, 0);
+    Draw();
+    EXPECT_TRUE(rendertest::NearColour(Pixel(512, 384), {255, 128, 0, 255}, 2)) << Pixel(512, 384);
+    for (const auto& [x, y] : {std::pair{388, 260}, std::pair{636, 260}, std::pair{388, 508}, std::pair{636, 508}}) {
+        EXPECT_TRUE(rendertest::NearColour(Pixel(x, y), {0, 0, 0, 255}, 2)) << x << ", " << y << ": " << Pixel(x, y);
+    }
 }
