@@ -1,4 +1,6 @@
-// Animated glows: slot reuse, how often each is shown, the glow switch and the bound on their number.
+// Animated glows: slot reuse, how often each is shown, the glow switch and the bound on their number;
+// the picture a glow is drawn with and how its colour changes over its life.
+#include "standinimage.h"
 #include "world/glaremanager.h"
 #include "world/glowfx.h"
 #include "world/glowmanager.h"
@@ -6,6 +8,9 @@
 #include "worldrendertest.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 using worldtest::WorldRenderTest;
@@ -249,4 +254,65 @@ TEST_F(Glows, AGlareTintsTheWholeView)
     EXPECT_TRUE(glare.Glares().empty());
     EXPECT_TRUE(rendertest::NearColour(Pixel(10, 10), {0, 0, 128, 255}, 4)) << Pixel(10, 10);
     EXPECT_TRUE(rendertest::NearColour(Pixel(1000, 700), {0, 0, 128, 255}, 4)) << Pixel(1000, 700);
+}
+
+// A glow is the particle picture tinted, not a plain square: where the
+// picture is clear, at the square's corners, nothing is added.
+TEST_F(Glows, AGlowIsTheParticlePictureTinted)
+{
+    // Clear black all round, opaque white in the middle four texels.
+    std::vector<unsigned char> texels(4 * 4 * 4, 0);
+    for (const int texel : {5, 6, 9, 10}) {
+        std::fill_n(texels.begin() + texel * 4, 4, static_cast<unsigned char>(255));
+    }
+    const worldtest::StandInImage particle(TEX_PARTICLE, 4, 4, texels);
+    // The picture last bound must not be the one the glows are drawn with.
+    graphics.DefiniteBind(TEX_WHITE);
+
+    // A 256-unit square from (384, 256) to (640, 512).
+    Singleton<GlowManager>::Instance().AddGlow(512, 384, 256, 1, 1, 0.5f, 0, 0);
+    Draw();
+    EXPECT_TRUE(rendertest::NearColour(Pixel(512, 384), {255, 128, 0, 255}, 2)) << Pixel(512, 384);
+    for (const auto& [x, y] : {std::pair{388, 260}, std::pair{636, 260}, std::pair{388, 508}, std::pair{636, 508}}) {
+        EXPECT_TRUE(rendertest::NearColour(Pixel(x, y), {0, 0, 0, 255}, 2)) << x << ", " << y << ": " << Pixel(x, y);
+    }
+}
+
+// An animated glow's colour goes from its start colour towards its end
+// colour over its life, in step with its size and opacity.
+TEST_F(Glows, AnAnimatedGlowsColourMovesFromItsStartToItsEnd)
+{
+    // Red, half green, no blue at size 40 and full opacity, to blue at size 80 and no opacity, over 4 frames.
+    fx.AddGlowNoCheck(512, 384, 40, 1, 1, 0.5f, 0, 512, 384, 80, 0, 0, 0, 1, 4);
+    struct Shown {
+        float size, alpha, red, green, blue;
+    };
+    const Shown shown[] = {
+        {40, 1, 1, 0.5f, 0},
+        {50, 0.75f, 0.75f, 0.375f, 0.25f},
+        {60, 0.5f, 0.5f, 0.25f, 0.5f},
+        {70, 0.25f, 0.25f, 0.125f, 0.75f},
+    };
+    for (size_t frame = 0; frame < std::size(shown); ++frame) {
+        fx.UpdateMe();
+        ASSERT_EQ(Queued().size(), 1u) << frame;
+        const GlowManager::Glow glow = Queued()[0];
+        const Shown& e = shown[frame];
+        EXPECT_FLOAT_EQ(glow.size, e.size) << frame;
+        EXPECT_FLOAT_EQ(glow.alpha, e.alpha) << frame;
+        EXPECT_FLOAT_EQ(glow.red, e.red) << frame;
+        EXPECT_FLOAT_EQ(glow.green, e.green) << frame;
+        EXPECT_FLOAT_EQ(glow.blue, e.blue) << frame;
+        graphics.ClearScreen();
+        Draw();
+        // Added onto black: each channel is the colour times the opacity.
+        const rendertest::Rgba seen = Pixel(512, 384);
+        const rendertest::Rgba expected{static_cast<int>(std::lround(255 * e.red * e.alpha)),
+                                        static_cast<int>(std::lround(255 * e.green * e.alpha)),
+                                        static_cast<int>(std::lround(255 * e.blue * e.alpha)), 255};
+        EXPECT_TRUE(rendertest::NearColour(seen, expected, 2)) << frame << ": " << seen << " against " << expected;
+        fx.UpdateFrames();
+    }
+    fx.UpdateMe();
+    EXPECT_TRUE(Queued().empty());
 }

@@ -112,6 +112,34 @@ TEST_F(MatchFrame, StarsDriftByThisFramesCameraMotion)
     EXPECT_GT(checked, stars.StarCount() / 2);
 }
 
+// The background objects hold places relative to the camera, so each step
+// takes this frame's camera motion off every one of them.
+TEST_F(MatchFrame, BackgroundObjectsMoveAgainstThisFramesCameraMotion)
+{
+    HoldKey(KEY_FORWARDS);
+    for (int frame = 0; frame < 10; ++frame) {
+        game.UpdateMe();
+    }
+    ASSERT_EQ(game.Junk().Objects().size(), 450u);
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::vector<BackGroundJunk::BackGroundObject> earlier = game.Junk().Objects();
+        game.UpdateMe();
+        const OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
+        const float dx = graphics.GetCameraMovementX();
+        const float dy = graphics.GetCameraMovementY();
+        ASSERT_GT(std::fabs(dx) + std::fabs(dy), 0.01f) << frame;
+        const std::vector<BackGroundJunk::BackGroundObject>& now = game.Junk().Objects();
+        ASSERT_EQ(now.size(), earlier.size());
+        size_t stayed = 0;
+        for (size_t i = 0; i < now.size(); ++i) {
+            const bool moved =
+                std::fabs(now[i].x - (earlier[i].x - dx)) < 1e-2f && std::fabs(now[i].y - (earlier[i].y - dy)) < 1e-2f;
+            stayed += moved ? 0 : 1;
+        }
+        EXPECT_EQ(stayed, 0u) << "frame " << frame << ": camera moved by " << dx << ", " << dy;
+    }
+}
+
 TEST_F(MatchFrame, AnimatedGlowsAdvanceOncePerUpdateAndAreQueuedOnlyByTheDraw)
 {
     GlowFX& glows = Singleton<GlowFX>::Instance();

@@ -316,6 +316,44 @@ TEST_F(MatchTest, RestartPostsRedLineRemovesBotsAndZeroesScores)
     EXPECT_EQ(Data().gameState, GS_RESPAWN_SCREEN);
 }
 
+// The restart builds the local ship anew before killing it: what was bought
+// goes, the credits go back to the starting sum, and the pilot is dead.
+TEST_F(MatchTest, RestartRebuildsTheLocalShipWithItsStartingCreditsAndThenKillsIt)
+{
+    Data().botCount = 0;
+    Data().startingCredits = 2400;
+    StartMatch();
+    const std::vector<int> newGuns = game.GetPlayerWeapons(WEAPON_FORWARD_GUN);
+    const std::vector<int> newMines = game.GetPlayerWeapons(WEAPON_MINE_LAYER);
+    ASSERT_EQ(game.GetCredits(), 2400);
+    game.BuyPlayerWeapon(WEAPON_FORWARD_GUN, 12, 0, 135);
+    game.BuyPlayerWeapon(WEAPON_MINE_LAYER, 4, 0, 55);
+    ASSERT_NE(game.GetPlayerWeapons(WEAPON_FORWARD_GUN), newGuns);
+    ASSERT_NE(game.GetPlayerWeapons(WEAPON_MINE_LAYER), newMines);
+    ASSERT_EQ(game.GetCredits(), 2400 - 135 - 55);
+    Launch();
+    game.UpdateMe();
+    ASSERT_TRUE(game.LocalShip().IsAlive());
+    // A higher sum from the host raises the credits too; the restart drops it as well.
+    game.PlayerCashUpdate(9000);
+    ASSERT_EQ(game.GetCredits(), 9000);
+
+    game.ResetAll();
+
+    EXPECT_EQ(game.GetCredits(), 2400);
+    EXPECT_EQ(game.GetPlayerWeapons(WEAPON_FORWARD_GUN), newGuns);
+    EXPECT_EQ(game.GetPlayerWeapons(WEAPON_MINE_LAYER), newMines);
+    EXPECT_FALSE(game.LocalShip().IsAlive());
+    EXPECT_EQ(game.GetKills(), 0);
+    EXPECT_EQ(game.GetDeaths(), 0);
+    // Dead, and not by a death of its own: no respawn comes by itself.
+    for (int frame = 0; frame < 3; ++frame) {
+        game.UpdateMe();
+        EXPECT_FALSE(game.LocalShip().IsAlive()) << frame;
+    }
+    EXPECT_EQ(game.GetDeaths(), 0);
+}
+
 TEST_F(MatchTest, RestartKeepsRemotePilotsWithZeroScores)
 {
     Data().botCount = 0;
