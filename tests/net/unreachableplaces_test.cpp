@@ -139,6 +139,26 @@ TEST_F(UnreachablePlaces, ReportOfAShipFasterThanItsHullIsNotBelieved)
     EXPECT_EQ(layer.Places().reportsDropped, 1u);
 }
 
+// Each pilot is held to his own hull: a scout flies 174.9 units a frame at
+// most, faster than a fighter can.
+TEST_F(UnreachablePlaces, EachPilotIsHeldToHisOwnHullsTopSpeed)
+{
+    NetworkHandler& carol = NewClient();
+    NetworkPool::CreatePlayerPacket scout = Creation(GUID_C, "Carol");
+    scout.chassisType = SHIP_SCOUT;
+    SendFrom(carol, scout);
+    ASSERT_TRUE(Pump([] { return Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_C) > 0; }));
+    SendFrom(carol, NetworkPool::PlayerRawDataPacket{{}, GUID_C, 20000.0f, 20000.0f, 0.0f, 170.0f, 0.0f, 0, 51}, true);
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 10000.0f, 10000.0f, 0.0f, 170.0f, 0.0f, 0, 41}, true);
+    SendMarker();
+    ASSERT_TRUE(Pump([] {
+        return Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_C))].netHitPoints ==
+               51;
+    }));
+    EXPECT_NE(Alice().netHitPoints, 41);
+    EXPECT_EQ(layer.Places().reportsDropped, 1u);
+}
+
 // A respawn puts the ship at a spawn point anywhere in the arena; it flies
 // on from there.
 TEST_F(UnreachablePlaces, RespawnMovesTheShipAnywhere)
