@@ -2,7 +2,8 @@
 
 // A single-player match in a game folder of its own: the shipped arena map
 // copied from the data maker's output, default settings at the high detail
-// level and the built catalogue, a seeded random source and a clean feed.
+// level and the built catalogue, a seeded random source, a clean feed and no
+// explosions or glows left by an earlier test.
 // No window unless the base fixture brings a drawing surface.
 
 #include "data/globalGamedata.h"
@@ -10,11 +11,10 @@
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "platform/messagebox.h"
-#include "ships/explosionmanager.h"
+#include "support/emptyeffects.h"
 #include "support/stillcamera.h"
 #include "support/tempfolder.h"
 #include "world/eventlog.h"
-#include "world/glowfx.h"
 #include "world/maingame.h"
 #include "world/playerpool.h"
 
@@ -32,8 +32,6 @@ constexpr double LOCAL_GUID = 4321.0;
 constexpr uint32_t SEED = 20261214;
 constexpr float ARENA_SIZE = 40000.0f;
 constexpr int DEFAULT_BOTS = 45;
-// Longer than any glow the game starts.
-constexpr int GLOW_RUN_OUT_FRAMES = 1000;
 
 template <typename Base> class MatchTestOn : public Base {
 protected:
@@ -52,17 +50,8 @@ protected:
         RandomSource::Seed(SEED);
         // Between matches the registry is empty; other suites may have left entries.
         Pool().ResetPool();
-        // Explosions outlive a match; one left by an earlier test would be drawn here.
-        ExplosionManager& explosions = Singleton<ExplosionManager>::Instance();
-        while (std::any_of(explosions.Explosions().begin(), explosions.Explosions().end(),
-                           [](const ExplosionManager::Explosion& explosion) { return explosion.active; })) {
-            explosions.UpdateMe();
-        }
-        // A list left full of running glows by an earlier match would drop every new one.
-        GlowFX& glows = Singleton<GlowFX>::Instance();
-        for (int frame = 0; frame < GLOW_RUN_OUT_FRAMES && AnyGlowRuns(glows); ++frame) {
-            glows.UpdateFrames();
-        }
+        // Effects outlive a match; an earlier test's would be drawn or counted here.
+        effecttest::EmptyTheEffects();
         const std::filesystem::path map = gameFolder.Path(MainGame::MAP_FILE);
         std::filesystem::create_directories(map.parent_path());
         std::filesystem::copy_file(std::string(ZV_GAME_DIR) + "/" + MainGame::MAP_FILE, map);
@@ -122,12 +111,6 @@ protected:
     static void HoldKey(int action)
     {
         Singleton<OrvaneInput>::Instance().keys[static_cast<size_t>(Data().keyBindings[action])] = true;
-    }
-
-    static bool AnyGlowRuns(const GlowFX& glows)
-    {
-        return std::any_of(glows.Glows().begin(), glows.Glows().end(),
-                           [](const GlowFX::Glow& glow) { return glow.frames > glow.frame; });
     }
 
     static GlobalGameData& Data() { return Singleton<GlobalGameData>::Instance(); }
