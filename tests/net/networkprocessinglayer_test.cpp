@@ -63,7 +63,7 @@ TEST(NetworkProcessingLayer, JoiningCreditsAreComputedWideAndHeldAtTheIntRange)
 TEST(NetworkProcessingLayer, CatchUpFramesCountWholeFramesOfTheMessagesAge)
 {
     // Frames of 30 ms, rounded down.
-    const std::vector<std::pair<uint32_t, int>> ages{{0, 0},  {29, 0}, {30, 1},   {59, 1},    {60, 2},
+    const std::vector<std::pair<uint32_t, int>> ages{{0, 0},  {29, 0}, {30, 1},  {59, 1},    {60, 2},
                                                      {89, 2}, {95, 3}, {300, 10}, {3000, 100}};
     for (const auto& [ageMs, frames] : ages) {
         EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(ageMs), frames) << ageMs << " ms";
@@ -372,7 +372,7 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
         bool aliveAfter;
         bool respawnNotice;
     } cases[] = {
-        {true, 50.0f, 120, true, false}, {true, -8000.0f, 0, false, false},   {false, 50.0f, 120, false, true},
+        {true, 50.0f, 120, true, false}, {true, -8000.0f, 0, false, false}, {false, 50.0f, 120, false, true},
         {true, 50.0f, -1, false, false}, {false, -100000.0f, 1, false, true},
     };
     for (const auto& c : cases) {
@@ -616,7 +616,11 @@ TEST_F(ClientMatch, RosterScoresShowAsSentAndPayFiveTimesTheSquaredKillsAndSeven
         int shownDeaths;
         int credits;
     } cases[] = {
-        {0, 0, 0, 0, 750}, {-3, -1, 0, 0, 750}, {0, 3, 0, 3, 750}, {1, 0, 1, 0, 755}, {10, 1, 10, 1, 1250},
+        {0, 0, 0, 0, 750},
+        {-3, -1, 0, 0, 750},
+        {0, 3, 0, 3, 750},
+        {1, 0, 1, 0, 755},
+        {10, 1, 10, 1, 1250},
     };
     double guid = REMOTE_GUID;
     for (const auto& c : cases) {
