@@ -70,18 +70,41 @@ void AppendShots(std::vector<PlayerPool::PlayerShot>& shots, const NetworkPool::
 
 }  // namespace
 
+// A remote pilot in the registry announced again under his record's own
+// GUID, whose copy is rebuilt: on the host one who left and has come back on
+// a new connection; on a client any, as the host announces a known pilot
+// only when he comes back.
+bool NetworkProcessingLayer::Returns(const NetworkPool::CreatePlayerPacket& packet) const
+{
+    const int known = Pool().GetPlayerByGUID(packet.guid);
+    if (known <= 0 || (*players)[static_cast<size_t>(known)].guid != packet.guid) {
+        return false;
+    }
+    return !Singleton<GlobalGameData>::Instance().isHost || Returning(packet.guid);
+}
+
 // The host gives each newcomer the next team of its own rule; a client takes
 // the roster's team and score and, while it has neither killed nor died, the
 // credits the newcomer's score would have earned it.
+//
+// A returning pilot flies the hull he chose now: his copy is rebuilt at his
+// old record, in his old team. The record starts afresh, scores 0 and 0, as
+// his own machine starts him afresh, so every leaderboard agrees; no joining
+// credits are paid for him. The frame's first announcement of him is the one
+// the host answered.
 void NetworkProcessingLayer::ApplyCreations()
 {
     const bool host = Singleton<GlobalGameData>::Instance().isHost;
+    std::vector<double> rebuilt;
     for (const NetworkPool::CreatePlayerPacket& packet : createPlayerUpdates) {
         const int known = Pool().GetPlayerByGUID(packet.guid);
-        if (host && known > 0 && Returning(packet.guid)) {
-            // A returning pilot takes up his old record under the name he gives now.
-            (*players)[known].name = packet.name;
-            Pool().UpdateCountDown(known);
+        if (mainGame != nullptr && Returns(packet)) {
+            if (std::find(rebuilt.begin(), rebuilt.end(), packet.guid) != rebuilt.end()) {
+                continue;
+            }
+            rebuilt.push_back(packet.guid);
+            const int team = host ? (*players)[static_cast<size_t>(known)].team : packet.team;
+            mainGame->AddOnlinePlayerAt(known, packet.chassisType, team, packet.name, packet.guid);
             continue;
         }
         if (known != -1 || mainGame == nullptr) {

@@ -117,6 +117,7 @@ private:
     void SendRoster(size_t leftOut, const PlayerID& joiner);
     void AnswerRefusals();
     bool Returning(double guid) const;
+    bool Returns(const NetworkPool::CreatePlayerPacket& packet) const;
 
     void ApplyMessages();
     void ApplyCreations();

@@ -258,17 +258,20 @@ void NetworkProcessingLayer::ScreenFire()
     }
 }
 
-// The hull row of a remote pilot in the registry or announced this frame; -1 for anyone else.
+// The hull row of a remote pilot in the registry or announced this frame; -1
+// for anyone else. This frame's announcement of a returning pilot goes before
+// his old record, as it rebuilds his copy; a connected pilot announcing
+// another hull changes nothing, so neither does it here.
 int NetworkProcessingLayer::ChassisOfRemotePilot(double guid) const
 {
     const int index = Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid);
-    if (index > 0) {
-        return (*players)[static_cast<size_t>(index)].chassisType;
-    }
     for (const NetworkPool::CreatePlayerPacket& creation : createPlayerUpdates) {
-        if (creation.guid == guid) {
+        if (creation.guid == guid && (index == -1 || Returns(creation))) {
             return creation.chassisType;
         }
+    }
+    if (index > 0) {
+        return (*players)[static_cast<size_t>(index)].chassisType;
     }
     return -1;
 }

@@ -279,7 +279,8 @@ void MainGame::AddOnlinePlayer(int chassisType, int team, std::string name, doub
 
 void MainGame::AddOnlinePlayerAt(int index, int chassisType, int team, std::string name, double guid)
 {
-    if (!running || Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid) != -1) {
+    const int known = Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid);
+    if (!running || index <= 0 || (known != -1 && known != index)) {
         return;
     }
     for (SpaceShip& copy : onlinePlayers) {

@@ -34,7 +34,8 @@ public:
     void DeleteData();
     void AddOnlinePlayer(int chassisType, int team, std::string name, double guid);
     // A remote pilot in the registry entry of one who left: the departed
-    // pilot's ship copy gives way to the newcomer's.
+    // pilot's ship copy gives way to the newcomer's, or to the same pilot's
+    // back in the hull he flies now.
     void AddOnlinePlayerAt(int index, int chassisType, int team, std::string name, double guid);
     void CreateSpaceJunk();
 

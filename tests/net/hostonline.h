@@ -73,10 +73,12 @@ protected:
 
     // A client announced and answered, its team and roster read: the host
     // and every other pilot who is there.
-    NetworkHandler& Announce(double guid, const std::string& name)
+    NetworkHandler& Announce(double guid, const std::string& name, int chassisType = SHIP_FIGHTER)
     {
         NetworkHandler& client = NewClient();
-        SendFrom(client, Creation(guid, name));
+        NetworkPool::CreatePlayerPacket creation = Creation(guid, name);
+        creation.chassisType = chassisType;
+        SendFrom(client, creation);
         EXPECT_TRUE(Pump([&] { return Known(guid); }));
         EXPECT_TRUE(Next<NetworkPool::SwitchTeamPacket>(client, MSG_SWITCH_TEAM));
         for (size_t i = 0; i < layer.BoundConnections(); ++i) {

@@ -36,8 +36,8 @@ protected:
     bool IsHost() const { return host; }
 
     // The match in play: the host on a free port, a client joining the
-    // host's. The local ship is not launched yet.
-    void SetUp(uint16_t hostPort)
+    // host's, its pilot in the hull chosen. The local ship is not launched yet.
+    void SetUp(uint16_t hostPort, int chassis = SHIP_FIGHTER)
     {
         RandomSource::Seed(static_cast<uint32_t>(me.guid));
         GlobalGameData& data = Singleton<GlobalGameData>::Instance();
@@ -47,6 +47,7 @@ protected:
         data.isHost = host;
         data.localGuid = me.guid;
         data.SetPlayerName(me.name);
+        data.startingChassis = chassis;
         data.joinAddress = "127.0.0.1";
         data.gameState = GS_MAIN_GAME_INIT;
         NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
@@ -71,8 +72,10 @@ protected:
     {
         const uint32_t start = platform::MillisecondClock();
         while (!finished && platform::MillisecondClock() - start < deadlineMs) {
-            layer.UpdateMe();
-            Observe();
+            if (inMatch) {
+                layer.UpdateMe();
+                Observe();
+            }
             game.UpdateMe();
             Act();
             ++frame;
@@ -95,6 +98,9 @@ protected:
     int frame = 0;
     bool finished = false;
     bool paced = true;
+    // False while the machine is out of the match (at the title menu), where
+    // the state machine runs no network step.
+    bool inMatch = true;
 
 private:
     const bool host;

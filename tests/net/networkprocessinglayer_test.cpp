@@ -636,8 +636,9 @@ TEST_F(ClientMatch, RosterScoresShowAsSentAndPayFiveTimesTheSquaredKillsAndSeven
     }
 }
 
-// The host's roster may name a pilot this client already shows: his
-// scoreboard line stays as it is and the client is paid nothing for him.
+// The host's roster may name a pilot this client already shows (it has just
+// been told of him): his scoreboard line does not take the roster's score,
+// and the client is paid nothing for him.
 TEST_F(ClientMatch, KnownPilotAnnouncedAgainKeepsHisScoreAndPaysNothing)
 {
     const int index = AddRemote(REMOTE_GUID, "First", HOST_ID);
