@@ -107,13 +107,19 @@ void GatherClaims(const std::vector<Packet>& list, size_t queue, uint32_t now, s
     }
 }
 
+// A packet kept where it stands is not moved onto itself: that would empty
+// its lists (a fire message's slots).
 template <typename Packet> void DropMarked(std::vector<Packet>& list, const std::vector<bool>& marked)
 {
     size_t kept = 0;
     for (size_t entry = 0; entry < list.size(); ++entry) {
-        if (!marked[entry]) {
-            list[kept++] = std::move(list[entry]);
+        if (marked[entry]) {
+            continue;
         }
+        if (kept != entry) {
+            list[kept] = std::move(list[entry]);
+        }
+        ++kept;
     }
     list.resize(kept);
 }
