@@ -36,8 +36,9 @@ protected:
     bool IsHost() const { return host; }
 
     // The match in play: the host on a free port, a client joining the
-    // host's. The local ship is not launched yet.
-    void SetUp(uint16_t hostPort)
+    // host's, the local ship of the given hull. The local ship is not
+    // launched yet.
+    void SetUp(uint16_t hostPort, int chassis = SHIP_FIGHTER)
     {
         RandomSource::Seed(static_cast<uint32_t>(me.guid));
         GlobalGameData& data = Singleton<GlobalGameData>::Instance();
@@ -47,6 +48,7 @@ protected:
         data.isHost = host;
         data.localGuid = me.guid;
         data.SetPlayerName(me.name);
+        data.startingChassis = chassis;
         data.joinAddress = "127.0.0.1";
         data.gameState = GS_MAIN_GAME_INIT;
         NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
