@@ -6,7 +6,7 @@
 // on every engine of the catalogue in turn, one life each, turning now and
 // then and bouncing off the arena's walls, fires every slot of every kind
 // all the while, dies and respawns from the shop between lives, and once
-// stops for two seconds; the last life heads for a wall at top speed. The
+// stops for two seconds; the last life heads for a far wall at top speed. The
 // host believes every place he claims, and every shot he fires reaches the
 // host and the second client.
 #include "data/globalGamedata.h"
@@ -27,9 +27,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,8 +51,9 @@ constexpr int LIFE_FRAMES = 60;
 // few lives and the host cuts honest shots (seen: both mine layers' shots
 // after stays of 10 to 30 frames). A stay of 3 s leaves every slot full.
 constexpr int SHOP_FRAMES = 100;
-// The last life, on the fastest engine, heads for the nearest outer wall
-// and ends a while after bouncing off it.
+// The last life, on the fastest engine, heads for the farthest outer wall,
+// a long straight flight at top speed, and ends a while after bouncing off
+// whatever it meets.
 constexpr int AFTER_BOUNCE_FRAMES = 30;
 constexpr int LONGEST_LIFE_FRAMES = 600;
 constexpr float FACING_DEGREES = 10.0f;
@@ -218,7 +221,7 @@ private:
             ++lifeFrames;
             const bool lastLife = life + 1 == engines;
             if (lastLife) {
-                HeadForNearestWall();
+                HeadForFarthestWall();
             } else {
                 const int sinceTurn = lifeFrames % TURN_EVERY_FRAMES;
                 const bool left = (lifeFrames / TURN_EVERY_FRAMES + life) % 2 == 0;
@@ -253,16 +256,16 @@ private:
     }
 
     // Turns (left only, as a pilot would swing round) until the ship faces
-    // the outer wall nearest to it, then flies straight.
-    void HeadForNearestWall()
+    // the outer wall farthest from it, then flies straight.
+    void HeadForFarthestWall()
     {
         float x, y, heading, vx, vy;
         game.LocalShip().GetPosition(x, y, heading, vx, vy);
         // Heading 0 flies towards growing x, 90 towards shrinking y.
         const std::pair<float, float> walls[] = {
             {ARENA_SIZE - x, 0.0f}, {y, 90.0f}, {x, 180.0f}, {ARENA_SIZE - y, 270.0f}};
-        const auto nearest = *std::min_element(std::begin(walls), std::end(walls));
-        const float off = std::fabs(std::remainder(heading - nearest.second, 360.0f));
+        const auto farthest = *std::max_element(std::begin(walls), std::end(walls));
+        const float off = std::fabs(std::remainder(heading - farthest.second, 360.0f));
         HoldKey(KEY_TURN_LEFT, bounces == bouncesBefore && off > FACING_DEGREES);
         HoldKey(KEY_TURN_RIGHT, false);
     }
