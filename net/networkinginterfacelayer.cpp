@@ -175,6 +175,7 @@ void NetworkingInterfaceLayer::SendGuns(float x, float y, float heading, float v
         lists[kind].count = static_cast<int>(guns[kind].size());
         for (const Gun& gun : guns[kind]) {
             lists[kind].fired.push_back(gun.weaponNumber != -1);
+            shotsSent += gun.weaponNumber != -1 ? 1 : 0;
             lists[kind].angles.push_back(gun.angle);
             lists[kind].weaponNumbers.push_back(gun.weaponNumber);
         }

@@ -88,10 +88,13 @@ public:
     // Grows by one at every position report this machine sends, so a host
     // can tell how long its clients have gone without one.
     uint32_t PositionReportsSent() const { return positionReportsSent; }
+    // Grows by the fired slots of every fire message this machine sends.
+    uint32_t ShotsSent() const { return shotsSent; }
 
     std::array<std::vector<Gun>, WEAPON_KIND_COUNT> guns;
 
 private:
     int sessionNumber = 0;
     uint32_t positionReportsSent = 0;
+    uint32_t shotsSent = 0;
 };

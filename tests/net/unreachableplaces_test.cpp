@@ -170,7 +170,10 @@ TEST_F(UnreachablePlaces, RespawnMovesTheShipAnywhere)
     SendFrom(*alice, GunShotFrom(36100.0f, 4000.0f));
     SendMarker();
     EXPECT_EQ(Alice().netHitPoints, 44);
-    EXPECT_EQ(Alice().shots.size(), 1u);
+    ASSERT_EQ(Alice().shots.size(), 1u);
+    // The believed message keeps its slot: gun row 0 fired at 15 degrees.
+    EXPECT_EQ(Alice().shots[0].weaponNumber, 0);
+    EXPECT_EQ(Alice().shots[0].angle, 15.0f);
     EXPECT_EQ(layer.Places().reportsDropped + layer.Places().fireDropped, 0u);
 }
 
