@@ -71,9 +71,29 @@ void FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType,
                 Unfire(block, slot);
                 continue;
             }
-            if (!Pay(budgets[slot], ShotCostMs(cooldown), now)) {
+            budgets[slot].lastCostMs = ShotCostMs(cooldown);
+            if (!Pay(budgets[slot], budgets[slot].lastCostMs, now)) {
                 Unfire(block, slot);
             }
+        }
+    }
+}
+
+void FireBudget::Rearm(double guid, uint32_t now)
+{
+    const auto found =
+        std::find_if(pilots.begin(), pilots.end(), [guid](const Pilot& pilot) { return pilot.guid == guid; });
+    if (found == pilots.end()) {
+        return;
+    }
+    for (std::vector<Slot>& kind : found->slots) {
+        for (Slot& slot : kind) {
+            if (slot.rearmed && now - slot.lastRearm < slot.lastCostMs) {
+                continue;
+            }
+            slot.rearmed = true;
+            slot.lastRearm = now;
+            slot.savedMs = std::max(slot.savedMs, slot.lastCostMs);
         }
     }
 }

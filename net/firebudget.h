@@ -25,6 +25,11 @@ public:
     // the shots its slots can pay for at `now`; a row outside the catalogue
     // leaves nothing fired.
     void Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now);
+    // A respawn cools a pilot's launchers at once, which his shots alone do
+    // not show: each of his slots may again fire at least the shot it last
+    // tried. A slot is rearmed at most once per such shot's cost, so dying
+    // and respawning over and over never more than doubles its fire.
+    void Rearm(double guid, uint32_t now);
     // Forgets the pilots for whom `keep` says no.
     void KeepOnly(const std::function<bool(double guid)>& keep);
     void Clear() { pilots.clear(); }
@@ -43,6 +48,9 @@ private:
         uint32_t savedMs = BURST_MS;
         uint32_t lastLook = 0;
         bool looked = false;
+        uint32_t lastCostMs = 0;
+        uint32_t lastRearm = 0;
+        bool rearmed = false;
     };
     struct Pilot {
         double guid = 0.0;

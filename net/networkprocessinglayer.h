@@ -97,6 +97,7 @@ private:
     int ReusedRecord(double guid) const;
     bool Present(size_t index) const;
     void ScreenChatAsHost();
+    void RearmRespawnedPilots();
     void ScreenRepeatedDeaths();
     void ScreenRanges();
     void ScreenPlaces();

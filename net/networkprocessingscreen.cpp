@@ -357,6 +357,7 @@ void NetworkProcessingLayer::ScreenAsHost()
     Drop(switchTeamUpdates, foreign);
     Drop(quitPlayerUpdates, foreign);
     ScreenChatAsHost();
+    RearmRespawnedPilots();
     ScreenRepeatedDeaths();
     // Checked last, so the quit's own frame still passes its other messages.
     // A connection whose pilot has quit holds a place for nobody.
@@ -506,6 +507,25 @@ void NetworkProcessingLayer::ScreenChatAsHost()
     });
 }
 
+// A pilot back from a death flies launchers his respawn has cooled. A host
+// takes a respawn for one only from a pilot whose death it has applied, in
+// an earlier frame or this one; a client takes the host's word for it.
+void NetworkProcessingLayer::RearmRespawnedPilots()
+{
+    const bool host = Data().isHost;
+    const uint32_t now = platform::MillisecondClock();
+    for (const NetworkPool::PlayerRespawnPacket& respawn : playerRespawnUpdates) {
+        const double guid = respawn.guid;
+        const bool died =
+            std::find(deadPilots.begin(), deadPilots.end(), guid) != deadPilots.end() ||
+            std::any_of(playerDiedUpdates.begin(), playerDiedUpdates.end(),
+                        [guid](const NetworkPool::PlayerDiedPacket& death) { return death.guid == guid; });
+        if (died || !host) {
+            fireBudget.Rearm(guid, now);
+        }
+    }
+}
+
 // A pilot cannot die again before it has respawned, so a report of a death
 // the host already has is dropped before anyone counts its kill. Within one
 // frame the order of deaths and respawns is lost: a pilot may die once if
@@ -566,6 +586,8 @@ void NetworkProcessingLayer::ScreenAsClient()
     Drop(playerRespawnUpdates, aboutMe);
     Drop(playerDiedUpdates, aboutMe);
     Drop(fireBulletsUpdates, aboutMe);
+
+    RearmRespawnedPilots();
 
     size_t admitted = 0;
     Drop(createPlayerUpdates, [&](const NetworkPool::CreatePlayerPacket& packet) {

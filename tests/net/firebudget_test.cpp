@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -112,6 +113,29 @@ TEST_F(FireBudgetTest, SavedShotsGoFirstThenOnePerCooldown)
     EXPECT_EQ(firedAt[24], 750);
     EXPECT_EQ(firedAt[25], 900);
     EXPECT_EQ(firedAt.back(), 2850);
+}
+
+// A respawn cools every launcher at once. Both slots try the 75-frame bomb
+// (2,250 ms) every 100 ms; the pilot respawns at 600, 1,000 and 2,900 ms:
+// the first respawn lets each slot fire the shot it last tried at once, the
+// second, within 2,250 ms of it, gives nothing, the third does again.
+TEST_F(FireBudgetTest, RespawnLetsEverySlotFireTheShotItLastTriedOncePerItsCost)
+{
+    const std::vector<uint32_t> respawns = {100600, 101000, 102900};
+    std::vector<uint32_t> firedAt;
+    for (uint32_t now = 100000; now <= 104000; now += 100) {
+        if (std::find(respawns.begin(), respawns.end(), now) != respawns.end()) {
+            budget.Rearm(PILOT, now);
+        }
+        NetworkPool::FireBulletsPacket packet = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, HIGH_EXPLOSIVE_BOMB}, {});
+        budget.Screen(packet, SHIP_BOMBER, now);
+        if (Fired(packet.bombWeaponNumbers) == 2) {
+            firedAt.push_back(now);
+        }
+    }
+    EXPECT_EQ(firedAt, (std::vector<uint32_t>{100000, 100600, 102800, 102900}));
+    budget.Rearm(OTHER_PILOT, 104000);
+    EXPECT_EQ(budget.Pilots(), 1u) << "a pilot who never fired is not made up";
 }
 
 TEST_F(FireBudgetTest, HonestFireAtItsCooldownAllFliesLateBunchIncluded)

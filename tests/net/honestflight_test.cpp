@@ -43,14 +43,12 @@ constexpr uint32_t MACHINE_DEADLINE_MS = 180000;
 constexpr uint32_t LINK_DELAY_MS = 200;
 // Frames the honest pilot waits, once he knows everyone, before he launches.
 constexpr int SETTLE_FRAMES = 30;
-constexpr int LIFE_FRAMES = 60;
-// Time in the shop between lives. A respawn cools every launcher at once,
-// which the host's fire budget does not know: it earns a slot's shots back
-// only with time, at most FireBudget::BURST_MS (3 s) of them. After quicker
-// stays, slow launchers that fire again at once run the budget dry over a
-// few lives and the host cuts honest shots (seen: both mine layers' shots
-// after stays of 10 to 30 frames). A stay of 3 s leaves every slot full.
-constexpr int SHOP_FRAMES = 100;
+constexpr int LIFE_FRAMES = 90;
+// Time in the shop between lives: a quick half second. A respawn cools
+// every launcher at once; the host's fire budget lets each slot fire the
+// shot it last tried again at once, at most once per that shot's cost (3 s
+// at the most), which a life and its stay in the shop together outlast.
+constexpr int SHOP_FRAMES = 15;
 // The last life, on the fastest engine, heads for the farthest outer wall,
 // a long straight flight at top speed, and ends a while after bouncing off
 // whatever it meets.
