@@ -38,7 +38,7 @@ namespace {
 
 using forked::Machine;
 
-// Ends a machine whose script never finishes; the flight takes about 80 s.
+// Ends a machine whose script never finishes; the flight takes about a minute.
 constexpr uint32_t MACHINE_DEADLINE_MS = 180000;
 constexpr uint32_t LINK_DELAY_MS = 200;
 // Frames the honest pilot waits, once he knows everyone, before he launches.
