@@ -83,17 +83,6 @@ PlayerPool& Pool()
     return Singleton<PlayerPool>::Instance();
 }
 
-bool FeedHasQuitOf(const Machine& pilot)
-{
-    const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();
-    for (const std::string& text : Data().quitMessages) {
-        if (std::find(lines.begin(), lines.end(), pilot.name + text) != lines.end()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void HoldKey(int action, bool down)
 {
     Singleton<OrvaneInput>::Instance().keys[Data().keyBindings[action]] = down;
@@ -179,7 +168,7 @@ private:
     {
         if (!IsHonest()) {
             shotsWaiting = Knows(HONEST) ? FiredShots((*Pool().GetPlayersPointer())[IndexOf(HONEST)].shots) : 0;
-            const bool othersGone = FeedHasQuitOf(HONEST) && (!IsHost() || FeedHasQuitOf(OTHER));
+            const bool othersGone = forked::FeedHasQuitOf(HONEST) && (!IsHost() || forked::FeedHasQuitOf(OTHER));
             finished = othersGone && ++lingerFrames > LINGER_FRAMES;
             return;
         }

@@ -42,25 +42,9 @@ const Machine ONE{222.0, "Client one"};
 const Machine LATE{333.0, "Late joiner"};
 const Machine ALL[] = {HOST, ONE, LATE};
 
-GlobalGameData& Data()
-{
-    return Singleton<GlobalGameData>::Instance();
-}
-
 PlayerPool& Pool()
 {
     return Singleton<PlayerPool>::Instance();
-}
-
-bool FeedHasQuitOf(const Machine& pilot)
-{
-    const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();
-    for (const std::string& text : Data().quitMessages) {
-        if (std::find(lines.begin(), lines.end(), pilot.name + text) != lines.end()) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool RealPlace(float coordinate)
@@ -180,7 +164,7 @@ private:
         ownY = y;
 
         if (IsHost()) {
-            finished = FeedHasQuitOf(ONE) && FeedHasQuitOf(LATE) && ++lingerFrames > LINGER_FRAMES;
+            finished = forked::FeedHasQuitOf(ONE) && forked::FeedHasQuitOf(LATE) && ++lingerFrames > LINGER_FRAMES;
         } else if (IsLate()) {
             finished = sights[HOST.guid].reportsSinceLaunch >= REPORTS_WATCHED &&
                        sights[ONE.guid].reportsSinceLaunch >= REPORTS_WATCHED;
@@ -190,7 +174,7 @@ private:
                 signalled = Signal(signalOut, 1);
                 lingerFrames = 0;
             }
-            finished = FeedHasQuitOf(LATE) && ++lingerFrames > LINGER_FRAMES;
+            finished = forked::FeedHasQuitOf(LATE) && ++lingerFrames > LINGER_FRAMES;
         }
     }
 

@@ -69,13 +69,6 @@ bool FeedHas(const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-// A pilot's quit line, whichever of the quit texts was drawn.
-bool FeedHasQuitOf(const Machine& pilot)
-{
-    const std::vector<std::string>& texts = Data().quitMessages;
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return FeedHas(pilot.name + t); });
-}
-
 void HoldKey(int action, bool down)
 {
     Singleton<OrvaneInput>::Instance().keys[Data().keyBindings[action]] = down;
@@ -188,7 +181,7 @@ private:
         Mark(scoresCleared, resetSeen && game.GetKills() == 0 && game.GetDeaths() == 0);
         Mark(twoKicked, FeedHas(std::string(TWO.name) + " has been kicked from the server!"));
         // A pilot who has left keeps a copy, parked off the map.
-        Mark(twoLeft, FeedHasQuitOf(TWO) && two != nullptr && two->IsParked());
+        Mark(twoLeft, forked::FeedHasQuitOf(TWO) && two != nullptr && two->IsParked());
 
         if (IsHost()) {
             HostScript();

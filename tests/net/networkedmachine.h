@@ -10,10 +10,14 @@
 #include "net/networkhandler.h"
 #include "net/networkprocessinglayer.h"
 #include "platform/clock.h"
+#include "world/eventlog.h"
 #include "world/maingame.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace forked {
 
@@ -22,6 +26,17 @@ struct Machine {
     double guid;
     const char* name;
 };
+
+// Whether this machine's feed holds the pilot's quit line, whichever of the
+// quit texts was drawn.
+inline bool FeedHasQuitOf(const Machine& pilot)
+{
+    const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();
+    const std::vector<std::string>& texts = Singleton<GlobalGameData>::Instance().quitMessages;
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), pilot.name + text) != lines.end();
+    });
+}
 
 class NetworkedMachine {
 public:
