@@ -10,6 +10,7 @@
 
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "support/gameprocess.h"
+#include "ui/screenshots.h"
 #include "ui/syntheticplayer.h"
 
 #include <chrono>
@@ -147,15 +148,12 @@ public:
 
     // Escape over the ship in flight opens the escape menu, whose quit row
     // is clicked until the game has ended, as far as the test's own
-    // machines play their frames.
+    // machines play their frames. The menu is known by its green title: the
+    // flight's own moving picture, or the respawn menu giving way to it,
+    // must not pass for it.
     ::testing::AssertionResult QuitByEscapeMenu(const Frame& frame)
     {
-        const gameprocess::WindowPicture flying = gameprocess::GrabPicture(display, window);
-        if (!player->PressUntil(XK_Escape, [&] {
-                return Play(frame, [&] {
-                    return ChangedShare(flying, gameprocess::GrabPicture(display, window)) > NEW_SCREEN_SHARE;
-                });
-            })) {
+        if (!player->PressUntil(XK_Escape, [&] { return Play(frame, [&] { return EscapeMenuShown(); }); })) {
             return ::testing::AssertionFailure() << "no escape menu\n" << Output();
         }
         if (!ClickUntil(QUIT_ROW, frame, [&] {
@@ -245,6 +243,13 @@ private:
     static constexpr Point RETURN_BUTTON{115, 110};
     static constexpr Point RESPAWN_ROW{10, 112};
     static constexpr Point QUIT_ROW{290, 116};
+    // The escape menu's title, "What would you like to do?" in green, and the
+    // least of its pixels that shows it is up.
+    static constexpr int TITLE_LEFT = 280;
+    static constexpr int TITLE_TOP = 80;
+    static constexpr int TITLE_RIGHT = 600;
+    static constexpr int TITLE_BOTTOM = 104;
+    static constexpr int TITLE_PIXELS = 40;
     // The respawn menu's fifth row, under the scroll-up row and four others.
     static constexpr Point LEAVE_ROW{10, 208};
     // Far longer than the game takes, even on a busy machine under a sanitizer.
@@ -266,6 +271,14 @@ private:
         return ClickUntil(at, frame, [&] {
             return ChangedShare(before, gameprocess::GrabPicture(display, window)) > NEW_SCREEN_SHARE;
         });
+    }
+
+    bool EscapeMenuShown() const
+    {
+        const screenshots::Screenshot shot = screenshots::Take(display, window);
+        return shot.CountIn(TITLE_LEFT, TITLE_TOP, TITLE_RIGHT, TITLE_BOTTOM, [](const screenshots::Rgb& c) {
+            return c.g > 150 && c.r < 80 && c.b < 80;
+        }) >= TITLE_PIXELS;
     }
 
     static double ChangedShare(const gameprocess::WindowPicture& before, const gameprocess::WindowPicture& now)
