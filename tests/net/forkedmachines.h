@@ -84,6 +84,36 @@ inline uint16_t ReadPort(const int portPipe[2])
     return port;
 }
 
+// A host and two clients that join it at the port it tells, each a machine
+// in the folder of its number (0 for the host). The port, 0 when the host
+// never told it, and each machine's exit code, -1 for one that had to be
+// ended or never ran; each is waited for at most timeoutMs.
+struct HostAndTwoClients {
+    uint16_t port = 0;
+    int results[3] = {-1, -1, -1};
+};
+
+inline HostAndTwoClients PlayHostAndTwoClients(const TempFolder (&folders)[3],
+                                               const std::function<int(int machine, uint16_t hostPort, int portOut)>& play,
+                                               uint32_t timeoutMs)
+{
+    HostAndTwoClients match;
+    int portPipe[2];
+    if (pipe(portPipe) != 0) {
+        return match;
+    }
+    const pid_t host = StartMachine(folders[0], [&] { return play(0, 0, portPipe[1]); }, {portPipe[0]});
+    match.port = ReadPort(portPipe);
+    if (match.port != 0) {
+        const pid_t one = StartMachine(folders[1], [&] { return play(1, match.port, -1); });
+        const pid_t two = StartMachine(folders[2], [&] { return play(2, match.port, -1); });
+        match.results[1] = WaitForMachine(one, timeoutMs);
+        match.results[2] = WaitForMachine(two, timeoutMs);
+    }
+    match.results[0] = WaitForMachine(host, timeoutMs);
+    return match;
+}
+
 // The report a machine left in its folder, empty when it wrote none.
 inline std::string ReadReport(const TempFolder& folder)
 {

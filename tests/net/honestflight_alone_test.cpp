@@ -37,6 +37,8 @@
 namespace {
 
 using forked::Machine;
+using forked::Data;
+using forked::Pool;
 
 // Ends a machine whose script never finishes; the flight takes about a minute.
 constexpr uint32_t MACHINE_DEADLINE_MS = 180000;
@@ -72,16 +74,6 @@ constexpr float FATAL_DAMAGE = 100000.0f;
 const Machine HOST{111.0, "Host pilot"};
 const Machine HONEST{222.0, "Honest pilot"};
 const Machine OTHER{333.0, "Other pilot"};
-
-GlobalGameData& Data()
-{
-    return Singleton<GlobalGameData>::Instance();
-}
-
-PlayerPool& Pool()
-{
-    return Singleton<PlayerPool>::Instance();
-}
 
 void HoldKey(int action, bool down)
 {
@@ -123,7 +115,6 @@ public:
 
 private:
     bool IsHonest() const { return me.guid == HONEST.guid; }
-    int IndexOf(const Machine& pilot) const { return Pool().GetPlayerByGUID(pilot.guid); }
     bool Knows(const Machine& pilot) const { return IndexOf(pilot) > 0; }
 
     // Every slot of every kind holds the shop's last weapon of its kind.

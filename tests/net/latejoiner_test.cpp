@@ -29,6 +29,7 @@
 namespace {
 
 using forked::Machine;
+using forked::Pool;
 
 constexpr uint32_t MACHINE_DEADLINE_MS = 40000;
 // The joiner watches until it has seen this many reports of each pilot since its launch.
@@ -41,11 +42,6 @@ const Machine HOST{111.0, "Host pilot"};
 const Machine ONE{222.0, "Client one"};
 const Machine LATE{333.0, "Late joiner"};
 const Machine ALL[] = {HOST, ONE, LATE};
-
-PlayerPool& Pool()
-{
-    return Singleton<PlayerPool>::Instance();
-}
 
 bool RealPlace(float coordinate)
 {
@@ -83,23 +79,11 @@ public:
 
 private:
     bool IsLate() const { return me.guid == LATE.guid; }
-    int IndexOf(const Machine& pilot) const { return Pool().GetPlayerByGUID(pilot.guid); }
     bool Knows(const Machine& pilot) const { return IndexOf(pilot) > 0; }
 
     static bool Signal(int out, uint16_t value)
     {
         return write(out, &value, sizeof(value)) == static_cast<ssize_t>(sizeof(value));
-    }
-
-    const SpaceShip* CopyOf(const Machine& pilot) const
-    {
-        const int index = IndexOf(pilot);
-        for (const SpaceShip& copy : game.OnlinePlayers()) {
-            if (index > 0 && copy.GetPlayerIndex() == index) {
-                return &copy;
-            }
-        }
-        return nullptr;
     }
 
     // Between the network step and the match update: the place a report of

@@ -8,10 +8,12 @@
 #include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "net/networkhandler.h"
+#include "net/networkinginterfacelayer.h"
 #include "net/networkprocessinglayer.h"
 #include "platform/clock.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
+#include "world/playerpool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,6 +22,21 @@
 #include <vector>
 
 namespace forked {
+
+inline GlobalGameData& Data()
+{
+    return Singleton<GlobalGameData>::Instance();
+}
+
+inline PlayerPool& Pool()
+{
+    return Singleton<PlayerPool>::Instance();
+}
+
+inline NetworkingInterfaceLayer& Network()
+{
+    return Singleton<NetworkingInterfaceLayer>::Instance();
+}
 
 // A machine of the match, known by its pilot.
 struct Machine {
@@ -49,6 +66,21 @@ protected:
     static constexpr uint32_t FRAME_MS = 30;
 
     bool IsHost() const { return host; }
+
+    // The pilot's index in this machine's registry, -1 when it has none.
+    static int IndexOf(const Machine& pilot) { return Pool().GetPlayerByGUID(pilot.guid); }
+
+    // This machine's copy of a remote pilot's ship, null when it has none.
+    const SpaceShip* CopyOf(const Machine& pilot) const
+    {
+        const int index = IndexOf(pilot);
+        for (const SpaceShip& copy : game.OnlinePlayers()) {
+            if (index > 0 && copy.GetPlayerIndex() == index) {
+                return &copy;
+            }
+        }
+        return nullptr;
+    }
 
     // The match in play: the host on a free port, a client joining the
     // host's, its pilot in the hull chosen. The local ship is not launched yet.

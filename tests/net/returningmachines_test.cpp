@@ -30,6 +30,9 @@
 namespace {
 
 using forked::Machine;
+using forked::Data;
+using forked::Pool;
+using forked::Network;
 
 constexpr uint32_t MACHINE_DEADLINE_MS = 120000;
 constexpr int SETTLE_FRAMES = 30;
@@ -46,21 +49,6 @@ const std::string READY_LINE = "Client one> ready";
 const Machine HOST{111.0, "Host pilot"};
 const Machine ONE{222.0, "Client one"};
 const Machine TWO{333.0, "Client two"};
-
-GlobalGameData& Data()
-{
-    return Singleton<GlobalGameData>::Instance();
-}
-
-PlayerPool& Pool()
-{
-    return Singleton<PlayerPool>::Instance();
-}
-
-NetworkingInterfaceLayer& Network()
-{
-    return Singleton<NetworkingInterfaceLayer>::Instance();
-}
 
 int QuitsOf(const Machine& pilot)
 {
@@ -152,7 +140,6 @@ public:
 private:
     bool IsOne() const { return me.guid == ONE.guid; }
     bool IsTwo() const { return me.guid == TWO.guid; }
-    int IndexOf(const Machine& pilot) const { return Pool().GetPlayerByGUID(pilot.guid); }
     bool Knows(const Machine& pilot) const { return me.guid == pilot.guid || IndexOf(pilot) > 0; }
 
     // The match set up again as the state machine does after the ship-class menu.
@@ -162,17 +149,6 @@ private:
         game.InitMe();
         Data().gameState = GS_MAIN_GAME;
         game.SetPlayerScheme(CS_KEYBOARD);
-    }
-
-    const SpaceShip* CopyOf(const Machine& pilot) const
-    {
-        const int index = IndexOf(pilot);
-        for (const SpaceShip& copy : game.OnlinePlayers()) {
-            if (index > 0 && copy.GetPlayerIndex() == index) {
-                return &copy;
-            }
-        }
-        return nullptr;
     }
 
     void Act() override
@@ -299,25 +275,16 @@ Saw ReadSaw(const TempFolder& folder)
 TEST(ReturningMachines, PilotBackInAnotherHullIsFlownInItWithEveryShotEverywhere)
 {
     const TempFolder folders[3];
-    int portPipe[2];
-    ASSERT_EQ(pipe(portPipe), 0);
-    const pid_t host =
-        forked::StartMachine(folders[0], [&] { return PlayMachine(HOST, 0, portPipe[1]); }, {portPipe[0]});
-    const uint16_t port = forked::ReadPort(portPipe);
+    const Machine* machines[3] = {&HOST, &ONE, &TWO};
+    const forked::HostAndTwoClients match = forked::PlayHostAndTwoClients(
+        folders,
+        [&](int machine, uint16_t hostPort, int portOut) { return PlayMachine(*machines[machine], hostPort, portOut); },
+        MACHINE_DEADLINE_MS + 10000);
 
-    int results[3] = {-1, -1, -1};
-    if (port != 0) {
-        const pid_t one = forked::StartMachine(folders[1], [&] { return PlayMachine(ONE, port, -1); });
-        const pid_t two = forked::StartMachine(folders[2], [&] { return PlayMachine(TWO, port, -1); });
-        results[2] = forked::WaitForMachine(two, MACHINE_DEADLINE_MS + 10000);
-        results[1] = forked::WaitForMachine(one, MACHINE_DEADLINE_MS + 10000);
-    }
-    results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
-
-    ASSERT_NE(port, 0) << "the host never told its port";
-    EXPECT_EQ(results[0], 0) << "host";
-    EXPECT_EQ(results[1], 0) << "client one";
-    EXPECT_EQ(results[2], 0) << "client two";
+    ASSERT_NE(match.port, 0) << "the host never told its port";
+    EXPECT_EQ(match.results[0], 0) << "host";
+    EXPECT_EQ(match.results[1], 0) << "client one";
+    EXPECT_EQ(match.results[2], 0) << "client two";
 
     std::istringstream twoReport(forked::ReadReport(folders[2]));
     std::string word;

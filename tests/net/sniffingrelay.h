@@ -4,18 +4,13 @@
 // datagrams it passes on: which game messages travel, and whether each went
 // reliably or not, as the peers' own protocol marks it in every send command
 // that carries a bundle of them.
+#include "loopbackrelay.h"
+
 #include <enet/enet.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class SniffingRelay {
@@ -29,37 +24,15 @@ public:
 
     // Clients join Port(); what they send goes on to the host at hostPort.
     explicit SniffingRelay(uint16_t hostPort)
+        : relay(hostPort, [this](const uint8_t* bytes, size_t size, bool toHost) {
+              // Seen before it is passed on, so whoever has received it finds it in the list.
+              Read(bytes, size, toHost);
+              relay.Pass(bytes, size, toHost);
+          })
     {
-        host.sin_family = AF_INET;
-        host.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        host.sin_port = htons(hostPort);
-        socketFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in own{};
-        own.sin_family = AF_INET;
-        own.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(own);
-        if (socketFd >= 0 && bind(socketFd, reinterpret_cast<sockaddr*>(&own), sizeof(own)) == 0 &&
-            getsockname(socketFd, reinterpret_cast<sockaddr*>(&own), &length) == 0) {
-            port = ntohs(own.sin_port);
-            thread = std::thread([this] { Run(); });
-        }
     }
 
-    ~SniffingRelay()
-    {
-        stopping = true;
-        if (thread.joinable()) {
-            thread.join();
-        }
-        if (socketFd >= 0) {
-            close(socketFd);
-        }
-    }
-
-    SniffingRelay(const SniffingRelay&) = delete;
-    SniffingRelay& operator=(const SniffingRelay&) = delete;
-
-    uint16_t Port() const { return port; }
+    uint16_t Port() const { return relay.Port(); }
 
     // Game-channel messages seen so far, in the order they passed.
     std::vector<Sent> Seen()
@@ -74,38 +47,6 @@ private:
     static constexpr uint8_t GAME_CHANNEL = 0;
 
     static uint16_t BigEndian16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
-
-    void Run()
-    {
-        std::vector<uint8_t> buffer(65536);
-        while (!stopping) {
-            pollfd waiting{socketFd, POLLIN, 0};
-            if (poll(&waiting, 1, 20) <= 0) {
-                continue;
-            }
-            sockaddr_in from{};
-            socklen_t length = sizeof(from);
-            const ssize_t size =
-                recvfrom(socketFd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
-            if (size <= 0) {
-                continue;
-            }
-            const bool fromHost = from.sin_port == host.sin_port && from.sin_addr.s_addr == host.sin_addr.s_addr;
-            // Seen before it is passed on, so whoever has received it finds it in the list.
-            Read(buffer.data(), static_cast<size_t>(size), !fromHost);
-            if (fromHost) {
-                if (haveClient) {
-                    sendto(socketFd, buffer.data(), static_cast<size_t>(size), 0,
-                           reinterpret_cast<const sockaddr*>(&client), sizeof(client));
-                }
-            } else {
-                client = from;
-                haveClient = true;
-                sendto(socketFd, buffer.data(), static_cast<size_t>(size), 0, reinterpret_cast<const sockaddr*>(&host),
-                       sizeof(host));
-            }
-        }
-    }
 
     // A datagram: a header, then commands back to back, each followed by its data.
     void Read(const uint8_t* bytes, size_t size, bool toHost)
@@ -191,14 +132,9 @@ private:
         return false;
     }
 
-    int socketFd = -1;
-    uint16_t port = 0;
-    sockaddr_in host{};
-    sockaddr_in client{};
-    bool haveClient = false;
-    std::atomic<bool> stopping{false};
-    std::thread thread;
     std::mutex mutex;
     std::vector<Sent> seen;
     std::vector<uint32_t> reliableSeen;
+    // Last, so its thread stops before what it reads into goes.
+    LoopbackRelay relay;
 };
