@@ -1,0 +1,96 @@
+// A respawn cools every launcher of the ship at once, so a pilot back from a
+// death fires his slowest weapon again at once. The host lets that shot
+// through, though less than its cooldown has passed since the last, but only
+// for a respawn after a death it has applied. Alice flies a fighter, whose one
+// bomb slot fires "High Explosive Bomb" every 75 frames (2,250 ms).
+#include "hostonline.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace onlinematch {
+namespace {
+
+constexpr const char* MARKER = "Alice> marker line";
+constexpr int HIGH_EXPLOSIVE_BOMB = 1;
+
+class RespawnFire : public AliceAndBobOnline {
+protected:
+    // Messages of one sender are dealt with in order: once its marker line
+    // is in the feed, all it sent before has been, in this frame or earlier.
+    void SendMarker()
+    {
+        const int markers = CountLines(MARKER);
+        SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
+        ASSERT_TRUE(Pump([&] { return CountLines(MARKER) > markers; }, 20000));
+    }
+
+    void BombFrom(float x, float y)
+    {
+        NetworkPool::FireBulletsPacket packet;
+        packet.guid = GUID_A;
+        packet.x = x;
+        packet.y = y;
+        packet.bombCount = 1;
+        packet.bombFired = {true};
+        packet.bombAngles = {90.0f};
+        packet.bombWeaponNumbers = {HIGH_EXPLOSIVE_BOMB};
+        SendFrom(*alice, packet);
+    }
+
+    void RespawnAt(float x, float y) { SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, x, y, 0.0f}); }
+
+    // Bombs the host replays for Alice; a slot the budget cut stays in its
+    // message unfired, with no weapon.
+    long BombsOfAlice()
+    {
+        const auto& shots =
+            Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A))].shots;
+        return std::count_if(shots.begin(), shots.end(), [](const PlayerPool::PlayerShot& shot) {
+            return shot.kind == WEAPON_ENERGY_BOMB && shot.weaponNumber == HIGH_EXPLOSIVE_BOMB;
+        });
+    }
+};
+
+// The death and the respawn reach the host in frames of their own, as they
+// do when the pilot spends a moment in the shop.
+TEST_F(RespawnFire, PilotBackFromADeathFiresHisSlowestWeaponAtOnce)
+{
+    RespawnAt(10000.0f, 10000.0f);
+    BombFrom(10000.0f, 10000.0f);
+    SendMarker();
+    ASSERT_EQ(BombsOfAlice(), 1);
+
+    SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0});
+    SendMarker();
+    RespawnAt(30000.0f, 30000.0f);
+    SendMarker();
+    BombFrom(30000.0f, 30000.0f);
+    SendMarker();
+    EXPECT_EQ(BombsOfAlice(), 2) << "the bomb of the new life was cut";
+}
+
+TEST_F(RespawnFire, RespawnWithoutADeathCoolsNothing)
+{
+    RespawnAt(10000.0f, 10000.0f);
+    const uint32_t first = platform::MillisecondClock();
+    BombFrom(10000.0f, 10000.0f);
+    SendMarker();
+    ASSERT_EQ(BombsOfAlice(), 1);
+
+    RespawnAt(10000.0f, 10000.0f);
+    SendMarker();
+    BombFrom(10000.0f, 10000.0f);
+    SendMarker();
+    // On a machine too slow to get here within the cooldown the bomb is due anyway.
+    if (platform::MillisecondClock() - first < 2000) {
+        EXPECT_EQ(BombsOfAlice(), 1) << "a second bomb within the cooldown got through";
+    }
+}
+
+}  // namespace
+}  // namespace onlinematch
