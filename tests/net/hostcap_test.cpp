@@ -113,5 +113,25 @@ TEST_F(HostAtItsCap, NewcomerTakesTheRecordWhoseLineIsGoneBeforeAnEarlierListedO
     EXPECT_EQ(RemoteRecords(), REMOTE_CAP);
 }
 
+// Every pilot who left is still listed: newcomers take the records of the
+// first who left, one each, though they arrive in the same frame.
+TEST_F(HostAtItsCap, NewcomersOfOneFrameTakeARecordEachWhenEveryLineIsStillListed)
+{
+    constexpr double GUID_SECOND = 9002.0;
+    for (PlayerPool::PlayerData& record : Records()) {
+        record.connectionCountdown = 400;
+    }
+
+    Arrive(Creation(GUID_NEWCOMER, "Newcomer"), Sender(REMOTE_CAP));
+    Arrive(Creation(GUID_SECOND, "Second"), Sender(REMOTE_CAP + 1));
+    layer.UpdateMe();
+
+    EXPECT_EQ(IndexOf(GUID_NEWCOMER), 1);
+    EXPECT_EQ(IndexOf(GUID_SECOND), 2);
+    EXPECT_EQ(IndexOf(PilotGuid(2)), 3) << "still on the scoreboard";
+    EXPECT_EQ(layer.BoundConnections(), 2u);
+    EXPECT_EQ(RemoteRecords(), REMOTE_CAP);
+}
+
 }  // namespace
 }  // namespace onlinematch
