@@ -253,10 +253,13 @@ TEST_F(FireBudgetTest, SlotsBeyondThePilotsHullAreCutOff)
 
 TEST_F(FireBudgetTest, UnknownHullOrRowFiresNothing)
 {
-    NetworkPool::FireBulletsPacket unknownHull = Volley(PILOT, {MINIBOMB, MINIBOMB}, {PLASMA_WAKE});
-    budget.Screen(unknownHull, -1, 0);
-    EXPECT_EQ(unknownHull.bombCount, 0);
-    EXPECT_EQ(unknownHull.mineCount, 0);
+    // No hull, and the row after the scout's, the last of three.
+    for (const int hull : {-1, 3}) {
+        NetworkPool::FireBulletsPacket unknownHull = Volley(PILOT, {MINIBOMB, MINIBOMB}, {PLASMA_WAKE});
+        budget.Screen(unknownHull, hull, 0);
+        EXPECT_EQ(unknownHull.bombCount, 0) << "hull row " << hull;
+        EXPECT_EQ(unknownHull.mineCount, 0) << "hull row " << hull;
+    }
 
     NetworkPool::FireBulletsPacket badRow = Volley(OTHER_PILOT, {99, MINIBOMB}, {PLASMA_WAKE, 99});
     budget.Screen(badRow, SHIP_BOMBER, 0);
