@@ -119,6 +119,13 @@ int Flying(const SpaceShip& ship, int kind)
     return flying;
 }
 
+// Feed lines that begin with the pilot's name: his entrance lines.
+long EntrancesOf(const std::string& name)
+{
+    return std::count_if(FeedLines().begin(), FeedLines().end(),
+                         [&name](const std::string& line) { return line.rfind(name, 0) == 0; });
+}
+
 // What this machine shows of a pilot: record and ship copy.
 void ExpectFlownAs(const MainGame& game, int index, const HullChange& change, int team)
 {
@@ -153,12 +160,16 @@ TEST_F(HostMatch, ReturningPilotFliesTheHullHeChoseNowWithEveryShotOfIt)
         Arrive(NetworkPool::QuitPlayerPacket{{}, guid}, left);
         layer.UpdateMe();
 
+        const long entrances = EntrancesOf("Carol again");
+        Arrive(Announcement(guid, "Carol again", change.backAs), back);
+        // Again, as a client does that hears nothing back at once.
         Arrive(Announcement(guid, "Carol again", change.backAs), back);
         Arrive(Report(guid), back);
         Arrive(Volley(guid, change.kind, change.newSlots), back);
         layer.UpdateMe();
 
         ASSERT_EQ(Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid), index) << "his old record";
+        EXPECT_EQ(EntrancesOf("Carol again") - entrances, 1) << "rebuilt once";
         EXPECT_EQ(Records()[static_cast<size_t>(index)].name, "Carol again");
         ExpectFlownAs(game, index, change, team);
         EXPECT_EQ(ShotsToReplay(Records()[static_cast<size_t>(index)], change.kind), change.newSlots);
