@@ -137,6 +137,13 @@ TEST_F(LoopbackIntake, NonGameMessagesAreSkippedWithoutEndingTheFrame)
 
 TEST_F(LoopbackIntake, AFrameTakesAtMostItsBoundAndLeavesTheRestWaiting)
 {
+    // The burst follows the time exchange: until the client's clock is known
+    // the host holds back at most 1,024 of its messages, fewer than the
+    // burst, and a busy machine may take a while to know it.
+    Send(MessageBytes(SampleQuit()));
+    ASSERT_TRUE(FramesUntil([this] { return !pool.ReceiveQuitPlayerUpdates().empty(); }));
+    pool.DeleteIncomingPackets();
+
     constexpr int SENT = NetworkPool::MAX_MESSAGES_PER_FRAME + 100;
     for (int i = 0; i < SENT; ++i) {
         Send(MessageBytes(NetworkPool::QuitPlayerPacket{{}, static_cast<double>(i)}));
