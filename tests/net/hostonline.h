@@ -165,11 +165,23 @@ protected:
 
     static double PassingGuid(int number) { return 10000.0 + 2.0 * number; }
 
+    // Messages of one sender are dealt with in order: once Alice's marker
+    // line is in the feed, all she sent before has been, in this frame or earlier.
+    void SendMarker()
+    {
+        const int markers = CountLines(ALICE_MARKER);
+        SendFrom(*alice, NetworkPool::SendStringPacket{{}, ALICE_MARKER});
+        ASSERT_TRUE(Pump([&] { return CountLines(ALICE_MARKER) > markers; }, MARKER_WAIT_MS));
+    }
+
     NetworkHandler* alice = nullptr;
     NetworkHandler* bob = nullptr;
 
+    static constexpr const char* ALICE_MARKER = "Alice> marker line";
+
 private:
     static constexpr int WAVE_WAIT_MS = 20000;
+    static constexpr int MARKER_WAIT_MS = 20000;
 };
 
 }  // namespace onlinematch

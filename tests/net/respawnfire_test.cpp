@@ -15,20 +15,10 @@
 namespace onlinematch {
 namespace {
 
-constexpr const char* MARKER = "Alice> marker line";
 constexpr int HIGH_EXPLOSIVE_BOMB = 1;
 
 class RespawnFire : public AliceAndBobOnline {
 protected:
-    // Messages of one sender are dealt with in order: once its marker line
-    // is in the feed, all it sent before has been, in this frame or earlier.
-    void SendMarker()
-    {
-        const int markers = CountLines(MARKER);
-        SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
-        ASSERT_TRUE(Pump([&] { return CountLines(MARKER) > markers; }, 20000));
-    }
-
     void BombFrom(float x, float y)
     {
         NetworkPool::FireBulletsPacket packet;

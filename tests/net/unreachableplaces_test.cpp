@@ -14,19 +14,8 @@
 namespace onlinematch {
 namespace {
 
-constexpr const char* MARKER = "Alice> marker line";
-
 class UnreachablePlaces : public AliceAndBobOnline {
 protected:
-    // Messages of one sender arrive in order: once its marker line is in the
-    // feed, everything it sent before has been dealt with.
-    void SendMarker()
-    {
-        const int markers = CountLines(MARKER);
-        SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
-        ASSERT_TRUE(Pump([&] { return CountLines(MARKER) > markers; }, 20000));
-    }
-
     // The kinds Bob got besides the marker line, in the order of their
     // kinds: a report travels unreliably and may pass the line.
     std::vector<int> ReachedBob()
