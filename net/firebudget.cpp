@@ -47,7 +47,7 @@ uint32_t FireBudget::ShotCostMs(float cooldown)
     return static_cast<uint32_t>(std::min(frames * FRAME_MS, static_cast<float>(BURST_MS)));
 }
 
-void FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now)
+int FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now)
 {
     const GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     NetworkMessages::SlotLimits slots{};
@@ -56,8 +56,10 @@ void FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType,
     }
     Pilot& pilot = PilotOf(packet.guid);
     std::array<NetworkMessages::SlotBlock, KINDS> blocks = NetworkMessages::SlotBlocks(packet);
+    int unfired = 0;
     for (size_t kind = 0; kind < KINDS; ++kind) {
         NetworkMessages::SlotBlock& block = blocks[kind];
+        unfired += static_cast<int>(std::count(block.fired.begin(), block.fired.end(), true));
         block.count = std::clamp(block.count, 0, slots[kind]);
         const auto count = static_cast<size_t>(block.count);
         block.fired.resize(count, false);
@@ -74,9 +76,12 @@ void FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType,
             budgets[slot].lastCostMs = ShotCostMs(cooldown);
             if (!Pay(budgets[slot], budgets[slot].lastCostMs, now)) {
                 Unfire(block, slot);
+                continue;
             }
+            --unfired;
         }
     }
+    return unfired;
 }
 
 void FireBudget::Rearm(double guid, uint32_t now)

@@ -23,8 +23,8 @@ public:
 
     // Cuts the message to the slots of chassis row `chassisType` and takes
     // the shots its slots can pay for at `now`; a row outside the catalogue
-    // leaves nothing fired.
-    void Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now);
+    // leaves nothing fired. Gives the number of shots it marked not fired.
+    int Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now);
     // A respawn cools a pilot's launchers at once, which his shots alone do
     // not show: each of his slots may again fire at least the shot it last
     // tried. A slot is rearmed at most once per such shot's cost, so dying

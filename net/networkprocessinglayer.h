@@ -66,13 +66,19 @@ public:
     size_t BoundConnections() const { return bindings.Size(); }
     // What a host has judged of its pilots' places since it began hosting:
     // the claims, the control changes and reports and the fire messages
-    // dropped as out of their ships' reach, and the most of the reserve a
-    // believed claim needed.
+    // dropped as out of their ships' reach, the most of the reserve a
+    // believed claim needed, the shots the fire budget marked not fired, and
+    // the respawns and deaths dropped as out of a pilot's lives.
     struct PlaceTally {
         uint64_t claims = 0;
         uint64_t reportsDropped = 0;
         uint64_t fireDropped = 0;
         float peakReserveMs = 0.0f;
+        uint64_t shotsUnfired = 0;
+        uint64_t respawnsDropped = 0;
+        uint64_t deathsDropped = 0;
+        // The most claims held back at once, waiting for their lives.
+        uint64_t peakHeld = 0;
     };
     PlaceTally Places() const;
 

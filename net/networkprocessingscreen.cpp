@@ -251,7 +251,8 @@ void NetworkProcessingLayer::ScreenFire()
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
     const uint32_t now = platform::MillisecondClock();
     for (NetworkPool::FireBulletsPacket& packet : fireBulletsUpdates) {
-        fireBudget.Screen(packet, ChassisOfRemotePilot(packet.guid), now);
+        placeTally.shotsUnfired +=
+            static_cast<uint64_t>(fireBudget.Screen(packet, ChassisOfRemotePilot(packet.guid), now));
     }
     if (fireBudget.Pilots() > players->size() + createPlayerUpdates.size()) {
         fireBudget.KeepOnly([&pool](double guid) { return pool.GetPlayerByGUID(guid) > 0; });
@@ -559,6 +560,7 @@ void NetworkProcessingLayer::ScreenRepeatedDeaths()
             deaths.push_back(packet);
         }
     }
+    placeTally.deathsDropped += playerDiedUpdates.size() - deaths.size();
     playerDiedUpdates = std::move(deaths);
 
     Drop(deadPilots, [&](double guid) {
