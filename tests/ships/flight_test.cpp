@@ -1,5 +1,6 @@
 #include "chassis_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,6 +28,19 @@ protected:
     static void Step(Chassis& hull, State& s, bool left, bool right, bool forwards, bool backwards)
     {
         hull.Fly(s.x, s.y, s.heading, s.vx, s.vy, s.engineOn, left, right, forwards, backwards);
+    }
+
+    // A fighter with the String Engine (row 12: draw 12, turn rate 7.5,
+    // acceleration 1.95, top speed 90; starved 1, 0.125 and 10), its three
+    // Fuel Cells (900 energy) and three plants of row `plantRow`.
+    static Chassis StringEngineFighter(int plantRow)
+    {
+        Chassis hull = MakeHull(SHIP_FIGHTER, BOT);
+        hull.SetItem(ITEM_ENGINE, 12, 0);
+        for (int slot = 0; slot < 3; ++slot) {
+            hull.SetItem(ITEM_POWER_PLANT, plantRow, slot);
+        }
+        return hull;
     }
 
     // One frame of coasting from 70 short of the wall's left side.
@@ -208,6 +222,80 @@ TEST_F(FlightTest, InverseStepIntoAWallStaysAndBouncesSixTenthsOfItsSpeed)
     EXPECT_NEAR(s.vx, -6.0, 1e-3);
     EXPECT_NEAR(s.vy, 0.0, 1e-3);
     EXPECT_FLOAT_EQ(s.heading, 30.0f);
+}
+
+// Thrusting ahead for 400 frames. Three Solar Collectors (row 4) make 6 a
+// frame, so the pool drains by 6 until frame 150 offers the engine exactly
+// its draw; from then on it is starved. Three Fusion Reactors (row 6) make
+// 21 and keep it paid. The last frame also turns left.
+TEST_F(FlightTest, ShipFallsToItsEngineStarvedTopSpeedOnlyWhenItsEnergyRunsDry)
+{
+    struct Case {
+        int plantRow;
+        int starvesAt;
+        double topSpeed;
+        double acceleration;
+        double turn;
+    };
+    const Case cases[] = {{4, 150, 10.0, 0.125, 1.0}, {6, 0, 90.0, 1.95, 7.5}};
+    for (const Case& c : cases) {
+        Chassis hull = StringEngineFighter(c.plantRow);
+        ASSERT_FLOAT_EQ(hull.GetEnergy(), 900.0f);
+        const std::string at = "plant row " + std::to_string(c.plantRow);
+
+        State s;
+        double slowest = 1000.0;
+        double fastest = 0.0;
+        for (int frame = 1; frame <= 400; ++frame) {
+            const float before = s.vx;
+            hull.UpdateMe(true, BOT);
+            Step(hull, s, frame == 400, false, true, false);
+            const bool starved = c.starvesAt != 0 && frame >= c.starvesAt;
+            ASSERT_EQ(hull.GetEngine().IsStarved(), starved) << at << " frame " << frame;
+            if (frame == c.starvesAt - 1) {
+                EXPECT_FLOAT_EQ(hull.GetEnergy(), 6.0f) << at;
+            }
+            if (frame == c.starvesAt) {
+                EXPECT_FLOAT_EQ(hull.GetEnergy(), 0.0f) << at;
+                EXPECT_NEAR(s.vx, (before + 0.125) * 29.0 / 30.0, 1e-3) << at;
+            }
+            if (frame == 140) {
+                EXPECT_GE(s.vx, 90.0 * 29.0 / 30.0 - 1.95) << at;
+                EXPECT_LE(s.vx, 90.0 + 1.95) << at;
+            }
+            if (frame >= 300) {
+                slowest = std::min(slowest, static_cast<double>(s.vx));
+                fastest = std::max(fastest, static_cast<double>(s.vx));
+            }
+        }
+        EXPECT_LE(fastest, c.topSpeed + c.acceleration) << at;
+        EXPECT_GE(slowest, c.topSpeed * 29.0 / 30.0 - c.acceleration) << at;
+        EXPECT_NEAR(s.heading, c.turn, 1e-5) << at;
+    }
+}
+
+// Only a working engine can be starved: the ship that ran dry at frame 150
+// and then lets go of the keys coasts on at its speed, below the top speed of
+// 90, while the plants refill the pool.
+TEST_F(FlightTest, ShipThatRanDryCoastsOnWhenItLetsGoOfTheKeys)
+{
+    Chassis hull = StringEngineFighter(4);
+    State s;
+    for (int frame = 1; frame <= 150; ++frame) {
+        hull.UpdateMe(true, BOT);
+        Step(hull, s, false, false, true, false);
+    }
+    ASSERT_TRUE(hull.GetEngine().IsStarved());
+    ASSERT_GT(s.vx, 80.0f);
+    const float dryAt = s.vx;
+
+    for (int frame = 1; frame <= 60; ++frame) {
+        hull.UpdateMe(false, BOT);
+        Step(hull, s, false, false, false, false);
+    }
+    EXPECT_FALSE(hull.GetEngine().IsStarved());
+    EXPECT_FLOAT_EQ(hull.GetEnergy(), 360.0f);
+    EXPECT_FLOAT_EQ(s.vx, dryAt);
 }
 
 TEST_F(FlightTest, WithoutEngineMotionBleedsAway)
