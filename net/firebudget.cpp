@@ -121,13 +121,13 @@ FireBudget::Pilot& FireBudget::PilotOf(double guid)
     return pilots.back();
 }
 
-// The time since the slot's last look is earned back, up to the burst.
+// The time since the slot's last look is earned back, up to the burst and
+// the shot itself: shots sent a cost apart then pay however their delays
+// differ within the burst.
 bool FireBudget::Pay(Slot& slot, uint32_t costMs, uint32_t now)
 {
-    if (slot.looked) {
-        const uint32_t earned = std::min(now - slot.lastLook, BURST_MS);
-        slot.savedMs = std::min(slot.savedMs + earned, BURST_MS);
-    }
+    const uint32_t most = BURST_MS + costMs;
+    slot.savedMs = slot.looked ? std::min(slot.savedMs + std::min(now - slot.lastLook, most), most) : most;
     slot.looked = true;
     slot.lastLook = now;
     if (slot.savedMs < costMs) {

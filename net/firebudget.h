@@ -12,9 +12,10 @@
 // this machine nothing, so a fire message is held to the pilot's hull: its
 // slots, and per slot one shot per cooldown of the weapon the shot names.
 // Each slot earns its shots back on this machine's clock and may save up to
-// BURST_MS of them, so fire that arrives late in a bunch after a pause in
-// traffic still flies whole; what is beyond is marked not fired, before the
-// host relays it and before anyone replays it.
+// BURST_MS beyond its next shot, so fire whose delays differ by up to that
+// (late in a bunch after a pause in traffic) still flies whole; what is
+// beyond is marked not fired, before the host relays it and before anyone
+// replays it.
 class FireBudget {
 public:
     static constexpr uint32_t FRAME_MS = 30;
@@ -45,7 +46,7 @@ private:
     static constexpr size_t KINDS = 4;
 
     struct Slot {
-        uint32_t savedMs = BURST_MS;
+        uint32_t savedMs = 0;
         uint32_t lastLook = 0;
         bool looked = false;
         uint32_t lastCostMs = 0;

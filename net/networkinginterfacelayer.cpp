@@ -222,6 +222,7 @@ void NetworkingInterfaceLayer::SendRespawn(float x, float y, float heading)
 
 void NetworkingInterfaceLayer::SendServerReset()
 {
+    ++resetsSent;
     Pool().SendServerResetPacket();
 }
 

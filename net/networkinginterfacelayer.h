@@ -88,6 +88,8 @@ public:
     // Grows by one at every position report this machine sends, so a host
     // can tell how long its clients have gone without one.
     uint32_t PositionReportsSent() const { return positionReportsSent; }
+    // Restarts this machine has told its clients of.
+    uint32_t ResetsSent() const { return resetsSent; }
     // Grows by the fired slots of every fire message this machine sends.
     uint32_t ShotsSent() const { return shotsSent; }
 
@@ -96,5 +98,6 @@ public:
 private:
     int sessionNumber = 0;
     uint32_t positionReportsSent = 0;
+    uint32_t resetsSent = 0;
     uint32_t shotsSent = 0;
 };

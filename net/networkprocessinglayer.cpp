@@ -104,7 +104,11 @@ void NetworkProcessingLayer::StartNewSession()
     silenceCounter = START_UP_SILENCE_FRAMES;
     announcedGuids.clear();
     bindings.Clear();
-    deadPilots.clear();
+    pilotLives.Clear();
+    heldControls.clear();
+    heldReports.clear();
+    heldFire.clear();
+    resetsSeen = Singleton<NetworkingInterfaceLayer>::Instance().ResetsSent();
     fireBudget.Clear();
     shipReach.Clear();
     placeTally = {};

@@ -5,6 +5,7 @@
 #include "net/firebudget.h"
 #include "net/guidbindings.h"
 #include "net/networkpool.h"
+#include "net/pilotlives.h"
 #include "net/shipreach.h"
 #include "ships/spaceship.h"
 #include "world/playerpool.h"
@@ -68,7 +69,7 @@ public:
     // the claims, the control changes and reports and the fire messages
     // dropped as out of their ships' reach, the most of the reserve a
     // believed claim needed, the shots the fire budget marked not fired, and
-    // the respawns and deaths dropped as out of a pilot's lives.
+    // the respawns and deaths dropped as out of a pilot's pace of lives.
     struct PlaceTally {
         uint64_t claims = 0;
         uint64_t reportsDropped = 0;
@@ -81,6 +82,16 @@ public:
         uint64_t peakHeld = 0;
     };
     PlaceTally Places() const;
+
+    // When a claim was sent, and since when this machine has held it.
+    struct ClaimTimes {
+        uint32_t sentMs = 0;
+        uint32_t heldSince = 0;
+    };
+    template <typename Packet> struct Held {
+        Packet packet;
+        ClaimTimes times;
+    };
 
     // What a joiner is raised to for a player with this many kills.
     static int JoiningCredits(int kills);
@@ -103,8 +114,7 @@ private:
     int ReusedRecord(double guid) const;
     bool Present(size_t index) const;
     void ScreenChatAsHost();
-    void RearmRespawnedPilots();
-    void ScreenRepeatedDeaths();
+    void ScreenLives();
     void ScreenRanges();
     void ScreenPlaces();
     void ScreenFire();
@@ -174,8 +184,14 @@ private:
     PlaceTally placeTally;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
-    // Pilots whose death the host has applied and who have not respawned since.
-    std::vector<double> deadPilots;
+    // Claims waiting for their lives; the host's alone.
+    std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;
+    std::vector<Held<NetworkPool::PlayerRawDataPacket>> heldReports;
+    std::vector<Held<NetworkPool::FireBulletsPacket>> heldFire;
+    // Each remote pilot's deaths and respawns; the host's alone.
+    PilotLives pilotLives;
+    // The restarts the interface had sent at the last look.
+    uint32_t resetsSeen = 0;
     // The interface layer's session this layer last started afresh for.
     int sessionNumber = 0;
     // This frame's announcements of pilots who left and come back under

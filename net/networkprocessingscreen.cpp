@@ -74,10 +74,13 @@ bool MarksOffTheMap(float coordinate)
 }
 
 // Reports also use the places that mark a ship off the map: not yet placed,
-// parked, dead.
-bool OnTheMap(float coordinate)
+// parked, dead. A mark stands for the whole place, in both coordinates.
+bool OnTheMap(float x, float y)
 {
-    return InArena(coordinate) || MarksOffTheMap(coordinate);
+    if (MarksOffTheMap(x) || MarksOffTheMap(y)) {
+        return x == y;
+    }
+    return InArena(x) && InArena(y);
 }
 
 constexpr size_t CONTROL_QUEUE = 0;
@@ -94,24 +97,84 @@ struct PlaceClaim {
     size_t entry;
 };
 
+enum class Fate { KEEP, HOLD, DROP };
+
+// Claims one pilot may have waiting at once: every frame's fire, control
+// and report for the longest a respawn may be late, twice over.
+constexpr size_t MAX_HELD_PER_PILOT = 2 * ShipReach::BURST_MS / ShipReach::FRAME_MS;
+
+bool RoomToHold(std::vector<std::pair<double, size_t>>& heldPerPilot, double guid)
+{
+    auto found = std::find_if(heldPerPilot.begin(), heldPerPilot.end(),
+                              [guid](const std::pair<double, size_t>& pilot) { return pilot.first == guid; });
+    if (found == heldPerPilot.end()) {
+        heldPerPilot.emplace_back(guid, 0);
+        found = heldPerPilot.end() - 1;
+    }
+    if (found->second == MAX_HELD_PER_PILOT) {
+        return false;
+    }
+    ++found->second;
+    return true;
+}
+
+// Where a queue's messages stand: this frame's first, then those held back
+// from earlier frames.
+struct QueueClaims {
+    std::vector<NetworkProcessingLayer::ClaimTimes> times;
+    std::vector<Fate> fates;
+    size_t firstHeld = 0;
+};
+
 template <typename Packet>
-void GatherClaims(const std::vector<Packet>& list, size_t queue, uint32_t now, std::vector<PlaceClaim>& claims)
+QueueClaims TakeBackHeld(std::vector<Packet>& list, std::vector<NetworkProcessingLayer::Held<Packet>>& held,
+                         uint32_t now)
+{
+    QueueClaims queue;
+    for (const Packet& packet : list) {
+        queue.times.push_back({ShipReach::SentAt(packet.ageMs, now), now});
+    }
+    queue.firstHeld = list.size();
+    for (const NetworkProcessingLayer::Held<Packet>& entry : held) {
+        list.push_back(entry.packet);
+        queue.times.push_back(entry.times);
+    }
+    held.clear();
+    queue.fates.assign(list.size(), Fate::KEEP);
+    return queue;
+}
+
+template <typename Packet>
+void GatherClaims(const std::vector<Packet>& list, const QueueClaims& queue, size_t queueIndex,
+                  std::vector<PlaceClaim>& claims)
 {
     for (size_t entry = 0; entry < list.size(); ++entry) {
         const Packet& packet = list[entry];
-        if (!MarksOffTheMap(packet.x) && !MarksOffTheMap(packet.y)) {
-            const ShipReach::Claim claim{packet.x, packet.y, packet.vx, packet.vy,
-                                         ShipReach::SentAt(packet.ageMs, now)};
-            claims.push_back({packet.guid, claim, queue, entry});
+        if (!MarksOffTheMap(packet.x)) {
+            const ShipReach::Claim claim{packet.x, packet.y, packet.vx, packet.vy, queue.times[entry].sentMs};
+            claims.push_back({packet.guid, claim, queueIndex, entry});
         }
     }
 }
 
-template <typename Packet> void DropMarked(std::vector<Packet>& list, const std::vector<bool>& marked)
+// What is kept leaves with its age grown by the time it was held.
+template <typename Packet>
+void Settle(std::vector<Packet>& list, std::vector<NetworkProcessingLayer::Held<Packet>>& held,
+            const QueueClaims& queue, uint32_t now)
 {
-    // remove_if reads each entry at its own place before anything moves onto it.
-    const Packet* first = list.data();
-    Drop(list, [&marked, first](const Packet& packet) { return marked[static_cast<size_t>(&packet - first)]; });
+    std::vector<Packet> kept;
+    kept.reserve(list.size());
+    for (size_t entry = 0; entry < list.size(); ++entry) {
+        Packet& packet = list[entry];
+        const NetworkProcessingLayer::ClaimTimes& times = queue.times[entry];
+        if (queue.fates[entry] == Fate::HOLD) {
+            held.push_back({packet, times});
+        } else if (queue.fates[entry] == Fate::KEEP) {
+            packet.ageMs += now - times.heldSince;
+            kept.push_back(std::move(packet));
+        }
+    }
+    list = std::move(kept);
 }
 
 // A remote pilot silent for longer than his countdown: the leaderboard no
@@ -202,35 +265,67 @@ void NetworkProcessingLayer::ScreenMessages()
 
 // A pilot's ship is only where, and as fast as, it could have flown: each
 // place his control changes, reports and fire claim is judged in the order
-// they were sent, after this frame's respawns. What is not believed is neither applied nor relayed,
-// and fire from there spends no budget. Pilots no longer bound are forgotten.
+// they were sent. What is not believed is neither applied nor relayed, and
+// fire from there spends no budget. A claim that fits none of the pilot's
+// lives may belong to one whose respawn is still on its way: it is held
+// back, up to BURST_MS after it was sent, and judged again each frame before
+// that frame's deaths and respawns, so that it is applied after its respawn
+// is. This frame's claims are judged after them. Pilots no longer bound are
+// forgotten.
 void NetworkProcessingLayer::ScreenPlaces()
 {
     const uint32_t now = platform::MillisecondClock();
+    const auto gone = [this](const auto& held) { return !bindings.Bound(held.packet.guid); };
+    Drop(heldControls, gone);
+    Drop(heldReports, gone);
+    Drop(heldFire, gone);
+    std::array<QueueClaims, QUEUES> queues = {TakeBackHeld(controlUpdates, heldControls, now),
+                                              TakeBackHeld(playerRawDataUpdates, heldReports, now),
+                                              TakeBackHeld(fireBulletsUpdates, heldFire, now)};
+    std::vector<PlaceClaim> claims;
+    GatherClaims(controlUpdates, queues[CONTROL_QUEUE], CONTROL_QUEUE, claims);
+    GatherClaims(playerRawDataUpdates, queues[REPORT_QUEUE], REPORT_QUEUE, claims);
+    GatherClaims(fireBulletsUpdates, queues[FIRE_QUEUE], FIRE_QUEUE, claims);
+    // Held claims first, then by send time.
+    const auto held = [&queues](const PlaceClaim& place) { return place.entry >= queues[place.queue].firstHeld; };
+    std::stable_sort(claims.begin(), claims.end(), [&held](const PlaceClaim& a, const PlaceClaim& b) {
+        if (held(a) != held(b)) {
+            return held(a);
+        }
+        return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
+    });
+    const auto firstFresh = std::find_if_not(claims.begin(), claims.end(), held);
+    std::vector<std::pair<double, size_t>> heldPerPilot;
+    const auto judge = [&](const PlaceClaim& place) {
+        const ClaimTimes& times = queues[place.queue].times[place.entry];
+        const float topSpeed = ShipReach::HullTopSpeed(ChassisOfRemotePilot(place.guid));
+        ++placeTally.claims;
+        Fate& fate = queues[place.queue].fates[place.entry];
+        const ShipReach::Verdict verdict = shipReach.Judge(place.guid, place.claim, topSpeed, now);
+        if (verdict == ShipReach::Verdict::BELIEVED) {
+            fate = Fate::KEEP;
+            return;
+        }
+        const bool late = static_cast<int32_t>(now - times.sentMs) >= static_cast<int32_t>(ShipReach::BURST_MS);
+        const bool mayWait = verdict == ShipReach::Verdict::OUT_OF_REACH && !late;
+        fate = mayWait && RoomToHold(heldPerPilot, place.guid) ? Fate::HOLD : Fate::DROP;
+        if (fate == Fate::DROP) {
+            ++(place.queue == FIRE_QUEUE ? placeTally.fireDropped : placeTally.reportsDropped);
+        }
+    };
+    std::for_each(claims.begin(), firstFresh, judge);
+    for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
+        shipReach.Died(packet.guid, now);
+    }
     for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
         shipReach.Respawned(packet.guid, packet.x, packet.y, now);
     }
-    std::vector<PlaceClaim> claims;
-    GatherClaims(controlUpdates, CONTROL_QUEUE, now, claims);
-    GatherClaims(playerRawDataUpdates, REPORT_QUEUE, now, claims);
-    GatherClaims(fireBulletsUpdates, FIRE_QUEUE, now, claims);
-    std::stable_sort(claims.begin(), claims.end(), [](const PlaceClaim& a, const PlaceClaim& b) {
-        return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
-    });
-    std::array<std::vector<bool>, QUEUES> refused = {std::vector<bool>(controlUpdates.size()),
-                                                     std::vector<bool>(playerRawDataUpdates.size()),
-                                                     std::vector<bool>(fireBulletsUpdates.size())};
-    for (const PlaceClaim& place : claims) {
-        const float topSpeed = ShipReach::HullTopSpeed(ChassisOfRemotePilot(place.guid));
-        ++placeTally.claims;
-        if (!shipReach.Believe(place.guid, place.claim, topSpeed, now)) {
-            refused[place.queue][place.entry] = true;
-            ++(place.queue == FIRE_QUEUE ? placeTally.fireDropped : placeTally.reportsDropped);
-        }
-    }
-    DropMarked(controlUpdates, refused[CONTROL_QUEUE]);
-    DropMarked(playerRawDataUpdates, refused[REPORT_QUEUE]);
-    DropMarked(fireBulletsUpdates, refused[FIRE_QUEUE]);
+    std::for_each(firstFresh, claims.end(), judge);
+    Settle(controlUpdates, heldControls, queues[CONTROL_QUEUE], now);
+    Settle(playerRawDataUpdates, heldReports, queues[REPORT_QUEUE], now);
+    Settle(fireBulletsUpdates, heldFire, queues[FIRE_QUEUE], now);
+    placeTally.peakHeld =
+        std::max<uint64_t>(placeTally.peakHeld, heldControls.size() + heldReports.size() + heldFire.size());
     if (shipReach.Pilots() > bindings.Size()) {
         shipReach.KeepOnly([this](double guid) { return bindings.Bound(guid); });
     }
@@ -240,6 +335,8 @@ NetworkProcessingLayer::PlaceTally NetworkProcessingLayer::Places() const
 {
     PlaceTally tally = placeTally;
     tally.peakReserveMs = shipReach.PeakReserveSpentMs();
+    tally.respawnsDropped = pilotLives.RespawnsDropped();
+    tally.deathsDropped = pilotLives.DeathsDropped();
     return tally;
 }
 
@@ -307,7 +404,7 @@ void NetworkProcessingLayer::ScreenRanges()
     const float maxSpeed = MaxShipSpeed();
     const float maxDamage = MaxDamage();
     const auto shipState = [maxSpeed](float x, float y, float heading, float vx, float vy) {
-        return OnTheMap(x) && OnTheMap(y) && Angle(heading) && Speed(vx, maxSpeed) && Speed(vy, maxSpeed);
+        return OnTheMap(x, y) && Angle(heading) && Speed(vx, maxSpeed) && Speed(vy, maxSpeed);
     };
     Drop(controlUpdates, [&](const NetworkPool::PlayerControlPacket& packet) {
         return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy);
@@ -318,9 +415,11 @@ void NetworkProcessingLayer::ScreenRanges()
     Drop(playerRespawnUpdates, [](const NetworkPool::PlayerRespawnPacket& packet) {
         return !InArena(packet.x) || !InArena(packet.y) || !Angle(packet.heading);
     });
+    // A ship fires from where it is, never from off the map.
     Drop(fireBulletsUpdates, [&](const NetworkPool::FireBulletsPacket& packet) {
-        return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy) || !AllAngles(packet.gunAngles) ||
-               !AllAngles(packet.bombAngles) || !AllAngles(packet.missileAngles) || !AllAngles(packet.mineAngles);
+        return !shipState(packet.x, packet.y, packet.heading, packet.vx, packet.vy) || MarksOffTheMap(packet.x) ||
+               !AllAngles(packet.gunAngles) || !AllAngles(packet.bombAngles) || !AllAngles(packet.missileAngles) ||
+               !AllAngles(packet.mineAngles);
     });
     Drop(damagePlayerUpdates, [maxDamage](const NetworkPool::DamagePlayerPacket& packet) {
         return !Damage(packet.energyDamage, maxDamage) || !Damage(packet.hullDamage, maxDamage);
@@ -358,8 +457,7 @@ void NetworkProcessingLayer::ScreenAsHost()
     Drop(switchTeamUpdates, foreign);
     Drop(quitPlayerUpdates, foreign);
     ScreenChatAsHost();
-    RearmRespawnedPilots();
-    ScreenRepeatedDeaths();
+    ScreenLives();
     // Checked last, so the quit's own frame still passes its other messages.
     // A connection whose pilot has quit holds a place for nobody.
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
@@ -412,6 +510,7 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
     Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, true);
     if (returning) {
         returningGuids.push_back(packet.guid);
+        pilotLives.Returned(packet.guid);
         return true;
     }
     ++admitted;
@@ -508,69 +607,28 @@ void NetworkProcessingLayer::ScreenChatAsHost()
     });
 }
 
-// A pilot back from a death flies launchers his respawn has cooled. A host
-// takes a respawn for one only from a pilot whose death it has applied, in
-// an earlier frame or this one; a client takes the host's word for it.
-void NetworkProcessingLayer::RearmRespawnedPilots()
+// A pilot's deaths and respawns alternate at the pace he can live them; a
+// host takes them only so. A pilot back from a death flies launchers his
+// respawn has cooled; a client takes the host's word for it. Pilots no longer
+// bound are forgotten once there are more than a match can hold, so leaving
+// and coming back buys no lives.
+void NetworkProcessingLayer::ScreenLives()
 {
-    const bool host = Data().isHost;
     const uint32_t now = platform::MillisecondClock();
+    NetworkingInterfaceLayer& network = Singleton<NetworkingInterfaceLayer>::Instance();
+    if (network.ResetsSent() != resetsSeen) {
+        resetsSeen = network.ResetsSent();
+        pilotLives.Restart(now);
+    }
+    pilotLives.DropWaiting([this](double guid) { return bindings.Bound(guid); });
+    pilotLives.Screen(playerRespawnUpdates, playerDiedUpdates, now);
     for (const NetworkPool::PlayerRespawnPacket& respawn : playerRespawnUpdates) {
-        const double guid = respawn.guid;
-        const bool died =
-            std::find(deadPilots.begin(), deadPilots.end(), guid) != deadPilots.end() ||
-            std::any_of(playerDiedUpdates.begin(), playerDiedUpdates.end(),
-                        [guid](const NetworkPool::PlayerDiedPacket& death) { return death.guid == guid; });
-        if (died || !host) {
-            fireBudget.Rearm(guid, now);
+        if (pilotLives.BackFromDeath(respawn.guid)) {
+            fireBudget.Rearm(respawn.guid, now);
         }
     }
-}
-
-// A pilot cannot die again before it has respawned, so a report of a death
-// the host already has is dropped before anyone counts its kill. Within one
-// frame the order of deaths and respawns is lost: a pilot may die once if
-// alive at the frame's start, and once more per respawn. Pilots no longer
-// bound are forgotten, which keeps the list short.
-void NetworkProcessingLayer::ScreenRepeatedDeaths()
-{
-    struct Lives {
-        double guid;
-        int left;
-    };
-    std::vector<Lives> lives;
-    const auto livesOf = [&](double guid) -> Lives& {
-        const auto found =
-            std::find_if(lives.begin(), lives.end(), [guid](const Lives& pilot) { return pilot.guid == guid; });
-        if (found != lives.end()) {
-            return *found;
-        }
-        const bool dead = std::find(deadPilots.begin(), deadPilots.end(), guid) != deadPilots.end();
-        lives.push_back({guid, dead ? 0 : 1});
-        return lives.back();
-    };
-    for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
-        livesOf(packet.guid).left += 1;
-    }
-    std::vector<NetworkPool::PlayerDiedPacket> deaths;
-    for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
-        Lives& pilot = livesOf(packet.guid);
-        if (pilot.left > 0) {
-            pilot.left -= 1;
-            deaths.push_back(packet);
-        }
-    }
-    placeTally.deathsDropped += playerDiedUpdates.size() - deaths.size();
-    playerDiedUpdates = std::move(deaths);
-
-    Drop(deadPilots, [&](double guid) {
-        return !bindings.Bound(guid) ||
-               std::any_of(lives.begin(), lives.end(), [guid](const Lives& pilot) { return pilot.guid == guid; });
-    });
-    for (const Lives& pilot : lives) {
-        if (pilot.left == 0) {
-            deadPilots.push_back(pilot.guid);
-        }
+    if (pilotLives.Pilots() > MAX_ONLINE_PLAYERS) {
+        pilotLives.KeepOnly([this](double guid) { return bindings.Bound(guid); });
     }
 }
 
@@ -589,7 +647,10 @@ void NetworkProcessingLayer::ScreenAsClient()
     Drop(playerDiedUpdates, aboutMe);
     Drop(fireBulletsUpdates, aboutMe);
 
-    RearmRespawnedPilots();
+    const uint32_t now = platform::MillisecondClock();
+    for (const NetworkPool::PlayerRespawnPacket& respawn : playerRespawnUpdates) {
+        fireBudget.Rearm(respawn.guid, now);
+    }
 
     size_t admitted = 0;
     Drop(createPlayerUpdates, [&](const NetworkPool::CreatePlayerPacket& packet) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,6 +14,20 @@ namespace {
 int32_t MsBetween(uint32_t from, uint32_t to)
 {
     return static_cast<int32_t>(to - from);
+}
+
+bool Before(uint32_t a, uint32_t b)
+{
+    return MsBetween(a, b) > 0;
+}
+
+// The flight time beyond what `ms` of flight at `speedPerMs` covers.
+float NeededBeyond(float distance, float speedPerMs, int32_t ms)
+{
+    if (speedPerMs <= 0.0f) {
+        return distance > 0.0f ? std::numeric_limits<float>::infinity() : -static_cast<float>(ms);
+    }
+    return distance / speedPerMs - static_cast<float>(ms);
 }
 
 }  // namespace
@@ -45,51 +60,134 @@ float ShipReach::HullTopSpeed(int chassisType)
     return fastest / Chassis::SizeFactorOf(width);
 }
 
-bool ShipReach::Believe(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now)
+ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now)
 {
     if (std::hypot(claim.vx, claim.vy) > topSpeedPerFrame) {
-        return false;
+        return Verdict::TOO_FAST;
     }
-    Pilot* pilot = Find(guid);
-    if (pilot == nullptr) {
-        pilots.push_back(Pilot{guid, claim.x, claim.y, claim.sentMs, RESERVE_MS, now});
-        return true;
+    Pilot& pilot = PilotOf(guid, now);
+    EarnReserve(pilot, now);
+    ForgetOldLives(pilot, now);
+    // A pilot met for the first time is in a life of unknown start.
+    if (pilot.lives.empty()) {
+        pilot.lives.emplace_back();
     }
-    EarnReserve(*pilot, now);
 
-    // A claim older than the believed place is measured back from it.
-    const int32_t sinceMs = MsBetween(pilot->placeMs, claim.sentMs);
-    const float flyingMs = static_cast<float>(std::abs(sinceMs));
-    const float distance = std::hypot(claim.x - pilot->x, claim.y - pilot->y);
+    // The life the claim fits best, the newest of equals.
     const float speedPerMs = topSpeedPerFrame / static_cast<float>(FRAME_MS);
-    const float neededMs = speedPerMs > 0.0f ? distance / speedPerMs : (distance > 0.0f ? INFINITY : 0.0f);
-    const float beyondMs = neededMs - flyingMs;
-    if (beyondMs > pilot->reserveMs) {
+    Life* chosen = nullptr;
+    float chosenBeyondMs = std::numeric_limits<float>::infinity();
+    for (auto life = pilot.lives.rbegin(); life != pilot.lives.rend(); ++life) {
+        float beyondMs = 0.0f;
+        if (Beyond(*life, claim, speedPerMs, beyondMs) && beyondMs < chosenBeyondMs) {
+            chosen = &*life;
+            chosenBeyondMs = beyondMs;
+        }
+    }
+    if (chosen == nullptr || chosenBeyondMs > pilot.reserveMs) {
+        return Verdict::OUT_OF_REACH;
+    }
+    if (chosenBeyondMs > 0.0f) {
+        pilot.reserveMs -= chosenBeyondMs;
+        peakReserveSpentMs = std::max(peakReserveSpentMs, chosenBeyondMs);
+    }
+    Remember(*chosen, claim, now);
+    return Verdict::BELIEVED;
+}
+
+bool ShipReach::Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs)
+{
+    const uint32_t sent = claim.sentMs;
+    if ((life.hasStart && Before(sent, life.startMs)) || (life.ended && Before(life.endMs + END_LEEWAY_MS, sent))) {
         return false;
     }
-    if (beyondMs > 0.0f) {
-        pilot->reserveMs -= beyondMs;
-        peakReserveSpentMs = std::max(peakReserveSpentMs, beyondMs);
+    const auto after = std::find_if(life.places.begin(), life.places.end(),
+                                    [sent](const Place& place) { return Before(sent, place.ms); });
+    beyondMs = -std::numeric_limits<float>::infinity();
+    const auto measure = [&](const Place& place) {
+        const float distance = std::hypot(claim.x - place.x, claim.y - place.y);
+        const int32_t between = std::abs(MsBetween(place.ms, sent));
+        beyondMs = std::max(beyondMs, NeededBeyond(distance, speedPerMs, between));
+    };
+    if (after != life.places.end()) {
+        measure(*after);
     }
-    if (sinceMs >= 0) {
-        pilot->x = claim.x;
-        pilot->y = claim.y;
-        pilot->placeMs = claim.sentMs;
+    if (after != life.places.begin()) {
+        measure(*(after - 1));
     }
     return true;
 }
 
-void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
+// Places a frame apart are enough to hold claims to, and those older than
+// the oldest claim believed give way to the newest of them.
+void ShipReach::Remember(Life& life, const Claim& claim, uint32_t now)
 {
-    const uint32_t placeMs = now - RESPAWN_LEEWAY_MS;
+    const uint32_t sent = claim.sentMs;
+    const auto after = std::find_if(life.places.begin(), life.places.end(),
+                                    [sent](const Place& place) { return Before(sent, place.ms); });
+    const auto near = [sent](const Place& place) {
+        return static_cast<uint32_t>(std::abs(MsBetween(place.ms, sent))) < FRAME_MS;
+    };
+    const bool crowded =
+        (after != life.places.end() && near(*after)) || (after != life.places.begin() && near(*(after - 1)));
+    if (!crowded) {
+        life.places.insert(after, Place{claim.x, claim.y, sent});
+    }
+    const uint32_t oldest = now - BURST_MS;
+    const auto recent = std::find_if(life.places.begin(), life.places.end(),
+                                     [oldest](const Place& place) { return !Before(place.ms, oldest); });
+    if (recent - life.places.begin() > 1) {
+        life.places.erase(life.places.begin(), recent - 1);
+    }
+}
+
+void ShipReach::Died(double guid, uint32_t now)
+{
     Pilot* pilot = Find(guid);
-    if (pilot == nullptr) {
-        pilots.push_back(Pilot{guid, x, y, placeMs, RESERVE_MS, now});
+    if (pilot == nullptr || pilot->lives.empty() || pilot->lives.back().ended) {
         return;
     }
-    pilot->x = x;
-    pilot->y = y;
-    pilot->placeMs = placeMs;
+    pilot->lives.back().ended = true;
+    pilot->lives.back().endMs = now;
+}
+
+void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
+{
+    Pilot& pilot = PilotOf(guid, now);
+    ForgetOldLives(pilot, now);
+    // The spawn was sent after every claim of the life before it.
+    uint32_t startMs = now - BURST_MS;
+    if (!pilot.lives.empty()) {
+        Life& last = pilot.lives.back();
+        if (!last.ended) {
+            last.ended = true;
+            last.endMs = now;
+        }
+        if (!last.places.empty() && Before(startMs, last.places.back().ms)) {
+            startMs = last.places.back().ms;
+        }
+    }
+    if (pilot.lives.size() == MAX_LIVES) {
+        pilot.lives.erase(pilot.lives.begin());
+    }
+    Life life;
+    life.places.push_back(Place{x, y, startMs});
+    life.hasStart = true;
+    life.startMs = startMs;
+    pilot.lives.push_back(std::move(life));
+}
+
+// An ended life whose every claim would be older than BURST_MS is gone for
+// good; the current life stays, however old.
+void ShipReach::ForgetOldLives(Pilot& pilot, uint32_t now)
+{
+    if (pilot.lives.size() < 2) {
+        return;
+    }
+    const uint32_t oldest = now - BURST_MS;
+    const auto over = [oldest](const Life& life) { return Before(life.endMs + END_LEEWAY_MS, oldest); };
+    const auto current = pilot.lives.end() - 1;
+    pilot.lives.erase(std::remove_if(pilot.lives.begin(), current, over), current);
 }
 
 void ShipReach::KeepOnly(const std::function<bool(double guid)>& keep)
@@ -104,6 +202,16 @@ ShipReach::Pilot* ShipReach::Find(double guid)
     const auto found =
         std::find_if(pilots.begin(), pilots.end(), [guid](const Pilot& pilot) { return pilot.guid == guid; });
     return found == pilots.end() ? nullptr : &*found;
+}
+
+ShipReach::Pilot& ShipReach::PilotOf(double guid, uint32_t now)
+{
+    Pilot* pilot = Find(guid);
+    if (pilot != nullptr) {
+        return *pilot;
+    }
+    pilots.push_back(Pilot{guid, {}, RESERVE_MS, now});
+    return pilots.back();
 }
 
 void ShipReach::EarnReserve(Pilot& pilot, uint32_t now)

@@ -6,20 +6,23 @@
 #include <vector>
 
 // Where a remote pilot's ship could be. Every place a pilot claims (in a
-// control change, a position report or a fire message) is held to the last
-// place believed of him, advanced by what his hull's top speed allows in
-// the time between the two claims' send times. A claim beyond is not
-// believed; the ship stays at its last believable place, and since the
-// allowance grows with the time since, a ship that truly flew there is
-// believed as soon as it could have arrived.
+// control change, a position report or a fire message) is held to the
+// places believed of him around the claim's send time in the same life: the
+// last one before it and the first one after it, each advanced by what his
+// hull's top speed allows in the time between. A claim beyond is not
+// believed; since the allowance grows with the time since, a ship that truly
+// flew there is believed as soon as it could have arrived.
 //
 // Send times come from the messages' stamps, held to the last BURST_MS of
-// this machine's clock, and only ever move the last believed place forward
-// in time: a late claim is held to it, never becomes it. Honest stamps and
-// places differ by a frame or so (a message written before or after the
-// frame's flight, a clock offset still settling); a small reserve of time
-// covers that, spent only by claims that need it and earned back on this
-// machine's clock, so a sender can never chain it into a faster flight.
+// this machine's clock, so a claim up to that old is believed only where
+// the ship could have been then. A pilot's lives are kept apart: a respawn
+// ends one and begins the next at the spawn point, and a late claim of an
+// earlier life is judged in that life, up to the time its death (or the
+// respawn that followed it) arrived. Honest stamps and places differ by a
+// frame or so (a message written before or after the frame's flight, a
+// clock offset still settling); a small reserve of time covers that, spent
+// only by claims that need it and earned back on this machine's clock, so a
+// sender can never chain it into a faster flight.
 class ShipReach {
 public:
     static constexpr uint32_t FRAME_MS = 30;
@@ -29,9 +32,12 @@ public:
     // The reserve, and how much of it comes back per second.
     static constexpr float RESERVE_MS = 300.0f;
     static constexpr float RESERVE_BACK_PER_SECOND_MS = 300.0f;
-    // A respawn carries no stamp; the new life is taken to have begun this
-    // long before its message arrived.
-    static constexpr uint32_t RESPAWN_LEEWAY_MS = 1000;
+    // Lives kept per pilot, the current one included: enough for every life
+    // a pilot can begin within BURST_MS at the pace the host allows.
+    static constexpr size_t MAX_LIVES = 8;
+    // A stamp may run ahead of this clock by a clock offset still settling:
+    // a claim sent this soon after its life ended is still of that life.
+    static constexpr uint32_t END_LEEWAY_MS = 300;
 
     // Where a message puts the pilot's ship, how fast it says the ship
     // flies, and when it was sent, on this machine's clock.
@@ -43,11 +49,26 @@ public:
         uint32_t sentMs = 0;
     };
 
-    // Whether the pilot's ship could be where and as fast as the claim says;
-    // a believed claim newer than the last believed place becomes it. The
-    // first claim of a pilot is held to the speed alone.
-    bool Believe(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now);
-    // A respawn puts the ship at a spawn point: the new place is believed.
+    enum class Verdict {
+        BELIEVED,
+        // Where none of the pilot's lives known here could have taken it.
+        OUT_OF_REACH,
+        // Faster than the hull flies: in no life at all.
+        TOO_FAST,
+    };
+
+    // Whether the pilot's ship could be where and as fast as the claim says
+    // in one of his lives; a believed claim becomes one of that life's
+    // places. The first claim of a pilot is held to the speed alone.
+    Verdict Judge(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now);
+    bool Believe(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now)
+    {
+        return Judge(guid, claim, topSpeedPerFrame, now) == Verdict::BELIEVED;
+    }
+    // A death ends the pilot's life: none of its claims was sent after `now`.
+    void Died(double guid, uint32_t now);
+    // A respawn ends the pilot's life, if no death did, and begins the next
+    // at the spawn point, sent at most BURST_MS before `now`.
     void Respawned(double guid, float x, float y, uint32_t now);
     // Forgets the pilots for whom `keep` says no.
     void KeepOnly(const std::function<bool(double guid)>& keep);
@@ -69,17 +90,36 @@ public:
     static float HullTopSpeed(int chassisType);
 
 private:
-    struct Pilot {
-        double guid = 0.0;
+    struct Place {
         float x = 0.0f;
         float y = 0.0f;
-        uint32_t placeMs = 0;
+        uint32_t ms = 0;
+    };
+    struct Life {
+        // By send time; one a frame at most, those older than BURST_MS
+        // thinned to the newest. A respawned life's first is its spawn point.
+        std::vector<Place> places;
+        bool hasStart = false;
+        uint32_t startMs = 0;
+        bool ended = false;
+        uint32_t endMs = 0;
+    };
+    struct Pilot {
+        double guid = 0.0;
+        // Oldest first; the last is the current life.
+        std::vector<Life> lives;
         float reserveMs = RESERVE_MS;
         uint32_t lastLook = 0;
     };
 
     Pilot* Find(double guid);
+    Pilot& PilotOf(double guid, uint32_t now);
     static void EarnReserve(Pilot& pilot, uint32_t now);
+    // How far beyond its reach the claim lies in this life, in ms of flight;
+    // false when the claim's send time lies outside the life.
+    static bool Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs);
+    static void Remember(Life& life, const Claim& claim, uint32_t now);
+    static void ForgetOldLives(Pilot& pilot, uint32_t now);
 
     std::vector<Pilot> pilots;
     float peakReserveSpentMs = 0.0f;

@@ -75,9 +75,10 @@ TEST_F(FireBudgetTest, ShotCostIsTheCooldownInWholeFramesAtLeastOneAndAtMostTheB
 }
 
 // Every frame for ten seconds, both bomb slots fire the 75-frame bomb: each
-// slot fires at 0 ms (three seconds saved), at 1,500 ms (the rest of the
-// first 2,250) and then every 2,250 ms: five shots, as many as an honest
-// pilot holding the key fires in ten seconds.
+// slot fires at 0 and 30 ms (three seconds saved beyond the first shot), at
+// 1,500 ms (the rest of the next 2,250) and then every 2,250 ms: six shots,
+// as many as an honest pilot holding the key fires in thirteen seconds, all
+// of which may arrive within ten when the first three come late in a bunch.
 TEST_F(FireBudgetTest, FloodEveryFrameIsHeldToTheCooldown)
 {
     std::vector<int> firedAt;
@@ -91,13 +92,13 @@ TEST_F(FireBudgetTest, FloodEveryFrameIsHeldToTheCooldown)
         }
         bombs += Fired(packet.bombWeaponNumbers);
     }
-    EXPECT_EQ(firedAt, (std::vector<int>{0, 1500, 3750, 6000, 8250}));
-    EXPECT_EQ(bombs, 10);
+    EXPECT_EQ(firedAt, (std::vector<int>{0, 30, 1500, 3750, 6000, 8250}));
+    EXPECT_EQ(bombs, 12);
 }
 
-// A 5-frame mine layer fired every frame: the three saved seconds and what
-// the frames earn meanwhile let it fire 24 frames in a row, then it fires
-// every fifth frame; 39 shots in three seconds.
+// A 5-frame mine layer fired every frame: the three seconds saved beyond
+// its first shot and what the frames earn meanwhile let it fire 26 frames in
+// a row, then it fires every fifth frame; 40 shots in three seconds.
 TEST_F(FireBudgetTest, SavedShotsGoFirstThenOnePerCooldown)
 {
     std::vector<int> firedAt;
@@ -108,17 +109,18 @@ TEST_F(FireBudgetTest, SavedShotsGoFirstThenOnePerCooldown)
             firedAt.push_back(now);
         }
     }
-    ASSERT_EQ(firedAt.size(), 39u);
-    EXPECT_EQ(firedAt[23], 690);
-    EXPECT_EQ(firedAt[24], 750);
-    EXPECT_EQ(firedAt[25], 900);
+    ASSERT_EQ(firedAt.size(), 40u);
+    EXPECT_EQ(firedAt[24], 720);
+    EXPECT_EQ(firedAt[25], 750);
+    EXPECT_EQ(firedAt[26], 900);
     EXPECT_EQ(firedAt.back(), 2850);
 }
 
 // A respawn cools every launcher at once. Both slots try the 75-frame bomb
-// (2,250 ms) every 100 ms; the pilot respawns at 600, 1,000 and 2,900 ms:
-// the first respawn lets each slot fire the shot it last tried at once, the
-// second, within 2,250 ms of it, gives nothing, the third does again.
+// (2,250 ms) every 100 ms, and fire at 0 and 100 ms from the saving; the
+// pilot respawns at 600, 1,000 and 2,900 ms: the first respawn lets each slot
+// fire the shot it last tried at once, the second, within 2,250 ms of it,
+// gives nothing, the third does again.
 TEST_F(FireBudgetTest, RespawnLetsEverySlotFireTheShotItLastTriedOncePerItsCost)
 {
     const std::vector<uint32_t> respawns = {100600, 101000, 102900};
@@ -133,7 +135,7 @@ TEST_F(FireBudgetTest, RespawnLetsEverySlotFireTheShotItLastTriedOncePerItsCost)
             firedAt.push_back(now);
         }
     }
-    EXPECT_EQ(firedAt, (std::vector<uint32_t>{100000, 100600, 102800, 102900}));
+    EXPECT_EQ(firedAt, (std::vector<uint32_t>{100000, 100100, 100600, 102800, 102900}));
     budget.Rearm(OTHER_PILOT, 104000);
     EXPECT_EQ(budget.Pilots(), 1u) << "a pilot who never fired is not made up";
 }
@@ -168,8 +170,9 @@ TEST_F(FireBudgetTest, HonestFireAtItsCooldownAllFliesLateBunchIncluded)
     EXPECT_EQ(kept, 14);
 }
 
-// A slot left idle saves three seconds of shots and no more: a bunch of 60
-// Plasma Wake mines (150 ms each) arriving at once flies 20 of them, whether
+// A slot left idle saves three seconds of shots beyond its next and no
+// more: a bunch of 60 Plasma Wake mines (150 ms each) arriving at once flies
+// 21 of them, whether
 // the slot has never fired or has been idle ten seconds, an hour, or for
 // nearly all of the 32-bit clock's round of 49.7 days.
 TEST_F(FireBudgetTest, IdleSlotSavesAtMostThreeSecondsOfShots)
@@ -201,14 +204,61 @@ TEST_F(FireBudgetTest, IdleSlotSavesAtMostThreeSecondsOfShots)
             fresh.Screen(packet, SHIP_BOMBER, start + c.idleMs);
             kept += Fired(packet.mineWeaponNumbers);
         }
-        EXPECT_EQ(kept, 20);
+        EXPECT_EQ(kept, 21);
     }
 }
 
+// An honest slot fires once per cooldown; its shots reach the host each up
+// to three seconds late, in any order, and every one flies. "Light Piercing
+// Mine" costs 1,950 ms, "High Explosive Bomb" 2,250 ms, and a refit from a
+// 100-frame weapon the whole 3,000.
+TEST_F(FireBudgetTest, HonestShotsDelayedUpToThreeSecondsAllFly)
+{
+    constexpr int LIGHT_PIERCING_MINE = 3;
+    const int delaysMs[] = {3000, 0, 2999, 1, 1500, 3000, 0, 0, 2200, 700, 3000, 10, 2990, 0, 1400, 3000};
+    const struct {
+        const char* weapon;
+        bool bomb;
+        int row;
+        uint32_t costMs;
+    } cases[] = {
+        {"Light Piercing Mine", false, LIGHT_PIERCING_MINE, 1950},
+        {"High Explosive Bomb", true, HIGH_EXPLOSIVE_BOMB, 2250},
+        {"Light Piercing Mine, 2,153 ms apart", false, LIGHT_PIERCING_MINE, 2153},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        struct Arrival {
+            uint32_t at;
+            int shot;
+        };
+        std::vector<Arrival> arrivals;
+        for (int shot = 0; shot < static_cast<int>(std::size(delaysMs)); ++shot) {
+            arrivals.push_back(
+                {50000u + static_cast<uint32_t>(shot) * c.costMs + static_cast<uint32_t>(delaysMs[shot]), shot});
+        }
+        std::stable_sort(arrivals.begin(), arrivals.end(),
+                         [](const Arrival& a, const Arrival& b) { return a.at < b.at; });
+        FireBudget fresh;
+        int kept = 0;
+        for (const Arrival& arrival : arrivals) {
+            NetworkPool::FireBulletsPacket packet =
+                c.bomb ? Volley(PILOT, {c.row, -1}, {}) : Volley(PILOT, {}, {c.row, -1});
+            fresh.Screen(packet, SHIP_BOMBER, arrival.at);
+            kept += Fired(c.bomb ? packet.bombWeaponNumbers : packet.mineWeaponNumbers);
+        }
+        EXPECT_EQ(kept, static_cast<int>(std::size(delaysMs)));
+    }
+}
+
+// A slot's saving pays two bombs at once, the shot and three seconds beyond.
 TEST_F(FireBudgetTest, EachSlotAndEachPilotHasItsOwnBudget)
 {
-    NetworkPool::FireBulletsPacket first = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, -1}, {});
-    budget.Screen(first, SHIP_BOMBER, 0);
+    for (int shot = 0; shot < 2; ++shot) {
+        NetworkPool::FireBulletsPacket first = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, -1}, {});
+        budget.Screen(first, SHIP_BOMBER, 0);
+        ASSERT_EQ(first.bombWeaponNumbers[0], HIGH_EXPLOSIVE_BOMB) << "shot " << shot;
+    }
     NetworkPool::FireBulletsPacket again = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, HIGH_EXPLOSIVE_BOMB}, {});
     budget.Screen(again, SHIP_BOMBER, FRAME_MS);
     EXPECT_EQ(again.bombWeaponNumbers, (std::vector<int>{-1, HIGH_EXPLOSIVE_BOMB}));

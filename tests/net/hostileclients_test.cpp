@@ -302,8 +302,10 @@ TEST_F(HostileClients, GuidNeighbourSpeaksForNobody)
         NetworkHandler& neighbour = NewClient();
         const double forged = victim + 0.3;
         SendFrom(neighbour, Creation(victim + 0.6, "Neighbour"));
-        SendFrom(neighbour, NetworkPool::PlayerControlPacket{{}, forged, true, false, false, false, false, false,
-                                                             false, false, 100.0f, 100.0f, 0.0f, 0.0f, 0.0f});
+        SendFrom(
+            neighbour,
+            NetworkPool::PlayerControlPacket{
+                {}, forged, true, false, false, false, false, false, false, false, 100.0f, 100.0f, 0.0f, 0.0f, 0.0f});
         SendFrom(neighbour, NetworkPool::UpdatePlayerWeaponPacket{{}, forged, 1, 1, 1});
         SendFrom(neighbour, NetworkPool::PlayerRawDataPacket{{}, forged, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0, 33}, true);
         SendFrom(neighbour, NetworkPool::PlayerRespawnPacket{{}, forged, 5.0f, 5.0f, 5.0f});
@@ -403,10 +405,23 @@ TEST(TypedTexts, ReceiversKeepEverythingThePlayerCanType)
 TEST_F(HostileClients, NumbersNoShipCanHaveAreRefused)
 {
     constexpr float HUGE_VALUE = 3.4e38f;
-    SendFrom(*alice, NetworkPool::PlayerControlPacket{{}, GUID_A, true, false, false, false, false, false, false,
-                                                      false, HUGE_VALUE, 100.0f, 0.0f, HUGE_VALUE, 0.0f});
-    SendFrom(*alice,
-             NetworkPool::PlayerRawDataPacket{{}, GUID_A, HUGE_VALUE, 100.0f, 0.0f, HUGE_VALUE, 0.0f, 0, 41}, true);
+    SendFrom(*alice, NetworkPool::PlayerControlPacket{{},
+                                                      GUID_A,
+                                                      true,
+                                                      false,
+                                                      false,
+                                                      false,
+                                                      false,
+                                                      false,
+                                                      false,
+                                                      false,
+                                                      HUGE_VALUE,
+                                                      100.0f,
+                                                      0.0f,
+                                                      HUGE_VALUE,
+                                                      0.0f});
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, HUGE_VALUE, 100.0f, 0.0f, HUGE_VALUE, 0.0f, 0, 41},
+             true);
     SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 100.0f, 100.0f, 0.0f, 0.0f, 1e6f, 0, 42}, true);
     SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, HUGE_VALUE, 100.0f, 1e30f});
     SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 100.0f, 100.0f, 1e30f});
@@ -436,8 +451,7 @@ TEST_F(HostileClients, NumbersNoShipCanHaveAreRefused)
 }
 
 // A death report with a bounty no game produces still counts as a kill on
-// every machine; only the bounty is dropped. Alice respawns before each
-// death after her first.
+// every machine; only the bounty is dropped. Alice launches before each death.
 TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
 {
     const auto respawn = [this] {
@@ -446,9 +460,7 @@ TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
     };
     for (const int bounty : {2000000000, -5}) {
         SCOPED_TRACE(bounty);
-        if (bounty == -5) {
-            respawn();
-        }
+        respawn();
         Record(GUID_B).netKills.clear();
         SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, bounty});
         ASSERT_TRUE(Pump([this] { return !Record(GUID_B).netKills.empty(); }));
@@ -485,9 +497,10 @@ TEST_F(ClientMatch, DamageNoWeaponDoesIsRefused)
 }
 
 // A host that relays a fighter firing its energy bomb every frame, with
-// four bomb slots claimed where the fighter has one: the record takes one
-// "High Explosive Bomb" (cooldown 75) now and the next 1,500 ms later, as
-// the fighter's one bomb slot could fire; the other slots never fire.
+// two bomb slots claimed where the fighter has one: the record takes two
+// "High Explosive Bomb" (cooldown 75) now, the shot and the three seconds a
+// slot saves beyond it, as the fighter's one bomb slot could fire when its
+// shots arrive late in a bunch; the other slot never fires.
 TEST_F(ClientMatch, HostsFloodOfFireIsHeldToWhatThePilotsHullCouldFire)
 {
     const int pilot = AddRemote(GUID_A, "Alice", HOST_ID);
@@ -508,9 +521,11 @@ TEST_F(ClientMatch, HostsFloodOfFireIsHeldToWhatThePilotsHullCouldFire)
     shots.erase(std::remove_if(shots.begin(), shots.end(),
                                [](const PlayerPool::PlayerShot& shot) { return shot.weaponNumber == -1; }),
                 shots.end());
-    ASSERT_EQ(shots.size(), 1u);
-    EXPECT_EQ(std::make_tuple(shots[0].kind, shots[0].slot, shots[0].weaponNumber),
-              std::make_tuple(static_cast<int>(WEAPON_ENERGY_BOMB), 0, 1));
+    ASSERT_EQ(shots.size(), 2u);
+    for (const PlayerPool::PlayerShot& shot : shots) {
+        EXPECT_EQ(std::make_tuple(shot.kind, shot.slot, shot.weaponNumber),
+                  std::make_tuple(static_cast<int>(WEAPON_ENERGY_BOMB), 0, 1));
+    }
 }
 
 TEST_F(ClientMatch, ImpossibleBountyStillCountsTheKill)
@@ -573,13 +588,15 @@ TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds
 // A pilot cannot die again before it has respawned: the same death reported
 // over and over, in one frame and in frames of their own, gives its killer
 // one kill and the others one relayed report; the first report after a
-// respawn counts again, even in the respawn's own frame.
+// respawn counts again, even when it comes in the respawn's own frame.
 TEST_F(HostileClients, RepeatedDeathReportGivesTheKillerOneKill)
 {
     struct CameraBack {
         ~CameraBack() { Singleton<OrvaneGraphics>::Instance().SetCamera(0.0f, 0.0f, 0.0f, 0.0f); }
     } cameraBack;
     const NetworkPool::PlayerDiedPacket death{{}, GUID_A, LOCAL_GUID, 500};
+    SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 100.0f, 100.0f, 0.0f});
+    ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(*bob, MSG_PLAYER_RESPAWN));
     const size_t lines = FeedLines().size();
 
     for (int i = 0; i < 3; ++i) {
@@ -604,7 +621,9 @@ TEST_F(HostileClients, RepeatedDeathReportGivesTheKillerOneKill)
     SendFrom(*alice, death);
     SendFrom(*alice, death);
     SendMarker(*alice);
-    EXPECT_EQ(Records()[0].netKills.size(), 2u) << "a new life, a new death";
+    EXPECT_TRUE(Pump([this] { return Records()[0].netKills.size() == 2u; })) << "a new life, a new death";
+    PumpQuietly();
+    EXPECT_EQ(Records()[0].netKills.size(), 2u);
     game.UpdateMe();
     EXPECT_EQ(game.GetKills(), 2);
 }
@@ -718,7 +737,8 @@ TEST_F(HostMatch, RegistryTakesNoMoreThanItsCapOfRemotePilots)
         }
         layer.UpdateMe();
         for (int i = first; i < first + AT_ONCE; ++i) {
-            Singleton<NetworkPool>::Instance().TakeConnectionEnd(PlayerID{0x7F000001, static_cast<uint16_t>(20000 + i)});
+            Singleton<NetworkPool>::Instance().TakeConnectionEnd(
+                PlayerID{0x7F000001, static_cast<uint16_t>(20000 + i)});
         }
         layer.UpdateMe();
         EXPECT_EQ(layer.BoundConnections(), 0u);

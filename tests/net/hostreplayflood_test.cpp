@@ -51,14 +51,15 @@ int Firing(const std::vector<PlayerPool::PlayerShot>& shots)
 
 class HostReplayFlood : public HostOnline {
 protected:
-    // A bomber pilot announced, and its copy flying after a report of its own death.
+    // A bomber pilot announced, and its copy flying after a report of its
+    // launch where its volleys come from.
     NetworkHandler& FlyingBomber(double guid, const std::string& name)
     {
         NetworkHandler& client = NewClient();
         SendFrom(client, NetworkPool::CreatePlayerPacket{{}, guid, SHIP_BOMBER, 5, 0, 0, name});
         EXPECT_TRUE(Pump([&] { return Known(guid); }));
-        SendFrom(client, NetworkPool::PlayerDiedPacket{{}, guid, guid, 0});
-        EXPECT_TRUE(Frames([&] { return Copy(guid) != nullptr && Copy(guid)->IsAlive() && Copy(guid)->IsParked(); }));
+        SendFrom(client, NetworkPool::PlayerRespawnPacket{{}, guid, 38000.0f, 38000.0f, 0.0f});
+        EXPECT_TRUE(Frames([&] { return Copy(guid) != nullptr && Copy(guid)->IsAlive() && !Copy(guid)->IsParked(); }));
         return client;
     }
 

@@ -63,7 +63,7 @@ TEST(NetworkProcessingLayer, JoiningCreditsAreComputedWideAndHeldAtTheIntRange)
 TEST(NetworkProcessingLayer, CatchUpFramesCountWholeFramesOfTheMessagesAge)
 {
     // Frames of 30 ms, rounded down.
-    const std::vector<std::pair<uint32_t, int>> ages{{0, 0},  {29, 0}, {30, 1},  {59, 1},    {60, 2},
+    const std::vector<std::pair<uint32_t, int>> ages{{0, 0},  {29, 0}, {30, 1},   {59, 1},    {60, 2},
                                                      {89, 2}, {95, 3}, {300, 10}, {3000, 100}};
     for (const auto& [ageMs, frames] : ages) {
         EXPECT_EQ(NetworkProcessingLayer::CatchUpFrames(ageMs), frames) << ageMs << " ms";
@@ -365,15 +365,18 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
 {
     const int index = AddRemote(REMOTE_GUID, "Reporter", HOST_ID);
     PlayerPool::PlayerData& record = Records()[index];
+    // A mark off the map stands for the whole place, so both coordinates carry it.
     const struct {
         bool aliveBefore;
         float x;
+        float y;
         int hitPoints;
         bool aliveAfter;
         bool respawnNotice;
     } cases[] = {
-        {true, 50.0f, 120, true, false}, {true, -8000.0f, 0, false, false}, {false, 50.0f, 120, false, true},
-        {true, 50.0f, -1, false, false}, {false, -100000.0f, 1, false, true},
+        {true, 50.0f, 60.0f, 120, true, false},          {true, -8000.0f, -8000.0f, 0, false, false},
+        {false, 50.0f, 60.0f, 120, false, true},         {true, 50.0f, 60.0f, -1, false, false},
+        {false, -100000.0f, -100000.0f, 1, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
@@ -381,13 +384,13 @@ TEST_F(ClientMatch, PositionReportsMarkDeathsRespawnsAndPendingState)
         record.knownDead = false;
         record.respawnNotice = false;
         record.connectionCountdown = 1;
-        Arrive(NetworkPool::PlayerRawDataPacket{{}, REMOTE_GUID, c.x, 60.0f, 70.0f, 0.5f, -0.5f, 0, c.hitPoints},
-               HOST_ID, 100);
+        Arrive(NetworkPool::PlayerRawDataPacket{{}, REMOTE_GUID, c.x, c.y, 70.0f, 0.5f, -0.5f, 0, c.hitPoints}, HOST_ID,
+               100);
         layer.UpdateMe();
         EXPECT_EQ(record.alive, c.aliveAfter);
         EXPECT_EQ(record.respawnNotice, c.respawnNotice);
         EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
-                  std::make_tuple(c.x, 60.0f, 70.0f, 0.5f, -0.5f));
+                  std::make_tuple(c.x, c.y, 70.0f, 0.5f, -0.5f));
         EXPECT_EQ(record.netHitPoints, c.hitPoints);
         EXPECT_EQ(record.catchUpFrames, 3);
         EXPECT_EQ(record.connectionCountdown, 400);
@@ -616,11 +619,7 @@ TEST_F(ClientMatch, RosterScoresShowAsSentAndPayFiveTimesTheSquaredKillsAndSeven
         int shownDeaths;
         int credits;
     } cases[] = {
-        {0, 0, 0, 0, 750},
-        {-3, -1, 0, 0, 750},
-        {0, 3, 0, 3, 750},
-        {1, 0, 1, 0, 755},
-        {10, 1, 10, 1, 1250},
+        {0, 0, 0, 0, 750}, {-3, -1, 0, 0, 750}, {0, 3, 0, 3, 750}, {1, 0, 1, 0, 755}, {10, 1, 10, 1, 1250},
     };
     double guid = REMOTE_GUID;
     for (const auto& c : cases) {

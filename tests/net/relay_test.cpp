@@ -208,10 +208,12 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
     control.guid = GUID_A;
     control.x = fire.x;
     control.y = fire.y;
+    // Alice launches before she dies.
+    SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
+    ASSERT_TRUE(Pump([&] { return KindsSeen(*relay, false).count(MSG_PLAYER_RESPAWN) == 1; }));
     SendFrom(*alice, control);
     SendFrom(*alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
     SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 11.0f, 22.0f, 3.0f, 0.0f, 0.0f, 0, 77}, true);
-    SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 12});
     SendFrom(*alice, fire);
     SendFrom(*alice, NetworkPool::SendStringPacket{{}, "Alice> hi"});
@@ -236,11 +238,15 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
 // One frame's messages of every relayed kind and a joiner's announcement
 // reach another client in the relay's order: control, engine, power plant
 // and energy store, then the joiner, then respawn, death, fire, team switch
-// and chat.
+// and chat. Alice, who dies, launched in an earlier frame; the joiner
+// launches in the frame of his announcement.
 TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
 {
     ASSERT_NO_FATAL_FAILURE(AliceAndBobThroughARelay());
     NetworkHandler& carol = NewClient();
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f}, alice->GetID());
+    layer.UpdateMe();
+    ASSERT_TRUE(Pump([&] { return KindsSeen(*relay, false).count(MSG_PLAYER_RESPAWN) == 1; }));
     const size_t earlier = relay->Seen().size();
 
     // All in the host's next frame, each from the connection that speaks for its pilot.
@@ -255,7 +261,7 @@ TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
     Arrive(NetworkPool::SwitchTeamPacket{{}, GUID_A, 11}, from);
     Arrive(fire, from);
     Arrive(NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 12}, from);
-    Arrive(NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f}, from);
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, GUID_C, 5.0f, 6.0f, 7.0f}, carol.GetID());
     Arrive(Creation(GUID_C, "Carol"), carol.GetID());
     Arrive(NetworkPool::UpdatePlayerEnergyStoragePacket{{}, GUID_A, 1, 1}, from);
     Arrive(NetworkPool::UpdatePlayerPowerPlantPacket{{}, GUID_A, 1, 1}, from);

@@ -47,13 +47,15 @@ protected:
 };
 
 // The death and the respawn reach the host in frames of their own, as they
-// do when the pilot spends a moment in the shop.
+// do when the pilot spends a moment in the shop. Two bombs in a row spend
+// the slot's saving: the shot and the three seconds beyond it.
 TEST_F(RespawnFire, PilotBackFromADeathFiresHisSlowestWeaponAtOnce)
 {
     RespawnAt(10000.0f, 10000.0f);
     BombFrom(10000.0f, 10000.0f);
+    BombFrom(10000.0f, 10000.0f);
     SendMarker();
-    ASSERT_EQ(BombsOfAlice(), 1);
+    ASSERT_EQ(BombsOfAlice(), 2);
 
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0});
     SendMarker();
@@ -61,24 +63,26 @@ TEST_F(RespawnFire, PilotBackFromADeathFiresHisSlowestWeaponAtOnce)
     SendMarker();
     BombFrom(30000.0f, 30000.0f);
     SendMarker();
-    EXPECT_EQ(BombsOfAlice(), 2) << "the bomb of the new life was cut";
+    EXPECT_EQ(BombsOfAlice(), 3) << "the bomb of the new life was cut";
 }
 
 TEST_F(RespawnFire, RespawnWithoutADeathCoolsNothing)
 {
     RespawnAt(10000.0f, 10000.0f);
-    const uint32_t first = platform::MillisecondClock();
+    BombFrom(10000.0f, 10000.0f);
     BombFrom(10000.0f, 10000.0f);
     SendMarker();
-    ASSERT_EQ(BombsOfAlice(), 1);
+    const uint32_t spent = platform::MillisecondClock();
+    ASSERT_EQ(BombsOfAlice(), 2);
 
     RespawnAt(10000.0f, 10000.0f);
     SendMarker();
     BombFrom(10000.0f, 10000.0f);
     SendMarker();
-    // On a machine too slow to get here within the cooldown the bomb is due anyway.
-    if (platform::MillisecondClock() - first < 2000) {
-        EXPECT_EQ(BombsOfAlice(), 1) << "a second bomb within the cooldown got through";
+    // 750 ms were left of the saving; on a machine too slow to get here
+    // within the other 1,500 the bomb is due anyway.
+    if (platform::MillisecondClock() - spent < 1400) {
+        EXPECT_EQ(BombsOfAlice(), 2) << "a third bomb within the cooldown got through";
     }
 }
 

@@ -153,12 +153,83 @@ TEST(ShipReachSentAt, StampAgeIsHeldToThreeSeconds)
 }
 
 // A respawn puts the ship anywhere; from there it flies as before, the new
-// life taken to have begun a second before its message.
+// life taken to have begun no earlier than the last claim of the life
+// before it, nor more than three seconds before its message. A claim sent
+// after the respawn's message arrived is of the new life alone.
 TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
 {
     reach.Respawned(PILOT, 35000.0f, 5000.0f, START + 100);
-    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 2700.0f, 5000.0f, START + 100), SPEED, START + 100));
-    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 130), SPEED, START + 130));
+    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 1200.0f, 5000.0f, START + 100), SPEED, START + 100))
+        << "100 ms of flight and the reserve";
+    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 3000.0f, 5000.0f, START + 1000), SPEED, START + 1000));
+    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 1030), SPEED, START + 1030));
+
+    ShipReach late;
+    ASSERT_TRUE(late.Believe(PILOT, At(10000.0f, 10000.0f, START), SPEED, START));
+    late.Respawned(PILOT, 35000.0f, 5000.0f, START + 10000);
+    EXPECT_TRUE(late.Believe(PILOT, At(35000.0f + 9000.0f, 5000.0f, START + 10000), SPEED, START + 10000))
+        << "sent up to three seconds before it arrived";
+    EXPECT_FALSE(late.Believe(PILOT, At(35000.0f + 10000.0f, 5000.0f, START + 10000), SPEED, START + 10000));
+}
+
+// A pilot reports every 300 ms from where the host believes him; a claim
+// stamped three seconds old is held to where he was then, not to where he
+// is now with three seconds of flight around it. 3,000 units a second here.
+TEST_F(ShipReachTest, OldClaimIsHeldToWhereThePilotWasBelievedAtItsTime)
+{
+    // Flying east at 1,500 units a second from 10,000 for four seconds.
+    for (uint32_t ms = 300; ms <= 4000; ms += 300) {
+        ASSERT_TRUE(Claim(10000.0f + 1.5f * static_cast<float>(ms), START + ms, START + ms));
+    }
+    const uint32_t now = START + 4000;
+    const struct {
+        const char* what;
+        float x;
+        uint32_t sentMs;
+        bool believed;
+    } cases[] = {
+        {"where he was three seconds ago", 11500.0f, START + 1000, true},
+        {"a frame's flight off it", 11590.0f, START + 1000, true},
+        {"where he is now, stamped three seconds old", 16000.0f, START + 1000, false},
+        {"beside where he was, three seconds of flight off", 11500.0f + 2400.0f, START + 1000, false},
+        {"between two reports", 12750.0f, START + 1850, true},
+        {"behind where he was", 9500.0f, START + 1000, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = reach;
+        EXPECT_EQ(copy.Believe(PILOT, At(row.x, 10000.0f, row.sentMs), SPEED, now), row.believed);
+    }
+}
+
+// Deaths and respawns keep a pilot's lives apart: the last claims of a life
+// are believed where that life was when they arrive after its respawn, up to
+// the time its death arrived; a claim that fits no life is not believed.
+TEST_F(ShipReachTest, EachClaimIsJudgedInItsOwnLife)
+{
+    ASSERT_TRUE(Claim(10300.0f, START + 100, START + 100));
+    reach.Died(PILOT, START + 400);
+    reach.Respawned(PILOT, 35000.0f, 35000.0f, START + 700);
+    ASSERT_TRUE(reach.Believe(PILOT, At(35100.0f, 35000.0f, START + 750), SPEED, START + 750));
+    const struct {
+        const char* what;
+        float x;
+        float y;
+        uint32_t sentMs;
+        bool believed;
+    } cases[] = {
+        {"the old life's last fire, late", 10500.0f, 10000.0f, START + 200, true},
+        {"the old life just before its death arrived", 11200.0f, 10000.0f, START + 400, true},
+        {"the old life's place, long after its death", 11200.0f, 10000.0f, START + 800, false},
+        {"the new life", 35200.0f, 35000.0f, START + 780, true},
+        {"the new life's place, before it began", 35000.0f, 35000.0f, START + 50, false},
+        {"neither", 20000.0f, 20000.0f, START + 780, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = reach;
+        EXPECT_EQ(copy.Believe(PILOT, At(row.x, row.y, row.sentMs), SPEED, START + 800), row.believed);
+    }
 }
 
 TEST_F(ShipReachTest, PilotsAreJudgedApartAndForgotten)

@@ -79,7 +79,11 @@ TEST_F(UnreachablePlaces, FireFromAcrossTheMapIsNeitherReplayedNorRelayed)
     ASSERT_EQ(Alice().shots.size(), 1u) << "the shot from beside the ship alone";
     EXPECT_EQ(Alice().shots[0].y, 10250.0f);
     EXPECT_EQ(ReachedBob(), (std::vector<int>{MSG_FIRE_BULLETS}));
-    EXPECT_EQ(layer.Places().fireDropped, 1u);
+    // It waits three seconds for a respawn that might place it, then is dropped.
+    EXPECT_TRUE(Pump([this] { return layer.Places().fireDropped == 1u; }, 5000));
+    SendMarker();
+    EXPECT_EQ(Alice().shots.size(), 1u);
+    EXPECT_EQ(ReachedBob(), (std::vector<int>{}));
 }
 
 // 20,000 units take a fighter 4,573 ms at the least; the report is believed
@@ -102,12 +106,13 @@ TEST_F(UnreachablePlaces, JumpIsNotBelievedUntilTheShipCouldHaveFlownThere)
         EXPECT_EQ(Alice().netHitPoints, 41) << "the ship stays at its last believable place";
         EXPECT_EQ(Alice().netX, 10000.0f);
         EXPECT_EQ(ReachedBob(), (std::vector<int>{}));
-        EXPECT_EQ(layer.Places().reportsDropped, 2u);
     }
 
     while (platform::MillisecondClock() - jumped < 4900) {
         PumpQuietly();
     }
+    EXPECT_EQ(layer.Places().reportsDropped, 2u) << "held three seconds for a respawn, then dropped";
+    EXPECT_EQ(Alice().netHitPoints, 41);
     Report(30000.0f, 10000.0f, 43);
     SendMarker();
     EXPECT_EQ(Alice().netHitPoints, 43);

@@ -1,0 +1,155 @@
+#include "net/pilotlives.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename Queue, typename Packet> bool Wait(Queue& queue, const Packet& packet, uint32_t now, size_t most)
+{
+    if (queue.size() >= most) {
+        return false;
+    }
+    queue.push_back({packet, now});
+    return true;
+}
+
+template <typename Queue> size_t ExpireFrom(Queue& queue, uint32_t now, uint32_t longestMs)
+{
+    const size_t before = queue.size();
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [now, longestMs](const auto& entry) { return now - entry.since > longestMs; }),
+                queue.end());
+    return before - queue.size();
+}
+
+}  // namespace
+
+void PilotLives::Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
+                        std::vector<NetworkPool::PlayerDiedPacket>& deaths, uint32_t now)
+{
+    for (const NetworkPool::PlayerDiedPacket& packet : deaths) {
+        Pilot& pilot = PilotOf(packet.guid);
+        const bool beforeRestart = pilot.state == State::LANDED && Crossing(pilot, now);
+        if (beforeRestart || !Wait(pilot.deaths, packet, now, MAX_WAITING)) {
+            ++deathsDropped;
+        }
+    }
+    for (const NetworkPool::PlayerRespawnPacket& packet : respawns) {
+        if (!Wait(PilotOf(packet.guid).respawns, packet, now, MAX_WAITING)) {
+            ++respawnsDropped;
+        }
+    }
+    deaths.clear();
+    respawns.clear();
+    for (Pilot& pilot : pilots) {
+        Expire(pilot, now);
+        pilot.backFromDeath = false;
+        if (pilot.state == State::FLYING && !pilot.deaths.empty()) {
+            deaths.push_back(pilot.deaths.front().packet);
+            pilot.deaths.erase(pilot.deaths.begin());
+            pilot.state = State::DEAD;
+        } else if (!pilot.respawns.empty() && TakesRespawn(pilot, now)) {
+            pilot.backFromDeath = pilot.state == State::DEAD;
+            respawns.push_back(pilot.respawns.front().packet);
+            pilot.respawns.erase(pilot.respawns.begin());
+            pilot.state = State::FLYING;
+        }
+    }
+}
+
+void PilotLives::Expire(Pilot& pilot, uint32_t now)
+{
+    deathsDropped += ExpireFrom(pilot.deaths, now, BURST_MS);
+    respawnsDropped += ExpireFrom(pilot.respawns, now, BURST_MS);
+}
+
+bool PilotLives::Crossing(const Pilot& pilot, uint32_t now) const
+{
+    return pilot.crossingRestart && now - pilot.restartMs <= RESTART_CROSSING_MS;
+}
+
+// A ship in flight respawns only across a restart, once.
+bool PilotLives::TakesRespawn(Pilot& pilot, uint32_t now)
+{
+    const bool crossing = pilot.state == State::FLYING && Crossing(pilot, now);
+    if ((pilot.state == State::FLYING && !crossing) || !PayLife(pilot, now)) {
+        return false;
+    }
+    if (crossing) {
+        pilot.crossingRestart = false;
+    }
+    return true;
+}
+
+bool PilotLives::BackFromDeath(double guid) const
+{
+    return std::any_of(pilots.begin(), pilots.end(),
+                       [guid](const Pilot& pilot) { return pilot.guid == guid && pilot.backFromDeath; });
+}
+
+void PilotLives::Restart(uint32_t now)
+{
+    for (Pilot& pilot : pilots) {
+        pilot.state = State::LANDED;
+        pilot.crossingRestart = true;
+        pilot.restartMs = now;
+        pilot.respawns.clear();
+        pilot.deaths.clear();
+    }
+}
+
+void PilotLives::Returned(double guid)
+{
+    Pilot& pilot = PilotOf(guid);
+    pilot.state = State::LANDED;
+    pilot.crossingRestart = false;
+    pilot.respawns.clear();
+    pilot.deaths.clear();
+}
+
+void PilotLives::DropWaiting(const std::function<bool(double guid)>& present)
+{
+    for (Pilot& pilot : pilots) {
+        if (!present(pilot.guid)) {
+            respawnsDropped += pilot.respawns.size();
+            deathsDropped += pilot.deaths.size();
+            pilot.respawns.clear();
+            pilot.deaths.clear();
+        }
+    }
+}
+
+void PilotLives::KeepOnly(const std::function<bool(double guid)>& keep)
+{
+    pilots.erase(
+        std::remove_if(pilots.begin(), pilots.end(), [&keep](const Pilot& pilot) { return !keep(pilot.guid); }),
+        pilots.end());
+}
+
+PilotLives::Pilot& PilotLives::PilotOf(double guid)
+{
+    const auto found =
+        std::find_if(pilots.begin(), pilots.end(), [guid](const Pilot& pilot) { return pilot.guid == guid; });
+    if (found != pilots.end()) {
+        return *found;
+    }
+    pilots.push_back(Pilot{});
+    pilots.back().guid = guid;
+    return pilots.back();
+}
+
+// The time since the last look is earned back, up to the saving.
+bool PilotLives::PayLife(Pilot& pilot, uint32_t now)
+{
+    constexpr uint32_t MOST = SAVED_LIVES * LIFE_MS;
+    if (pilot.looked) {
+        pilot.savedMs = std::min(pilot.savedMs + std::min(now - pilot.lastLook, MOST), MOST);
+    }
+    pilot.looked = true;
+    pilot.lastLook = now;
+    if (pilot.savedMs < LIFE_MS) {
+        return false;
+    }
+    pilot.savedMs -= LIFE_MS;
+    return true;
+}

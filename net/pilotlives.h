@@ -1,0 +1,86 @@
+#pragma once
+
+#include "net/networkpool.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// What a remote pilot says of his own lives, on the host. His deaths and
+// respawns alternate: a respawn begins a life, a death ends it, and a ship in
+// flight does not move by a respawn. His lives come no faster than a pilot
+// can live them: each respawn costs LIFE_MS of a saving earned on this
+// machine's clock that holds SAVED_LIVES of them. Reliable messages arrive
+// in any order, so a death or respawn that comes before the one it follows
+// waits for it, a few and for BURST_MS at most; what is beyond is dropped,
+// neither relayed nor applied nor booked.
+class PilotLives {
+public:
+    static constexpr uint32_t BURST_MS = 3000;
+    // A pilot relaunching the frame after each death in a match of 85 bots
+    // died at most 4 times in a second, 5 in three, 10 in ten and 19 in
+    // thirty: a life a second and six saved hold that even when three
+    // seconds of them arrive at once.
+    static constexpr uint32_t LIFE_MS = 1000;
+    static constexpr uint32_t SAVED_LIVES = 6;
+    // Deaths and respawns of one pilot that may wait at once, of each kind:
+    // as many as the saving pays for.
+    static constexpr size_t MAX_WAITING = SAVED_LIVES;
+    // After a restart, a death or respawn sent before the pilot's machine
+    // restarted may still arrive: the death belongs to the match before, and
+    // the relaunch after such a respawn is taken too.
+    static constexpr uint32_t RESTART_CROSSING_MS = 3000;
+
+    // Takes what this frame's respawns and deaths, and those waiting, allow:
+    // for each pilot at most one, a death of a ship in flight or a respawn of
+    // one that is not, so the order between them survives the relay. The
+    // rest wait for a later frame or are dropped.
+    void Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
+                std::vector<NetworkPool::PlayerDiedPacket>& deaths, uint32_t now);
+    // Whether the pilot's respawn taken this frame followed a death.
+    bool BackFromDeath(double guid) const;
+    // A restart ends every ship's flight without a death: every pilot may launch.
+    void Restart(uint32_t now);
+    // A pilot who comes back has not launched yet; his saving stays, so
+    // leaving and coming back buys no lives.
+    void Returned(double guid);
+    // What waits for a pilot for whom `present` says no is dropped.
+    void DropWaiting(const std::function<bool(double guid)>& present);
+    // Forgets the pilots for whom `keep` says no.
+    void KeepOnly(const std::function<bool(double guid)>& keep);
+    void Clear() { pilots.clear(); }
+    size_t Pilots() const { return pilots.size(); }
+
+    uint64_t RespawnsDropped() const { return respawnsDropped; }
+    uint64_t DeathsDropped() const { return deathsDropped; }
+
+private:
+    enum class State { LANDED, FLYING, DEAD };
+    template <typename Packet> struct Waiting {
+        Packet packet;
+        uint32_t since;
+    };
+    struct Pilot {
+        double guid = 0.0;
+        State state = State::LANDED;
+        uint32_t savedMs = SAVED_LIVES * LIFE_MS;
+        uint32_t lastLook = 0;
+        bool looked = false;
+        bool crossingRestart = false;
+        uint32_t restartMs = 0;
+        bool backFromDeath = false;
+        std::vector<Waiting<NetworkPool::PlayerRespawnPacket>> respawns;
+        std::vector<Waiting<NetworkPool::PlayerDiedPacket>> deaths;
+    };
+
+    Pilot& PilotOf(double guid);
+    void Expire(Pilot& pilot, uint32_t now);
+    bool Crossing(const Pilot& pilot, uint32_t now) const;
+    bool TakesRespawn(Pilot& pilot, uint32_t now);
+    static bool PayLife(Pilot& pilot, uint32_t now);
+
+    std::vector<Pilot> pilots;
+    uint64_t respawnsDropped = 0;
+    uint64_t deathsDropped = 0;
+};
