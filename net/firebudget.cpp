@@ -98,7 +98,7 @@ void FireBudget::Rearm(double guid, uint32_t now)
             }
             slot.rearmed = true;
             slot.lastRearm = now;
-            slot.savedMs = std::max(slot.savedMs, slot.lastCostMs);
+            slot.spare = true;
         }
     }
 }
@@ -130,9 +130,11 @@ bool FireBudget::Pay(Slot& slot, uint32_t costMs, uint32_t now)
     slot.savedMs = slot.looked ? std::min(slot.savedMs + std::min(now - slot.lastLook, most), most) : most;
     slot.looked = true;
     slot.lastLook = now;
-    if (slot.savedMs < costMs) {
-        return false;
+    if (slot.savedMs >= costMs) {
+        slot.savedMs -= costMs;
+        return true;
     }
-    slot.savedMs -= costMs;
-    return true;
+    const bool spare = slot.spare;
+    slot.spare = false;
+    return spare;
 }

@@ -27,9 +27,10 @@ public:
     // leaves nothing fired. Gives the number of shots it marked not fired.
     int Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now);
     // A respawn cools a pilot's launchers at once, which his shots alone do
-    // not show: each of his slots may again fire at least the shot it last
-    // tried. A slot is rearmed at most once per such shot's cost, so dying
-    // and respawning over and over never more than doubles its fire.
+    // not show: each of his slots may fire one shot more than its saving
+    // pays for, whenever the shots of the lives before and after arrive. A
+    // slot is rearmed at most once per the cost of the shot it last tried, so
+    // dying and respawning over and over never more than doubles its fire.
     void Rearm(double guid, uint32_t now);
     // Forgets the pilots for whom `keep` says no.
     void KeepOnly(const std::function<bool(double guid)>& keep);
@@ -52,6 +53,8 @@ private:
         uint32_t lastCostMs = 0;
         uint32_t lastRearm = 0;
         bool rearmed = false;
+        // The one shot a respawn adds, kept until the saving runs short.
+        bool spare = false;
     };
     struct Pilot {
         double guid = 0.0;

@@ -57,7 +57,8 @@ bool GuidBindings::BoundElsewhere(double guid, const PlayerID& connection) const
 
 bool GuidBindings::Bound(double guid) const
 {
-    return std::any_of(bindings.begin(), bindings.end(), [guid](const Binding& binding) { return binding.guid == guid; });
+    return std::any_of(bindings.begin(), bindings.end(),
+                       [guid](const Binding& binding) { return binding.guid == guid; });
 }
 
 std::optional<double> GuidBindings::GuidOf(const PlayerID& connection) const

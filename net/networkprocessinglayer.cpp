@@ -108,6 +108,7 @@ void NetworkProcessingLayer::StartNewSession()
     heldControls.clear();
     heldReports.clear();
     heldFire.clear();
+    respawnedLastFrame.clear();
     resetsSeen = Singleton<NetworkingInterfaceLayer>::Instance().ResetsSent();
     fireBudget.Clear();
     shipReach.Clear();

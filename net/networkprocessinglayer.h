@@ -87,6 +87,8 @@ public:
     struct ClaimTimes {
         uint32_t sentMs = 0;
         uint32_t heldSince = 0;
+        // Sent before sentMs, as its stamp was older than a claim may be.
+        bool older = false;
     };
     template <typename Packet> struct Held {
         Packet packet;
@@ -119,6 +121,7 @@ private:
     void ScreenPlaces();
     void ScreenFire();
     int ChassisOfRemotePilot(double guid) const;
+    float TopSpeedOf(std::vector<std::pair<double, float>>& known, double guid) const;
     void EndConnections();
     void KeepClientsListening();
     bool HeardFrame() const;
@@ -184,6 +187,11 @@ private:
     PlaceTally placeTally;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
+    // Held claims are judged again every few frames, and in the frame after
+    // their pilot's respawn.
+    static constexpr uint32_t HELD_LOOK_FRAMES = 8;
+    uint32_t placeFrames = 0;
+    std::vector<double> respawnedLastFrame;
     // Claims waiting for their lives; the host's alone.
     std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;
     std::vector<Held<NetworkPool::PlayerRawDataPacket>> heldReports;

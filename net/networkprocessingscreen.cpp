@@ -99,9 +99,14 @@ struct PlaceClaim {
 
 enum class Fate { KEEP, HOLD, DROP };
 
-// Claims one pilot may have waiting at once: every frame's fire, control
-// and report for the longest a respawn may be late, twice over.
-constexpr size_t MAX_HELD_PER_PILOT = 2 * ShipReach::BURST_MS / ShipReach::FRAME_MS;
+// Claims one pilot may have waiting at once: every frame's fire and
+// report for as long as a respawn may be late.
+constexpr size_t MAX_HELD_PER_PILOT = 2 * ShipReach::LATEST_MS / ShipReach::FRAME_MS;
+
+bool Contains(const std::vector<double>& guids, double guid)
+{
+    return std::find(guids.begin(), guids.end(), guid) != guids.end();
+}
 
 bool RoomToHold(std::vector<std::pair<double, size_t>>& heldPerPilot, double guid)
 {
@@ -132,7 +137,7 @@ QueueClaims TakeBackHeld(std::vector<Packet>& list, std::vector<NetworkProcessin
 {
     QueueClaims queue;
     for (const Packet& packet : list) {
-        queue.times.push_back({ShipReach::SentAt(packet.ageMs, now), now});
+        queue.times.push_back({ShipReach::SentAt(packet.ageMs, now), now, ShipReach::SentBefore(packet.ageMs)});
     }
     queue.firstHeld = list.size();
     for (const NetworkProcessingLayer::Held<Packet>& entry : held) {
@@ -151,7 +156,8 @@ void GatherClaims(const std::vector<Packet>& list, const QueueClaims& queue, siz
     for (size_t entry = 0; entry < list.size(); ++entry) {
         const Packet& packet = list[entry];
         if (!MarksOffTheMap(packet.x)) {
-            const ShipReach::Claim claim{packet.x, packet.y, packet.vx, packet.vy, queue.times[entry].sentMs};
+            const ShipReach::Claim claim{
+                packet.x, packet.y, packet.vx, packet.vy, queue.times[entry].sentMs, queue.times[entry].older};
             claims.push_back({packet.guid, claim, queueIndex, entry});
         }
     }
@@ -268,10 +274,12 @@ void NetworkProcessingLayer::ScreenMessages()
 // they were sent. What is not believed is neither applied nor relayed, and
 // fire from there spends no budget. A claim that fits none of the pilot's
 // lives may belong to one whose respawn is still on its way: it is held
-// back, up to BURST_MS after it was sent, and judged again each frame before
-// that frame's deaths and respawns, so that it is applied after its respawn
-// is. This frame's claims are judged after them. Pilots no longer bound are
-// forgotten.
+// back, up to LATEST_MS after it was sent. Held claims are judged again
+// before a frame's deaths and respawns, so that one placed by a respawn is
+// applied in the frame after it, as the respawn is applied last; that is
+// when their pilot has respawned, and every few frames besides. This
+// frame's claims are judged after the deaths and respawns. Pilots no longer
+// bound are forgotten.
 void NetworkProcessingLayer::ScreenPlaces()
 {
     const uint32_t now = platform::MillisecondClock();
@@ -295,20 +303,27 @@ void NetworkProcessingLayer::ScreenPlaces()
         return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
     });
     const auto firstFresh = std::find_if_not(claims.begin(), claims.end(), held);
+
+    const bool lookAgain = ++placeFrames % HELD_LOOK_FRAMES == 0;
+    std::vector<std::pair<double, float>> topSpeeds;
     std::vector<std::pair<double, size_t>> heldPerPilot;
     const auto judge = [&](const PlaceClaim& place) {
         const ClaimTimes& times = queues[place.queue].times[place.entry];
-        const float topSpeed = ShipReach::HullTopSpeed(ChassisOfRemotePilot(place.guid));
-        ++placeTally.claims;
         Fate& fate = queues[place.queue].fates[place.entry];
-        const ShipReach::Verdict verdict = shipReach.Judge(place.guid, place.claim, topSpeed, now);
-        if (verdict == ShipReach::Verdict::BELIEVED) {
-            fate = Fate::KEEP;
-            return;
+        const bool late = static_cast<int32_t>(now - times.sentMs) >= static_cast<int32_t>(ShipReach::LATEST_MS);
+        if (held(place) && !late && !lookAgain && !Contains(respawnedLastFrame, place.guid)) {
+            fate = RoomToHold(heldPerPilot, place.guid) ? Fate::HOLD : Fate::DROP;
+        } else {
+            placeTally.claims += held(place) ? 0 : 1;
+            const float topSpeed = TopSpeedOf(topSpeeds, place.guid);
+            const ShipReach::Verdict verdict = shipReach.Judge(place.guid, place.claim, topSpeed, now);
+            const bool mayWait = verdict == ShipReach::Verdict::OUT_OF_REACH && !late;
+            if (verdict == ShipReach::Verdict::BELIEVED) {
+                fate = Fate::KEEP;
+            } else {
+                fate = mayWait && RoomToHold(heldPerPilot, place.guid) ? Fate::HOLD : Fate::DROP;
+            }
         }
-        const bool late = static_cast<int32_t>(now - times.sentMs) >= static_cast<int32_t>(ShipReach::BURST_MS);
-        const bool mayWait = verdict == ShipReach::Verdict::OUT_OF_REACH && !late;
-        fate = mayWait && RoomToHold(heldPerPilot, place.guid) ? Fate::HOLD : Fate::DROP;
         if (fate == Fate::DROP) {
             ++(place.queue == FIRE_QUEUE ? placeTally.fireDropped : placeTally.reportsDropped);
         }
@@ -317,10 +332,13 @@ void NetworkProcessingLayer::ScreenPlaces()
     for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
         shipReach.Died(packet.guid, now);
     }
+    respawnedLastFrame.clear();
     for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
         shipReach.Respawned(packet.guid, packet.x, packet.y, now);
+        respawnedLastFrame.push_back(packet.guid);
     }
     std::for_each(firstFresh, claims.end(), judge);
+
     Settle(controlUpdates, heldControls, queues[CONTROL_QUEUE], now);
     Settle(playerRawDataUpdates, heldReports, queues[REPORT_QUEUE], now);
     Settle(fireBulletsUpdates, heldFire, queues[FIRE_QUEUE], now);
@@ -329,6 +347,18 @@ void NetworkProcessingLayer::ScreenPlaces()
     if (shipReach.Pilots() > bindings.Size()) {
         shipReach.KeepOnly([this](double guid) { return bindings.Bound(guid); });
     }
+}
+
+// The top speed of a pilot's hull, looked up once a frame.
+float NetworkProcessingLayer::TopSpeedOf(std::vector<std::pair<double, float>>& known, double guid) const
+{
+    for (const std::pair<double, float>& pilot : known) {
+        if (pilot.first == guid) {
+            return pilot.second;
+        }
+    }
+    known.emplace_back(guid, ShipReach::HullTopSpeed(ChassisOfRemotePilot(guid)));
+    return known.back().second;
 }
 
 NetworkProcessingLayer::PlaceTally NetworkProcessingLayer::Places() const

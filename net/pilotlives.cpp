@@ -48,7 +48,8 @@ void PilotLives::Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
             deaths.push_back(pilot.deaths.front().packet);
             pilot.deaths.erase(pilot.deaths.begin());
             pilot.state = State::DEAD;
-        } else if (!pilot.respawns.empty() && TakesRespawn(pilot, now)) {
+        }
+        if (!pilot.respawns.empty() && TakesRespawn(pilot, now)) {
             pilot.backFromDeath = pilot.state == State::DEAD;
             respawns.push_back(pilot.respawns.front().packet);
             pilot.respawns.erase(pilot.respawns.begin());
@@ -59,8 +60,8 @@ void PilotLives::Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
 
 void PilotLives::Expire(Pilot& pilot, uint32_t now)
 {
-    deathsDropped += ExpireFrom(pilot.deaths, now, BURST_MS);
-    respawnsDropped += ExpireFrom(pilot.respawns, now, BURST_MS);
+    deathsDropped += ExpireFrom(pilot.deaths, now, LATEST_MS);
+    respawnsDropped += ExpireFrom(pilot.respawns, now, LATEST_MS);
 }
 
 bool PilotLives::Crossing(const Pilot& pilot, uint32_t now) const

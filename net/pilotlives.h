@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/networkpool.h"
+#include "net/shipreach.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +14,12 @@
 // can live them: each respawn costs LIFE_MS of a saving earned on this
 // machine's clock that holds SAVED_LIVES of them. Reliable messages arrive
 // in any order, so a death or respawn that comes before the one it follows
-// waits for it, a few and for BURST_MS at most; what is beyond is dropped,
+// waits for it, a few and for LATEST_MS at most; what is beyond is dropped,
 // neither relayed nor applied nor booked.
 class PilotLives {
 public:
-    static constexpr uint32_t BURST_MS = 3000;
+    // As late as a reliable message may come.
+    static constexpr uint32_t LATEST_MS = ShipReach::LATEST_MS;
     // A pilot relaunching the frame after each death in a match of 85 bots
     // died at most 4 times in a second, 5 in three, 10 in ten and 19 in
     // thirty: a life a second and six saved hold that even when three
@@ -30,12 +32,12 @@ public:
     // After a restart, a death or respawn sent before the pilot's machine
     // restarted may still arrive: the death belongs to the match before, and
     // the relaunch after such a respawn is taken too.
-    static constexpr uint32_t RESTART_CROSSING_MS = 3000;
+    static constexpr uint32_t RESTART_CROSSING_MS = LATEST_MS;
 
     // Takes what this frame's respawns and deaths, and those waiting, allow:
-    // for each pilot at most one, a death of a ship in flight or a respawn of
-    // one that is not, so the order between them survives the relay. The
-    // rest wait for a later frame or are dropped.
+    // for each pilot a death of a ship in flight, then a respawn of one that
+    // is not, as a frame's deaths are applied before its respawns. The rest
+    // wait for a later frame or are dropped.
     void Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
                 std::vector<NetworkPool::PlayerDiedPacket>& deaths, uint32_t now);
     // Whether the pilot's respawn taken this frame followed a death.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -19,6 +20,13 @@ int32_t MsBetween(uint32_t from, uint32_t to)
 bool Before(uint32_t a, uint32_t b)
 {
     return MsBetween(a, b) > 0;
+}
+
+// The first place sent after `sent`; places are in send order.
+template <typename Places> auto FirstAfter(Places& places, uint32_t sent)
+{
+    return std::upper_bound(places.begin(), places.end(), sent,
+                            [](uint32_t ms, const auto& place) { return Before(ms, place.ms); });
 }
 
 // The flight time beyond what `ms` of flight at `speedPerMs` covers.
@@ -35,7 +43,12 @@ float NeededBeyond(float distance, float speedPerMs, int32_t ms)
 uint32_t ShipReach::SentAt(uint32_t ageMs, uint32_t now)
 {
     const auto age = static_cast<int32_t>(ageMs);
-    return now - static_cast<uint32_t>(std::clamp<int32_t>(age, 0, BURST_MS));
+    return now - static_cast<uint32_t>(std::clamp<int32_t>(age, 0, LATEST_MS));
+}
+
+bool ShipReach::SentBefore(uint32_t ageMs)
+{
+    return static_cast<int32_t>(ageMs) > static_cast<int32_t>(LATEST_MS);
 }
 
 float ShipReach::HullTopSpeed(int chassisType)
@@ -73,18 +86,20 @@ ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSp
         pilot.lives.emplace_back();
     }
 
-    // The life the claim fits best, the newest of equals.
+    // The oldest life the claim fits: a new life, begun at an uncertain
+    // time, fits much that belongs to the life before it.
     const float speedPerMs = topSpeedPerFrame / static_cast<float>(FRAME_MS);
     Life* chosen = nullptr;
     float chosenBeyondMs = std::numeric_limits<float>::infinity();
-    for (auto life = pilot.lives.rbegin(); life != pilot.lives.rend(); ++life) {
+    for (Life& life : pilot.lives) {
         float beyondMs = 0.0f;
-        if (Beyond(*life, claim, speedPerMs, beyondMs) && beyondMs < chosenBeyondMs) {
-            chosen = &*life;
+        if (Beyond(life, claim, speedPerMs, beyondMs) && beyondMs <= pilot.reserveMs) {
+            chosen = &life;
             chosenBeyondMs = beyondMs;
+            break;
         }
     }
-    if (chosen == nullptr || chosenBeyondMs > pilot.reserveMs) {
+    if (chosen == nullptr) {
         return Verdict::OUT_OF_REACH;
     }
     if (chosenBeyondMs > 0.0f) {
@@ -101,15 +116,15 @@ bool ShipReach::Beyond(const Life& life, const Claim& claim, float speedPerMs, f
     if ((life.hasStart && Before(sent, life.startMs)) || (life.ended && Before(life.endMs + END_LEEWAY_MS, sent))) {
         return false;
     }
-    const auto after = std::find_if(life.places.begin(), life.places.end(),
-                                    [sent](const Place& place) { return Before(sent, place.ms); });
+    const auto after = FirstAfter(life.places, sent);
     beyondMs = -std::numeric_limits<float>::infinity();
     const auto measure = [&](const Place& place) {
         const float distance = std::hypot(claim.x - place.x, claim.y - place.y);
         const int32_t between = std::abs(MsBetween(place.ms, sent));
         beyondMs = std::max(beyondMs, NeededBeyond(distance, speedPerMs, between));
     };
-    if (after != life.places.end()) {
+    // A claim sent before its time may lie anywhere the ship went since.
+    if (after != life.places.end() && !claim.older) {
         measure(*after);
     }
     if (after != life.places.begin()) {
@@ -123,8 +138,7 @@ bool ShipReach::Beyond(const Life& life, const Claim& claim, float speedPerMs, f
 void ShipReach::Remember(Life& life, const Claim& claim, uint32_t now)
 {
     const uint32_t sent = claim.sentMs;
-    const auto after = std::find_if(life.places.begin(), life.places.end(),
-                                    [sent](const Place& place) { return Before(sent, place.ms); });
+    const auto after = FirstAfter(life.places, sent);
     const auto near = [sent](const Place& place) {
         return static_cast<uint32_t>(std::abs(MsBetween(place.ms, sent))) < FRAME_MS;
     };
@@ -133,9 +147,8 @@ void ShipReach::Remember(Life& life, const Claim& claim, uint32_t now)
     if (!crowded) {
         life.places.insert(after, Place{claim.x, claim.y, sent});
     }
-    const uint32_t oldest = now - BURST_MS;
-    const auto recent = std::find_if(life.places.begin(), life.places.end(),
-                                     [oldest](const Place& place) { return !Before(place.ms, oldest); });
+    const uint32_t oldest = now - LATEST_MS;
+    const auto recent = FirstAfter(life.places, oldest - 1);
     if (recent - life.places.begin() > 1) {
         life.places.erase(life.places.begin(), recent - 1);
     }
@@ -155,17 +168,12 @@ void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
 {
     Pilot& pilot = PilotOf(guid, now);
     ForgetOldLives(pilot, now);
-    // The spawn was sent after every claim of the life before it.
-    uint32_t startMs = now - BURST_MS;
-    if (!pilot.lives.empty()) {
-        Life& last = pilot.lives.back();
-        if (!last.ended) {
-            last.ended = true;
-            last.endMs = now;
-        }
-        if (!last.places.empty() && Before(startMs, last.places.back().ms)) {
-            startMs = last.places.back().ms;
-        }
+    // The respawn may have been sent as long before it arrived as any claim;
+    // a claim that fits both lives is believed in the older.
+    const uint32_t startMs = now - LATEST_MS;
+    if (!pilot.lives.empty() && !pilot.lives.back().ended) {
+        pilot.lives.back().ended = true;
+        pilot.lives.back().endMs = now;
     }
     if (pilot.lives.size() == MAX_LIVES) {
         pilot.lives.erase(pilot.lives.begin());
@@ -177,14 +185,14 @@ void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
     pilot.lives.push_back(std::move(life));
 }
 
-// An ended life whose every claim would be older than BURST_MS is gone for
+// An ended life whose every claim would be older than LATEST_MS is gone for
 // good; the current life stays, however old.
 void ShipReach::ForgetOldLives(Pilot& pilot, uint32_t now)
 {
     if (pilot.lives.size() < 2) {
         return;
     }
-    const uint32_t oldest = now - BURST_MS;
+    const uint32_t oldest = now - LATEST_MS;
     const auto over = [oldest](const Life& life) { return Before(life.endMs + END_LEEWAY_MS, oldest); };
     const auto current = pilot.lives.end() - 1;
     pilot.lives.erase(std::remove_if(pilot.lives.begin(), current, over), current);

@@ -13,7 +13,7 @@
 // believed; since the allowance grows with the time since, a ship that truly
 // flew there is believed as soon as it could have arrived.
 //
-// Send times come from the messages' stamps, held to the last BURST_MS of
+// Send times come from the messages' stamps, held to the last LATEST_MS of
 // this machine's clock, so a claim up to that old is believed only where
 // the ship could have been then. A pilot's lives are kept apart: a respawn
 // ends one and begins the next at the spawn point, and a late claim of an
@@ -26,15 +26,15 @@
 class ShipReach {
 public:
     static constexpr uint32_t FRAME_MS = 30;
-    // How old a claim may say it is: as far back as a replayed shot is
-    // flown to catch up, and as long as fire may arrive late in a bunch.
-    static constexpr uint32_t BURST_MS = 3000;
+    // How old a claim may be and still be judged at its own send time: a
+    // reliable message resent after a few losses in a row comes this late.
+    static constexpr uint32_t LATEST_MS = 10000;
     // The reserve, and how much of it comes back per second.
     static constexpr float RESERVE_MS = 300.0f;
     static constexpr float RESERVE_BACK_PER_SECOND_MS = 300.0f;
     // Lives kept per pilot, the current one included: enough for every life
-    // a pilot can begin within BURST_MS at the pace the host allows.
-    static constexpr size_t MAX_LIVES = 8;
+    // a pilot can begin within LATEST_MS at the pace the host allows.
+    static constexpr size_t MAX_LIVES = 16;
     // A stamp may run ahead of this clock by a clock offset still settling:
     // a claim sent this soon after its life ended is still of that life.
     static constexpr uint32_t END_LEEWAY_MS = 300;
@@ -47,6 +47,8 @@ public:
         float vx = 0.0f;
         float vy = 0.0f;
         uint32_t sentMs = 0;
+        // Its stamp was older than LATEST_MS: sent at sentMs or before.
+        bool older = false;
     };
 
     enum class Verdict {
@@ -68,7 +70,7 @@ public:
     // A death ends the pilot's life: none of its claims was sent after `now`.
     void Died(double guid, uint32_t now);
     // A respawn ends the pilot's life, if no death did, and begins the next
-    // at the spawn point, sent at most BURST_MS before `now`.
+    // at the spawn point, sent at most LATEST_MS before `now`.
     void Respawned(double guid, float x, float y, uint32_t now);
     // Forgets the pilots for whom `keep` says no.
     void KeepOnly(const std::function<bool(double guid)>& keep);
@@ -81,8 +83,10 @@ public:
     // The most of the reserve one believed claim has needed.
     float PeakReserveSpentMs() const { return peakReserveSpentMs; }
 
-    // The send time of a message that arrived `ageMs` before `now`.
+    // The send time of a message that arrived `ageMs` before `now`, and
+    // whether it was sent before that.
     static uint32_t SentAt(uint32_t ageMs, uint32_t now);
+    static bool SentBefore(uint32_t ageMs);
     // The most a hull of this chassis row moves in a frame on the fastest
     // engine of the catalogue, with the one frame of thrust that a top
     // speed bleeds off rather than clamps; the smallest hull's for a row
@@ -96,7 +100,7 @@ private:
         uint32_t ms = 0;
     };
     struct Life {
-        // By send time; one a frame at most, those older than BURST_MS
+        // By send time; one a frame at most, those older than LATEST_MS
         // thinned to the newest. A respawned life's first is its spawn point.
         std::vector<Place> places;
         bool hasStart = false;

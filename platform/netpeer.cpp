@@ -21,8 +21,15 @@ namespace platform {
 namespace {
 
 // Game messages travel on one channel, the peers' own time exchange on another.
+// A client's reliable bundles take turns over lanes of their own besides, so
+// that a bundle lost again and again holds back only those of its lane: the
+// library delivers a channel's reliable messages in order, and one resent
+// after a few losses in a row comes seconds late. The host keeps to one, as
+// its clients apply what it relays in the order it sends it.
 constexpr enet_uint8 GAME_CHANNEL = PeerIntake::GAME_CHANNEL;
-constexpr size_t CHANNEL_COUNT = 2;
+constexpr enet_uint8 FIRST_LANE = PeerIntake::CLOCK_CHANNEL + 1;
+constexpr size_t RELIABLE_LANES = 16;
+constexpr size_t CHANNEL_COUNT = FIRST_LANE + RELIABLE_LANES - 1;
 
 constexpr uint32_t SERVICE_WAIT_MS = 5;
 // While the game thread takes in and flushes once a frame, the network thread
@@ -201,6 +208,7 @@ struct NetPeer::State {
     struct Bundles {
         std::vector<uint8_t> reliable;
         std::vector<uint8_t> unreliable;
+        size_t nextLane = 0;
     };
     std::vector<Bundles> bundles;
 
@@ -450,11 +458,11 @@ void NetPeer::State::HandleEvent(const ENetEvent& event)
         break;
     case ENET_EVENT_TYPE_RECEIVE: {
         const bool reliable = (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0;
-        if (event.channelID == GAME_CHANNEL) {
+        if (event.channelID == GAME_CHANNEL || event.channelID >= FIRST_LANE) {
             TakeInBundle(event, reliable, now);
         } else {
-            intake.Received(LinkOf(event.peer), event.channelID, event.packet->data, event.packet->dataLength,
-                            reliable, now);
+            intake.Received(LinkOf(event.peer), event.channelID, event.packet->data, event.packet->dataLength, reliable,
+                            now);
         }
         enet_packet_destroy(event.packet);
         break;
@@ -564,7 +572,16 @@ bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint
 
 void NetPeer::State::SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, enet_uint32 flags)
 {
-    SendRaw(link, GAME_CHANNEL, bundle.data(), bundle.size(), flags);
+    enet_uint8 channel = GAME_CHANNEL;
+    if (!hosting && (flags & ENET_PACKET_FLAG_RELIABLE) != 0) {
+        size_t& lane = bundles[static_cast<size_t>(link - host->peers)].nextLane;
+        const size_t laneChannel = lane == 0 ? GAME_CHANNEL : FIRST_LANE + lane - 1;
+        lane = (lane + 1) % RELIABLE_LANES;
+        if (laneChannel < link->channelCount) {
+            channel = static_cast<enet_uint8>(laneChannel);
+        }
+    }
+    SendRaw(link, channel, bundle.data(), bundle.size(), flags);
     // Keeps its room for the next frame's messages, unless one rare large
     // message made it far bigger than a frame needs.
     if (bundle.capacity() > 2 * bundle::FULL_BYTES) {

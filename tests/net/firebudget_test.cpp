@@ -117,10 +117,11 @@ TEST_F(FireBudgetTest, SavedShotsGoFirstThenOnePerCooldown)
 }
 
 // A respawn cools every launcher at once. Both slots try the 75-frame bomb
-// (2,250 ms) every 100 ms, and fire at 0 and 100 ms from the saving; the
-// pilot respawns at 600, 1,000 and 2,900 ms: the first respawn lets each slot
-// fire the shot it last tried at once, the second, within 2,250 ms of it,
-// gives nothing, the third does again.
+// (2,250 ms) every 100 ms, and fire at 0 and 100 ms from the saving, then
+// whenever it has earned 2,250 again; the pilot respawns at 600, 1,000 and
+// 2,900 ms: the first respawn lets each slot fire one shot beyond its saving
+// at once, the second, within 2,250 ms of it, gives nothing, the third does
+// again.
 TEST_F(FireBudgetTest, RespawnLetsEverySlotFireTheShotItLastTriedOncePerItsCost)
 {
     const std::vector<uint32_t> respawns = {100600, 101000, 102900};
@@ -135,7 +136,7 @@ TEST_F(FireBudgetTest, RespawnLetsEverySlotFireTheShotItLastTriedOncePerItsCost)
             firedAt.push_back(now);
         }
     }
-    EXPECT_EQ(firedAt, (std::vector<uint32_t>{100000, 100100, 100600, 102800, 102900}));
+    EXPECT_EQ(firedAt, (std::vector<uint32_t>{100000, 100100, 100600, 101500, 102900, 103800}));
     budget.Rearm(OTHER_PILOT, 104000);
     EXPECT_EQ(budget.Pilots(), 1u) << "a pilot who never fired is not made up";
 }

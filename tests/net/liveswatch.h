@@ -8,6 +8,7 @@
 #include "forkedmachines.h"
 #include "net/networkmessages.h"
 #include "networkedmachine.h"
+#include "ships/chassis.h"
 #include "world/playerpool.h"
 
 #include <algorithm>
@@ -91,7 +92,12 @@ private:
                 seen[pilot].respawnNotice = record->respawnNotice;
             }
         }
-        const bool allGone = std::all_of(awaited.begin(), awaited.end(), forked::FeedHasQuitOf);
+        // A quit sent as a pilot leaves is lost with his link when the
+        // goodbye's short wait runs out first: his connection then fails.
+        const bool allGone = std::all_of(awaited.begin(), awaited.end(), [](const forked::Machine& pilot) {
+            return forked::FeedHasQuitOf(pilot) ||
+                   forked::FeedHas(std::string(pilot.name) + Chassis::CONNECTION_FAILED_TEXT);
+        });
         finished = allGone && ++lingerFrames > LINGER_FRAMES;
     }
 

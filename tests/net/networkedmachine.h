@@ -46,6 +46,12 @@ struct Machine {
 
 // Whether this machine's feed holds the pilot's quit line, whichever of the
 // quit texts was drawn.
+inline bool FeedHas(const std::string& line)
+{
+    const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 inline bool FeedHasQuitOf(const Machine& pilot)
 {
     const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();

@@ -136,40 +136,42 @@ TEST_F(ShipReachTest, ClaimOfAShipFasterThanItsHullIsNotBelieved)
     EXPECT_TRUE(Claim(10000.0f, START + 30, START + 30)) << "the place stays where it was believed";
 }
 
-// Stamps say how old a claim is, up to the three seconds a late bunch may be.
-TEST(ShipReachSentAt, StampAgeIsHeldToThreeSeconds)
+// Stamps say how old a claim is, up to the ten seconds a reliable message
+// resent after a few losses in a row may take; an older one was sent then
+// or before.
+TEST(ShipReachSentAt, StampAgeIsHeldToTenSeconds)
 {
     const struct {
         uint32_t ageMs;
         uint32_t sentMs;
+        bool before;
     } cases[] = {
-        {0u, 50000u}, {200u, 49800u}, {3000u, 47000u}, {60000u, 47000u}, {0xFFFFFFF6u, 50000u},
+        {0u, 50000u, false},         {200u, 49800u, false},     {4600u, 45400u, false},
+        {10000u, 40000u, false},     {10001u, 40000u, true},    {60000u, 40000u, true},
+        {0xFFFFFFF6u, 50000u, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.ageMs);
         EXPECT_EQ(ShipReach::SentAt(row.ageMs, 50000u), row.sentMs);
+        EXPECT_EQ(ShipReach::SentBefore(row.ageMs), row.before);
     }
-    EXPECT_EQ(ShipReach::SentAt(3000u, 1000u), 0xFFFFFFFFu - 1999u) << "across the clock's wrap";
+    EXPECT_EQ(ShipReach::SentAt(10000u, 1000u), 0xFFFFFFFFu - 8999u) << "across the clock's wrap";
 }
 
 // A respawn puts the ship anywhere; from there it flies as before, the new
-// life taken to have begun no earlier than the last claim of the life
-// before it, nor more than three seconds before its message. A claim sent
-// after the respawn's message arrived is of the new life alone.
+// life taken to have begun as long before its message arrived as a claim may
+// be old, three seconds. A claim at the old place sent after the respawn's
+// message arrived, and the few hundred ms a stamp may run ahead, is of
+// neither life.
 TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
 {
-    reach.Respawned(PILOT, 35000.0f, 5000.0f, START + 100);
-    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 1200.0f, 5000.0f, START + 100), SPEED, START + 100))
-        << "100 ms of flight and the reserve";
-    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 3000.0f, 5000.0f, START + 1000), SPEED, START + 1000));
-    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 1030), SPEED, START + 1030));
-
-    ShipReach late;
-    ASSERT_TRUE(late.Believe(PILOT, At(10000.0f, 10000.0f, START), SPEED, START));
-    late.Respawned(PILOT, 35000.0f, 5000.0f, START + 10000);
-    EXPECT_TRUE(late.Believe(PILOT, At(35000.0f + 9000.0f, 5000.0f, START + 10000), SPEED, START + 10000))
-        << "sent up to three seconds before it arrived";
-    EXPECT_FALSE(late.Believe(PILOT, At(35000.0f + 10000.0f, 5000.0f, START + 10000), SPEED, START + 10000));
+    reach.Respawned(PILOT, 35000.0f, 5000.0f, START + 5000);
+    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 9000.0f, 5000.0f, START + 5000), SPEED, START + 5000))
+        << "three seconds of flight";
+    EXPECT_FALSE(reach.Believe(PILOT, At(35000.0f + 10000.0f, 5000.0f, START + 5000), SPEED, START + 5000));
+    EXPECT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5100), SPEED, START + 5100))
+        << "the old life's last claim, late";
+    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5400), SPEED, START + 5400));
 }
 
 // A pilot reports every 300 ms from where the host believes him; a claim
@@ -222,7 +224,6 @@ TEST_F(ShipReachTest, EachClaimIsJudgedInItsOwnLife)
         {"the old life just before its death arrived", 11200.0f, 10000.0f, START + 400, true},
         {"the old life's place, long after its death", 11200.0f, 10000.0f, START + 800, false},
         {"the new life", 35200.0f, 35000.0f, START + 780, true},
-        {"the new life's place, before it began", 35000.0f, 35000.0f, START + 50, false},
         {"neither", 20000.0f, 20000.0f, START + 780, false},
     };
     for (const auto& row : cases) {

@@ -45,6 +45,7 @@ private:
     static constexpr uint16_t SENT_TIME_FLAG = 1 << 15;
     static constexpr uint16_t COMPRESSED_FLAG = 1 << 14;
     static constexpr uint8_t GAME_CHANNEL = 0;
+    static constexpr uint8_t CLOCK_CHANNEL = 1;
 
     static uint16_t BigEndian16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
 
@@ -82,10 +83,12 @@ private:
             if (offset + commandSize + dataLength > size) {
                 return;
             }
-            if (dataLength > 0 && bytes[offset + 1] == GAME_CHANNEL) {
+            // Game messages travel on every channel but the time exchange's.
+            const uint8_t channel = bytes[offset + 1];
+            if (dataLength > 0 && channel != CLOCK_CHANNEL) {
                 std::lock_guard<std::mutex> lock(mutex);
                 // A reliable command sent again after a lost acknowledgement holds the same messages.
-                if (!reliable || !Repeat(toHost, BigEndian16(bytes + offset + 2))) {
+                if (!reliable || !Repeat(toHost, channel, BigEndian16(bytes + offset + 2))) {
                     ReadBundle(bytes + offset + commandSize, dataLength, toHost, reliable);
                 }
             }
@@ -120,9 +123,9 @@ private:
         }
     }
 
-    bool Repeat(bool toHost, uint16_t sequence)
+    bool Repeat(bool toHost, uint8_t channel, uint16_t sequence)
     {
-        const uint32_t key = (toHost ? 1u << 16 : 0u) | sequence;
+        const uint32_t key = (toHost ? 1u << 24 : 0u) | (static_cast<uint32_t>(channel) << 16) | sequence;
         for (const uint32_t earlier : reliableSeen) {
             if (earlier == key) {
                 return true;

@@ -79,8 +79,8 @@ TEST_F(UnreachablePlaces, FireFromAcrossTheMapIsNeitherReplayedNorRelayed)
     ASSERT_EQ(Alice().shots.size(), 1u) << "the shot from beside the ship alone";
     EXPECT_EQ(Alice().shots[0].y, 10250.0f);
     EXPECT_EQ(ReachedBob(), (std::vector<int>{MSG_FIRE_BULLETS}));
-    // It waits three seconds for a respawn that might place it, then is dropped.
-    EXPECT_TRUE(Pump([this] { return layer.Places().fireDropped == 1u; }, 5000));
+    // It waits ten seconds for a respawn that might place it, then is dropped.
+    EXPECT_TRUE(Pump([this] { return layer.Places().fireDropped == 1u; }, 15000));
     SendMarker();
     EXPECT_EQ(Alice().shots.size(), 1u);
     EXPECT_EQ(ReachedBob(), (std::vector<int>{}));
@@ -111,7 +111,8 @@ TEST_F(UnreachablePlaces, JumpIsNotBelievedUntilTheShipCouldHaveFlownThere)
     while (platform::MillisecondClock() - jumped < 4900) {
         PumpQuietly();
     }
-    EXPECT_EQ(layer.Places().reportsDropped, 2u) << "held three seconds for a respawn, then dropped";
+    EXPECT_TRUE(Pump([this] { return layer.Places().reportsDropped == 2u; }, 15000))
+        << "held ten seconds for a respawn, then dropped";
     EXPECT_EQ(Alice().netHitPoints, 41);
     Report(30000.0f, 10000.0f, 43);
     SendMarker();
