@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <unistd.h>
@@ -278,6 +279,10 @@ int DisplayLost(::Display*)
 
 VideoSystem::VideoSystem()
 {
+    // Xlib writes to the server only after finding its socket open, yet the
+    // server may close it in between; the failed write then reaches
+    // DisplayLost, or makes the video system fail to start.
+    pipeHandlerBefore = std::signal(SIGPIPE, SIG_IGN);
     // Installed first, so the video system restores this handler, not Xlib's
     // fatal one, before it closes its connections and hears their last errors.
     const XErrorHandler previous = XSetErrorHandler(WindowErrorHandler);
@@ -300,6 +305,7 @@ VideoSystem::~VideoSystem()
     if (up) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    std::signal(SIGPIPE, pipeHandlerBefore);
 }
 
 void PostQuitMessage()

@@ -29,6 +29,9 @@ struct Message {
 enum class DisplayModeResult { CHANGED, CANNOT_READ, REFUSED };
 
 // Starts the video system for the life of the object; main thread only.
+// While it lives, a write into a broken pipe or socket fails instead of
+// raising SIGPIPE, so a display connection lost under a write is reported
+// as lost rather than ending the process without a word.
 class VideoSystem {
 public:
     VideoSystem();
@@ -40,6 +43,7 @@ public:
 
 private:
     bool up = false;
+    void (*pipeHandlerBefore)(int) = nullptr;
 };
 
 // Puts a quit message in the main thread's queue.

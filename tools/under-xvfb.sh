@@ -5,9 +5,17 @@
 # so the command writes its status to a file of its own.
 #
 #   sh tools/under-xvfb.sh ctest --output-on-failure
+#
+# The server never resets. By default it resets whenever its last client
+# leaves, dropping every connection it has accepted but not yet set up: a
+# test that connects just as the last other test on the display ends loses
+# its display. A program that cannot reach this server gets no video,
+# rather than quietly drawing with SDL's off-screen driver instead.
 status_file=$(mktemp "${TMPDIR:-/tmp}/zv-status-XXXXXX") || exit 1
+SDL_VIDEODRIVER=x11
+export SDL_VIDEODRIVER
 # shellcheck disable=SC2016 # expanded by the inner shell
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '"$@"; echo $? >"$0"' "$status_file" "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '"$@"; echo $? >"$0"' "$status_file" "$@"
 xvfb_status=$?
 status=$(cat "$status_file")
 rm -f "$status_file"

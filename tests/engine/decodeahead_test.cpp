@@ -3,6 +3,7 @@
 #include "engine/decodeahead.h"
 #include "engine/texturelibrary.h"
 
+#include "support/givendisplay.h"
 #include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         if (!surface.IsUp()) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no display";
         }
         glEnable(GL_TEXTURE_2D);

@@ -5,6 +5,7 @@
 #include "platform/messagebox.h"
 #include "platform/window.h"
 
+#include "support/givendisplay.h"
 #include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ TEST_F(DisplayModeTest, SizeTheDisplayCanShowOrScaleIsTakenSilently)
 {
     platform::VideoSystem video;
     if (!video.IsUp()) {
+        ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
         GTEST_SKIP() << "no display";
     }
     for (const TakenCase c : {TakenCase{1024, 768, 1}, TakenCase{8000, 6000, 4}}) {
@@ -102,6 +104,7 @@ TEST_F(DisplayModeTest, RefusedModeStoresTheFallbackAndQuits)
     platform::VideoSystem video;
     platform::Window window;
     if (!video.IsUp() || !window.Create("ZVthree", "Display mode test", 64, 64)) {
+        ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
         GTEST_SKIP() << "no display";
     }
     platform::Window neverOpened;

@@ -7,6 +7,7 @@
 #include "engine/orvanegraphics.h"
 #include "engine/randomsource.h"
 
+#include "support/givendisplay.h"
 #include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         if (!surface.IsUp()) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no display";
         }
         graphics.ReadyRenderer();

@@ -4,6 +4,7 @@
 
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "support/gameprocess.h"
+#include "support/givendisplay.h"
 #include "support/tempfolder.h"
 
 #include <chrono>
@@ -42,6 +43,7 @@ TEST_P(WindowCloseTest, EndsTheGameCleanly)
 {
     Display* display = OpenDisplay();
     if (display == nullptr) {
+        ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
         GTEST_SKIP() << "no X display";
     }
     const TempFolder folder("zv-shell");

@@ -1,6 +1,7 @@
 // Image files become GL textures under slot and animation numbers.
 #include "engine/texturelibrary.h"
 
+#include "support/givendisplay.h"
 #include "support/rendertestsupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         if (!surface.IsUp()) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no display";
         }
         glEnable(GL_TEXTURE_2D);

@@ -8,6 +8,7 @@
 
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "support/gameprocess.h"
+#include "support/givendisplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         if (!video.IsUp()) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no display";
         }
         ASSERT_TRUE(window.Create("ZVthree", "Message pump test", 64, 64));

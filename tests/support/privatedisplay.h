@@ -31,9 +31,12 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(number[0]);
             const std::string fd = std::to_string(number[1]);
-            // A black root, so whatever the screen shows beside a window is black.
+            // A black root, so whatever the screen shows beside a window is
+            // black. No reset when the last client leaves: a reset drops
+            // every connection still being set up, so a client connecting
+            // just then would lose the display.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(number[1]);

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "screenshots.h"
 #include "support/gameprocess.h"
+#include "support/givendisplay.h"
 #include "support/privatedisplay.h"
 #include "support/rendertestsupport.h"
 #include "support/tempfolder.h"
@@ -92,6 +93,7 @@ protected:
         rendertest::UseNullSoundDevice();
         setenv("ZARVOID_MESSAGES_TO_STDERR", "1", 1);
         if (!video.IsUp() || display == nullptr) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no display";
         }
         LinkGameFiles(files);

@@ -16,6 +16,7 @@
 
 // Xlib's macros clash with gtest's names, so they come after.
 #include "support/gameprocess.h"
+#include "support/givendisplay.h"
 #include "syntheticplayer.h"
 
 #include <atomic>
@@ -44,6 +45,7 @@ TEST(OtherMouseButtons, OnlyTheLeftButtonPressesTheTitlesPlayButton)
 {
     Display* display = gameprocess::OpenDisplay();
     if (display == nullptr) {
+        ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
         GTEST_SKIP() << "no X display";
     }
     if (!SyntheticPlayer::Available(display)) {

@@ -7,6 +7,7 @@
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "screenshots.h"
 #include "support/gameprocess.h"
+#include "support/givendisplay.h"
 #include "support/privatedisplay.h"
 #include "syntheticplayer.h"
 
@@ -121,6 +122,7 @@ protected:
         }
         display = OpenDisplay();
         if (display == nullptr) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no X display";
         }
         if (!SyntheticPlayer::Available(display)) {

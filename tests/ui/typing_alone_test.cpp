@@ -17,6 +17,7 @@
 
 // Xlib's macros clash with gtest's names, so they come after.
 #include "support/gameprocess.h"
+#include "support/givendisplay.h"
 #include "syntheticplayer.h"
 
 #include <chrono>
@@ -54,6 +55,7 @@ TEST(TypingUnderLoad, ANameTypedWhileFramesComeEveryTenthOfASecondKeepsEveryChar
 {
     Display* display = gameprocess::OpenDisplay();
     if (display == nullptr) {
+        ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
         GTEST_SKIP() << "no X display";
     }
     if (!SyntheticPlayer::Available(display)) {

@@ -11,6 +11,7 @@
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
 #include "support/gamewindow.h"
+#include "support/givendisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,7 @@ protected:
     {
         WidgetTest::SetUp();
         if (!surface.IsUp()) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no display";
         }
         rendertest::StillTheCamera();

@@ -10,6 +10,7 @@
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
 #include "support/gamewindow.h"
+#include "support/givendisplay.h"
 #include "world/glowmanager.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ protected:
     void SetUp() override
     {
         if (!surface.IsUp()) {
+            ASSERT_FALSE(DisplayGiven()) << "the display given cannot be used";
             GTEST_SKIP() << "no display";
         }
         rendertest::StillTheCamera();
