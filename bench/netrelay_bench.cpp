@@ -1,16 +1,6 @@
-// The host's network step in a full match: 31 clients joined on loopback,
-// each firing every frame, changing its keys every fourth frame and
-// reporting its position every 35th. The clients run in a process of their
-// own, send for real and take in whatever reaches them, so what the host's
-// process spends is the host's alone: its game thread, which takes in,
-// screens, relays to the 30 others and applies, and its network thread,
-// which carries all of it. Frames are paced at the game's 30 ms, so the
-// network thread's own timing costs what it costs in play. The CPU column is
-// the host's whole process per frame; the counters split it by thread and
-// give each client's traffic per second of play, as game messages and as
-// UDP payload (the library's headers, acknowledgements and pings included).
+// The host under a flood of costly fire, and an honest client joining a
+// running host.
 #include "data/globalGamedata.h"
-#include "engine/randomsource.h"
 #include "engine/singleton.h"
 #include "net/bitstream.h"
 #include "net/forkedmachines.h"
@@ -19,6 +9,7 @@
 #include "net/networkmessages.h"
 #include "net/networkpool.h"
 #include "net/networkprocessinglayer.h"
+#include "netbench.h"
 #include "support/tempfolder.h"
 #include "support/waitfor.h"
 #include "world/maingame.h"
@@ -38,336 +29,23 @@
 
 namespace {
 
-constexpr int CLIENTS = 31;
-constexpr int CONTROL_EVERY = 4;
-constexpr int POSITION_EVERY = 35;
+using netbench::Encoded;
+using netbench::FRAME_MS;
+using netbench::HostMatch;
+using netbench::JOIN_WAIT_MS;
+using netbench::Message;
+using netbench::ReadWhole;
+using netbench::ReadyHostData;
+using netbench::WriteWhole;
+
 constexpr int DRAIN_EVERY = 64;
-constexpr int FRAME_MS = 30;
-constexpr double FRAMES_PER_SECOND = 1000.0 / FRAME_MS;
-constexpr int RELAY_FRAMES = 300;
-constexpr int WARM_UP_FRAMES = 60;
-constexpr int JOIN_WAIT_MS = 30000;
-constexpr int CLIENT_POLL_MS = 2;
 constexpr uint32_t LOOPBACK = 0x7F000001;
-constexpr size_t TIME_STAMP_BYTES = 5;
-
-// The global record of a host without bots, seeded the same every run.
-GlobalGameData& ReadyHostData()
-{
-    RandomSource::Seed(1);
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.InitMe();
-    data.botCount = 0;
-    data.networkGame = false;
-    data.isHost = true;
-    return data;
-}
-
-// Starts the match and hosts it on a free port.
-void HostMatch(MainGame& game, NetworkProcessingLayer& layer)
-{
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
-    data.gameState = GS_MAIN_GAME_INIT;
-    game.InitMe();
-    data.gameState = GS_MAIN_GAME;
-    data.networkGame = true;
-    layer.InitMe(&game);
-    Singleton<NetworkHandler>::Instance().SetGamePort(0);
-    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
-}
-
-double GuidOf(int client)
-{
-    return 1000.0 + client;
-}
-
-NetworkPool::FireBulletsPacket Volley(double guid)
-{
-    NetworkPool::FireBulletsPacket packet;
-    packet.guid = guid;
-    packet.x = 3500.0f;
-    packet.y = 1200.0f;
-    packet.gunCount = 2;
-    packet.gunFired = {true, false};
-    packet.gunAngles = {33.75f, 0.0f};
-    packet.gunWeaponNumbers = {0, -1};
-    packet.bombCount = 1;
-    packet.bombFired = {false};
-    packet.bombAngles = {0.0f};
-    packet.bombWeaponNumbers = {-1};
-    return packet;
-}
-
-NetworkPool::PlayerControlPacket Keys(double guid)
-{
-    NetworkPool::PlayerControlPacket control;
-    control.guid = guid;
-    control.forwards = true;
-    return control;
-}
-
-NetworkPool::PlayerRawDataPacket Position(double guid)
-{
-    NetworkPool::PlayerRawDataPacket position;
-    position.guid = guid;
-    position.hitPoints = 100;
-    return position;
-}
-
-struct Message {
-    int id = 0;
-    std::vector<unsigned char> fields;
-    size_t wireBytes = 0;
-};
-
-template <typename Packet> Message Encoded(const Packet& packet)
-{
-    BitStream out;
-    NetworkMessages::Encode(out, packet);
-    Message message;
-    message.id = static_cast<int8_t>(out.GetData()[0]);
-    message.fields.assign(out.GetData() + 1, out.GetData() + out.GetNumberOfBytesUsed());
-    message.wireBytes = out.GetNumberOfBytesUsed() + (NetworkMessages::IsStamped(message.id) ? TIME_STAMP_BYTES : 0);
-    return message;
-}
 
 void TakeIn(const Message& message, const PlayerID& sender)
 {
     BitStream in(message.fields.data(), message.fields.size());
     Singleton<NetworkPool>::Instance().TakeIn(message.id, in, sender, 0);
 }
-
-double CpuMs(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
-}
-
-bool ReadWhole(int fd, void* bytes, size_t size)
-{
-    auto* at = static_cast<char*>(bytes);
-    while (size > 0) {
-        const ssize_t got = read(fd, at, size);
-        if (got <= 0) {
-            return false;
-        }
-        at += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool WriteWhole(int fd, const void* bytes, size_t size)
-{
-    const auto* at = static_cast<const char*>(bytes);
-    while (size > 0) {
-        const ssize_t put = write(fd, at, size);
-        if (put <= 0) {
-            return false;
-        }
-        at += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
-
-enum class Stamped { NO, YES };
-enum class Reliable { NO, YES };
-
-// A client's message as its own machine sends it.
-template <typename Packet>
-void SendAsClient(NetworkHandler& client, const Packet& packet, Stamped stamped, Reliable reliable = Reliable::YES)
-{
-    client.ClearOutgoingPacket();
-    if (stamped == Stamped::YES) {
-        client.TimeStampPacket();
-    }
-    NetworkMessages::Encode(client.outgoing, packet);
-    if (reliable == Reliable::YES) {
-        client.Send();
-    } else {
-        client.SendUnreliable();
-    }
-    client.ClearOutgoingPacket();
-}
-
-// The clients' machine: joins the host at the port it is told, then sends a
-// frame's messages for every frame number it is told and takes in what
-// reaches it, until the host closes the pipe.
-int RunClients(int portPipe, int framePipe, bool firing)
-{
-    uint16_t port = 0;
-    if (!ReadWhole(portPipe, &port, sizeof port)) {
-        return 1;
-    }
-    std::vector<std::unique_ptr<NetworkHandler>> clients;
-    for (int i = 0; i < CLIENTS; ++i) {
-        clients.push_back(std::make_unique<NetworkHandler>());
-        NetworkHandler& client = *clients.back();
-        client.SetGamePort(port);
-        client.InitMe(false);
-        if (!client.ConnectMe("127.0.0.1", 0) || !WaitFor([&] { return client.ClientConnected(); })) {
-            return 2;
-        }
-        SendAsClient(client, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), 0, 0, 0, 0, "Pilot"}, Stamped::NO);
-    }
-    for (;;) {
-        pollfd waiting{framePipe, POLLIN, 0};
-        if (poll(&waiting, 1, CLIENT_POLL_MS) > 0) {
-            int64_t frame = 0;
-            if (!ReadWhole(framePipe, &frame, sizeof frame)) {
-                return 0;
-            }
-            // A client's frame: its network step takes in and flushes, then
-            // its ship sends.
-            for (const std::unique_ptr<NetworkHandler>& client : clients) {
-                while (client->ReceivePacket()) {
-                }
-                client->ClearIncomingPacket();
-                client->Flush();
-            }
-            for (int i = 0; firing && i < CLIENTS; ++i) {
-                NetworkHandler& client = *clients[static_cast<size_t>(i)];
-                SendAsClient(client, Volley(GuidOf(i)), Stamped::YES);
-                if (frame % CONTROL_EVERY == 0) {
-                    SendAsClient(client, Keys(GuidOf(i)), Stamped::YES);
-                }
-                if (frame % POSITION_EVERY == 0) {
-                    SendAsClient(client, Position(GuidOf(i)), Stamped::YES, Reliable::NO);
-                }
-            }
-        }
-        for (const std::unique_ptr<NetworkHandler>& client : clients) {
-            while (client->ReceivePacket()) {
-            }
-            client->ClearIncomingPacket();
-        }
-    }
-}
-
-// The shots that the ship copies would replay in the match update.
-void ForgetShots()
-{
-    for (PlayerPool::PlayerData& record : *Singleton<PlayerPool>::Instance().GetPlayersPointer()) {
-        record.shots.clear();
-    }
-}
-
-// With range(0) zero the clients only listen: what 31 connections cost alone.
-void HostRelaysThirtyOneClients(benchmark::State& state)
-{
-    const bool firing = state.range(0) != 0;
-    TempFolder folder("zv-bench-netrelay");
-    int portPipe[2];
-    int framePipe[2];
-    if (pipe(portPipe) != 0 || pipe(framePipe) != 0) {
-        state.SkipWithError("no pipes");
-        return;
-    }
-    // Forked before the host's peer exists, so the clients' process holds
-    // nothing of it.
-    const pid_t clientsProcess = forked::StartMachine(
-        folder, [&] { return RunClients(portPipe[0], framePipe[0], firing); }, {portPipe[1], framePipe[1]});
-    close(portPipe[0]);
-    close(framePipe[0]);
-
-    WorkingDirectory workingDirectory(folder.Root());
-    ReadyHostData();
-    MainGame game;
-    NetworkProcessingLayer layer;
-    HostMatch(game, layer);
-    NetworkHandler& host = Singleton<NetworkHandler>::Instance();
-    const uint16_t port = host.LocalPort();
-    PlayerPool& pool = Singleton<PlayerPool>::Instance();
-    const auto endClients = [&] {
-        close(framePipe[1]);
-        close(portPipe[1]);
-        forked::WaitForMachine(clientsProcess, JOIN_WAIT_MS);
-    };
-    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitFor(
-                                                            [&] {
-                                                                layer.UpdateMe();
-                                                                ForgetShots();
-                                                                return pool.GetPlayerByGUID(GuidOf(CLIENTS - 1)) !=
-                                                                       -1;
-                                                            },
-                                                            JOIN_WAIT_MS)) {
-        endClients();
-        state.SkipWithError("the clients were not all announced");
-        return;
-    }
-
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point next = Clock::now();
-    int64_t frame = 0;
-    bool told = true;
-    const auto playFrame = [&] {
-        told = WriteWhole(framePipe[1], &frame, sizeof frame) && told;
-        layer.UpdateMe();
-        ForgetShots();
-        ++frame;
-        next += std::chrono::milliseconds(FRAME_MS);
-        std::this_thread::sleep_until(next);
-    };
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-        playFrame();
-    }
-
-    const int64_t firstFrame = frame;
-    const double processStart = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    const double gameThreadStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
-    const platform::NetPeer::Traffic trafficStart = host.Carried();
-    for (auto _ : state) {
-        playFrame();
-    }
-    const double frames = static_cast<double>(std::max<int64_t>(frame - firstFrame, 1));
-    const double processMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
-    const double gameThreadMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - gameThreadStart;
-    const platform::NetPeer::Traffic trafficEnd = host.Carried();
-    endClients();
-    if (!told) {
-        state.SkipWithError("the clients' machine stopped listening");
-    }
-
-    // Every client sends alike, and each gets what the 30 others sent.
-    size_t sentByOneClient = 0;
-    for (int64_t f = firstFrame; firing && f < frame; ++f) {
-        sentByOneClient += Encoded(Volley(GuidOf(0))).wireBytes;
-        sentByOneClient += f % CONTROL_EVERY == 0 ? Encoded(Keys(GuidOf(0))).wireBytes : 0;
-        sentByOneClient += f % POSITION_EVERY == 0 ? Encoded(Position(GuidOf(0))).wireBytes : 0;
-    }
-    const double perClientPerSecond = FRAMES_PER_SECOND / frames / CLIENTS;
-    const double uploadPerSecond = static_cast<double>(sentByOneClient) / frames * FRAMES_PER_SECOND;
-    state.counters["hostCpuMsPerFrame"] = processMs / frames;
-    state.counters["gameThreadCpuMsPerFrame"] = gameThreadMs / frames;
-    state.counters["networkThreadCpuMsPerFrame"] = (processMs - gameThreadMs) / frames;
-    state.counters["clientSendsBytesPerSecond"] = uploadPerSecond;
-    state.counters["hostSendsEachClientBytesPerSecond"] = uploadPerSecond * (CLIENTS - 1);
-    state.counters["clientUdpUpBytesPerSecond"] =
-        static_cast<double>(trafficEnd.receivedBytes - trafficStart.receivedBytes) * perClientPerSecond;
-    state.counters["clientUdpDownBytesPerSecond"] =
-        static_cast<double>(trafficEnd.sentBytes - trafficStart.sentBytes) * perClientPerSecond;
-    state.counters["clientDatagramsDownPerFrame"] =
-        static_cast<double>(trafficEnd.sentDatagrams - trafficStart.sentDatagrams) / frames / CLIENTS;
-    state.counters["clientDatagramsUpPerFrame"] =
-        static_cast<double>(trafficEnd.receivedDatagrams - trafficStart.receivedDatagrams) / frames / CLIENTS;
-    game.DeleteData();
-    host.QuitClient();
-}
-
-}  // namespace
-
-BENCHMARK(HostRelaysThirtyOneClients)
-    ->ArgName("firing")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Iterations(RELAY_FRAMES);
-
-namespace {
 
 // The host's whole frame (network step and match) while one client floods it
 // with the costliest fire messages a bomber can legally send: every slot
@@ -387,9 +65,7 @@ constexpr double LISTENER_GUID = 8000.0;
 
 double ThreadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+    return netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 NetworkPool::FireBulletsPacket CostliestVolley(double guid, float angle)
@@ -535,8 +211,7 @@ struct JoinReport {
 
 int64_t NowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -611,9 +286,8 @@ void HonestJoinOnLoopback(benchmark::State& state)
         return;
     }
     // Forked before the host's peer exists, so the joiner holds nothing of it.
-    const pid_t joiner = forked::StartMachine(
-        folder, [&] { return RunJoiner(portPipe[0], goPipe[0], reportPipe[1]); },
-        {portPipe[1], goPipe[1], reportPipe[0]});
+    const pid_t joiner = forked::StartMachine(folder, [&] { return RunJoiner(portPipe[0], goPipe[0], reportPipe[1]); },
+                                              {portPipe[1], goPipe[1], reportPipe[0]});
     close(portPipe[0]);
     close(goPipe[0]);
     close(reportPipe[1]);

@@ -1,0 +1,106 @@
+#pragma once
+
+// What the network benchmarks share: a host's match on a free port, messages
+// as the wire carries them, the pipes between the forked machines, and CPU
+// clocks.
+
+#include "data/globalGamedata.h"
+#include "engine/randomsource.h"
+#include "engine/singleton.h"
+#include "net/bitstream.h"
+#include "net/networkhandler.h"
+#include "net/networkinginterfacelayer.h"
+#include "net/networkmessages.h"
+#include "net/networkprocessinglayer.h"
+#include "world/maingame.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace netbench {
+
+constexpr int FRAME_MS = 30;
+constexpr int JOIN_WAIT_MS = 30000;
+constexpr size_t TIME_STAMP_BYTES = 5;
+
+// The global record of a host without bots, seeded the same every run.
+inline GlobalGameData& ReadyHostData()
+{
+    RandomSource::Seed(1);
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.InitMe();
+    data.botCount = 0;
+    data.networkGame = false;
+    data.isHost = true;
+    return data;
+}
+
+// Starts the match and hosts it on a free port.
+inline void HostMatch(MainGame& game, NetworkProcessingLayer& layer)
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    data.gameState = GS_MAIN_GAME_INIT;
+    game.InitMe();
+    data.gameState = GS_MAIN_GAME;
+    data.networkGame = true;
+    layer.InitMe(&game);
+    Singleton<NetworkHandler>::Instance().SetGamePort(0);
+    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+}
+
+struct Message {
+    int id = 0;
+    std::vector<unsigned char> fields;
+    size_t wireBytes = 0;
+};
+
+template <typename Packet> Message Encoded(const Packet& packet)
+{
+    BitStream out;
+    NetworkMessages::Encode(out, packet);
+    Message message;
+    message.id = static_cast<int8_t>(out.GetData()[0]);
+    message.fields.assign(out.GetData() + 1, out.GetData() + out.GetNumberOfBytesUsed());
+    message.wireBytes = out.GetNumberOfBytesUsed() + (NetworkMessages::IsStamped(message.id) ? TIME_STAMP_BYTES : 0);
+    return message;
+}
+
+inline double CpuMs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+inline bool ReadWhole(int fd, void* bytes, size_t size)
+{
+    auto* at = static_cast<char*>(bytes);
+    while (size > 0) {
+        const ssize_t got = read(fd, at, size);
+        if (got <= 0) {
+            return false;
+        }
+        at += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+inline bool WriteWhole(int fd, const void* bytes, size_t size)
+{
+    const auto* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t put = write(fd, at, size);
+        if (put <= 0) {
+            return false;
+        }
+        at += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace netbench
