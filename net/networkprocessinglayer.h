@@ -102,6 +102,8 @@ public:
 
 private:
     void TakeFrameMessages();
+    void TakeBackWaitingReturns();
+    void HoldReturn(const NetworkPool::CreatePlayerPacket& packet);
     void StartNewSession();
     void ScreenMessages();
     void ScreenAsHost();
@@ -196,6 +198,14 @@ private:
     std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;
     std::vector<Held<NetworkPool::PlayerRawDataPacket>> heldReports;
     std::vector<Held<NetworkPool::FireBulletsPacket>> heldFire;
+    // Returning pilots' announcements that came too soon, and since when
+    // each has waited; the host's alone.
+    struct WaitingReturn {
+        NetworkPool::CreatePlayerPacket packet;
+        uint32_t since = 0;
+    };
+    std::vector<WaitingReturn> waitingReturns;
+    std::vector<WaitingReturn> retriedReturns;
     // Each remote pilot's deaths and respawns; the host's alone.
     PilotLives pilotLives;
     // The restarts the interface had sent at the last look.

@@ -534,13 +534,17 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
     if (bindings.Size() >= NetworkingInterfaceLayer::MAX_CLIENTS || (!returning && !place)) {
         return Refuse(packet, NetworkPool::JoinRefusedPacket::MATCH_FULL);
     }
+    // Coming back goes at the pace of a pilot's lives; one too soon waits.
+    if (returning && !pilotLives.Return(packet.guid, platform::MillisecondClock())) {
+        HoldReturn(packet);
+        return false;
+    }
     if (!bindings.Bind(packet.senderId, packet.guid)) {
         return false;
     }
     Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, true);
     if (returning) {
         returningGuids.push_back(packet.guid);
-        pilotLives.Returned(packet.guid);
         return true;
     }
     ++admitted;
@@ -548,6 +552,24 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
         reusedRecords.emplace_back(packet.guid, *place);
     }
     return true;
+}
+
+// A return waits from its first announcement on, once per connection.
+void NetworkProcessingLayer::HoldReturn(const NetworkPool::CreatePlayerPacket& packet)
+{
+    const bool held = std::any_of(waitingReturns.begin(), waitingReturns.end(), [&packet](const WaitingReturn& entry) {
+        return entry.packet.senderId == packet.senderId;
+    });
+    if (held) {
+        return;
+    }
+    uint32_t since = platform::MillisecondClock();
+    for (const WaitingReturn& retried : retriedReturns) {
+        if (retried.packet.senderId == packet.senderId) {
+            since = retried.since;
+        }
+    }
+    waitingReturns.push_back({packet, since});
 }
 
 // One refusal per connection and frame, whatever it keeps sending.
