@@ -132,6 +132,7 @@ void NetworkProcessingLayer::StartNewSession()
     heldReports.clear();
     heldFire.clear();
     respawnedLastFrame.clear();
+    respawnsAfterDeaths.clear();
     resetsSeen = Singleton<NetworkingInterfaceLayer>::Instance().ResetsSent();
     fireBudget.Clear();
     shipReach.Clear();
@@ -283,6 +284,7 @@ void NetworkProcessingLayer::ApplyMessages()
     ApplyChat();
     ApplyControls();
     ApplyShots();
+    ApplyRespawnsAfterDeaths();
     ApplyDeaths();
     ApplyDamage();
     ApplyEngines();

@@ -153,7 +153,9 @@ private:
     void ApplyDamage();
     void ApplyEngines();
     void ApplyPositions();
+    void ApplyRespawnsAfterDeaths();
     void ApplyRespawns();
+    void ApplyRespawnsOf(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns);
     void ApplyQuits();
     void ApplyQuit(const NetworkPool::QuitPlayerPacket& packet);
     void Depart(int index);
@@ -198,6 +200,8 @@ private:
     std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;
     std::vector<Held<NetworkPool::PlayerRawDataPacket>> heldReports;
     std::vector<Held<NetworkPool::FireBulletsPacket>> heldFire;
+    // Respawns that followed a death of their frame, for the next frame.
+    std::vector<NetworkPool::PlayerRespawnPacket> respawnsAfterDeaths;
     // Returning pilots' announcements that came too soon, and since when
     // each has waited; the host's alone.
     struct WaitingReturn {
