@@ -368,9 +368,6 @@ void NetworkProcessingLayer::ApplyRespawnsOf(const std::vector<NetworkPool::Play
         record.netHeading = packet.heading;
         record.netVx = 0.0f;
         record.netVy = 0.0f;
-        // A death of this frame, applied before, left the hull broken; the
-        // new life starts whole.
-        record.netHitPoints = NET_HP_NONE;
     }
 }
 

@@ -205,8 +205,12 @@ TEST_F(ClientMatch, DeathAndRespawnInOneFrameEndRespawnedWhateverTheirOrder)
     Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 100.0f, 200.0f, 45.0f}, HOST_ID);
     Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
     layer.UpdateMe();
-
     const PlayerPool::PlayerData& record = Records()[index];
+    EXPECT_TRUE(record.knownDead);
+    EXPECT_FALSE(record.respawnNotice) << "the copy goes down first";
+
+    // The respawn comes in the next frame.
+    layer.UpdateMe();
     EXPECT_TRUE(record.respawnNotice);
     EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
               std::make_tuple(100.0f, 200.0f, 45.0f, 0.0f, 0.0f));
