@@ -133,6 +133,8 @@ void NetworkProcessingLayer::StartNewSession()
     heldFire.clear();
     respawnedLastFrame.clear();
     respawnsAfterDeaths.clear();
+    newestControls.clear();
+    newestReports.clear();
     resetsSeen = Singleton<NetworkingInterfaceLayer>::Instance().ResetsSent();
     fireBudget.Clear();
     shipReach.Clear();

@@ -80,6 +80,8 @@ public:
         uint64_t deathsDropped = 0;
         // The most claims held back at once, waiting for their lives.
         uint64_t peakHeld = 0;
+        // Controls and reports believed but older than their pilot's last.
+        uint64_t passedOver = 0;
     };
     PlaceTally Places() const;
 
@@ -195,6 +197,9 @@ private:
     // their pilot's respawn.
     static constexpr uint32_t HELD_LOOK_FRAMES = 8;
     uint32_t placeFrames = 0;
+    // The send time of the newest control and report taken from each pilot.
+    std::vector<std::pair<double, uint32_t>> newestControls;
+    std::vector<std::pair<double, uint32_t>> newestReports;
     std::vector<double> respawnedLastFrame;
     // Claims waiting for their lives; the host's alone.
     std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;

@@ -94,8 +94,7 @@ void PilotLives::Restart(uint32_t now)
         pilot.state = State::LANDED;
         pilot.crossingRestart = true;
         pilot.restartMs = now;
-        pilot.respawns.clear();
-        pilot.deaths.clear();
+        DropWaitingOf(pilot);
     }
 }
 
@@ -107,8 +106,7 @@ bool PilotLives::Return(double guid, uint32_t now)
     }
     pilot.state = State::LANDED;
     pilot.crossingRestart = false;
-    pilot.respawns.clear();
-    pilot.deaths.clear();
+    DropWaitingOf(pilot);
     return true;
 }
 
@@ -116,12 +114,17 @@ void PilotLives::DropWaiting(const std::function<bool(double guid)>& present)
 {
     for (Pilot& pilot : pilots) {
         if (!present(pilot.guid)) {
-            respawnsDropped += pilot.respawns.size();
-            deathsDropped += pilot.deaths.size();
-            pilot.respawns.clear();
-            pilot.deaths.clear();
+            DropWaitingOf(pilot);
         }
     }
+}
+
+void PilotLives::DropWaitingOf(Pilot& pilot)
+{
+    respawnsDropped += pilot.respawns.size();
+    deathsDropped += pilot.deaths.size();
+    pilot.respawns.clear();
+    pilot.deaths.clear();
 }
 
 void PilotLives::KeepOnly(const std::function<bool(double guid)>& keep)

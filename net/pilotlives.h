@@ -78,6 +78,7 @@ private:
 
     Pilot& PilotOf(double guid);
     void Expire(Pilot& pilot, uint32_t now);
+    void DropWaitingOf(Pilot& pilot);
     bool Crossing(const Pilot& pilot, uint32_t now) const;
     bool TakesRespawn(Pilot& pilot, uint32_t now);
 

@@ -116,6 +116,31 @@ TEST_F(HeldClaims, NewLifesClaimsThatComeBeforeItsRespawnWaitForIt)
     EXPECT_EQ(Dropped(), 0u);
 }
 
+// A report that waited for its respawn, released after a newer one came
+// with the respawn, would put her ship and hit points back: it is passed
+// over, on the host and for Bob.
+TEST_F(HeldClaims, HeldReportOlderThanOneTakenSinceIsPassedOver)
+{
+    RespawnAt(10000.0f, 10000.0f);
+    ReportAt(10000.0f, 10000.0f, 41);
+    Die();
+    SendMarker();
+    ReachedBob();
+
+    const uint32_t sent = platform::MillisecondClock();
+    ReportAt(30000.0f, 30000.0f, 44);
+    SendMarker();
+    ASSERT_EQ(ReachedBob(), (std::vector<int>{}));
+    ASSERT_TRUE(Pump([sent] { return platform::MillisecondClock() - sent >= 600; }));
+    RespawnAt(30000.0f, 30000.0f);
+    ReportAt(30100.0f, 30000.0f, 45);
+    SendMarker();
+    EXPECT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN}));
+    EXPECT_EQ(Alice().netHitPoints, 45);
+    EXPECT_EQ(layer.Places().passedOver, 1u);
+    EXPECT_EQ(Dropped(), 0u);
+}
+
 // Alice fires, dies and respawns across the arena, 53,740 units off: 12.3 s
 // of flight, more than a life's start allows. The shot of the life that
 // ended comes with its death and the respawn, or after them, stamped before
@@ -187,6 +212,7 @@ TEST_F(HeldClaims, ClaimStampedSecondsOldIsHeldToWhereThePilotWasThen)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
+        const uint64_t passedOver = layer.Places().passedOver;
         if (row.fire) {
             FireFrom(row.x, 10000.0f, 3000);
         } else {
@@ -194,15 +220,19 @@ TEST_F(HeldClaims, ClaimStampedSecondsOldIsHeldToWhereThePilotWasThen)
         }
         SendMarker();
         const int kind = row.fire ? MSG_FIRE_BULLETS : MSG_PLAYER_RAW_DATA;
-        EXPECT_EQ(ReachedBob(), row.believed ? std::vector<int>{kind} : std::vector<int>{});
         if (row.fire) {
+            EXPECT_EQ(ReachedBob(), row.believed ? std::vector<int>{kind} : std::vector<int>{});
             const std::vector<PlayerPool::PlayerShot> shots = ShotsFrom(row.x, 10000.0f);
             ASSERT_EQ(shots.size(), row.believed ? 1u : 0u);
             if (row.believed) {
                 EXPECT_GE(shots[0].catchUpFrames, 100) << "three seconds to catch up";
             }
         } else {
-            EXPECT_EQ(Alice().netHitPoints == row.hitPoints, row.believed);
+            // A believed report older than her last is passed over: it
+            // would put her ship back three seconds.
+            EXPECT_EQ(ReachedBob(), std::vector<int>{});
+            EXPECT_NE(Alice().netHitPoints, row.hitPoints);
+            EXPECT_EQ(layer.Places().passedOver, passedOver + (row.believed ? 1u : 0u));
         }
     }
 }

@@ -225,7 +225,7 @@ TEST_F(PilotLivesTest, RestartCrossingLastsTenSeconds)
 }
 
 // A pilot who quits and joins again under his GUID has not launched, and
-// comes back with the saving he left with.
+// comes back with the saving he left with, less the life coming back costs.
 TEST_F(PilotLivesTest, ReturningPilotLaunchesAgainAtHisOwnPace)
 {
     Play({{0, {1}, {}, "R1"},
@@ -234,8 +234,9 @@ TEST_F(PilotLivesTest, ReturningPilotLaunchesAgainAtHisOwnPace)
           {0, {4}, {3}, "D3 R4"},
           {0, {5}, {4}, "D4 R5"},
           {0, {6}, {5}, "D5 R6"}});
-    lives.Returned(PILOT);
-    Play({{0, {}, {6}, ""}, {30, {7}, {}, ""}, {999, {}, {}, ""}, {1000, {}, {}, "R7"}, {1030, {}, {}, "D6"}});
+    EXPECT_FALSE(lives.Return(PILOT, START)) << "his saving is spent";
+    ASSERT_TRUE(lives.Return(PILOT, START + 1000));
+    Play({{1000, {}, {6}, ""}, {1030, {7}, {}, ""}, {1999, {}, {}, ""}, {2000, {}, {}, "R7"}, {2030, {}, {}, "D6"}});
 }
 
 // A respawn cools the launchers only when it follows a death.

@@ -157,34 +157,44 @@ TEST(ShipReachSentAt, StampAgeIsHeldToTenSeconds)
     EXPECT_EQ(ShipReach::SentAt(10000u, 1000u), 0xFFFFFFFFu - 8999u) << "across the clock's wrap";
 }
 
-// A respawn puts the ship anywhere; from there it flies as before, the new
-// life taken to have begun as long before its message arrived as a claim may
-// be old, ten seconds: 30,000 units here. A claim at the old place sent after
-// the respawn's message arrived, and the few hundred ms a stamp may run
-// ahead, is of neither life.
+// A respawn puts the ship anywhere; from there it flies as before. The new
+// life is taken to have begun as long before its message arrived as a claim
+// may be old, ten seconds, but not before the last claim that was surely of
+// the life before it, less the 300 ms a stamp may run ahead: here the
+// pilot's first claim, at START. A claim at the old place sent after the
+// respawn's message arrived, and those 300 ms, is of neither life.
 TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
 {
     reach.Respawned(PILOT, 35000.0f, 35000.0f, START + 5000);
+    ShipReach firstLaunch;
+    firstLaunch.Respawned(OTHER_PILOT, 35000.0f, 35000.0f, START + 5000);
     const struct {
         const char* what;
-        float x;
+        ShipReach* judge;
+        double pilot;
         float y;
         uint32_t sentMs;
         bool believed;
     } cases[] = {
-        {"at the spawn point", 35000.0f, 35000.0f, START + 5000, true},
-        {"ten seconds of flight from it", 35000.0f, 5000.0f, START + 5000, true},
-        {"beyond", 35000.0f, 4000.0f, START + 5000, false},
-        {"sent ten seconds before the respawn arrived", 35000.0f, 35000.0f, START - 5000, true},
-        {"sent before that", 35000.0f, 35000.0f, START - 5001, false},
-        {"the old life's last claim, late", 10000.0f, 10000.0f, START + 5100, true},
-        {"the old place after the old life", 10000.0f, 10000.0f, START + 5400, false},
+        {"at the spawn point", &reach, PILOT, 35000.0f, START + 5000, true},
+        {"5,300 ms of flight from it", &reach, PILOT, 35000.0f - 15900.0f, START + 5000, true},
+        {"beyond that and the reserve", &reach, PILOT, 35000.0f - 17000.0f, START + 5000, false},
+        {"sent 300 ms before the old life's last claim", &reach, PILOT, 35000.0f, START - 300, true},
+        {"sent before that", &reach, PILOT, 35000.0f, START - 301, false},
+        {"a first launch, ten seconds of flight from it", &firstLaunch, OTHER_PILOT, 5000.0f, START + 5000, true},
+        {"a first launch, sent ten seconds before it arrived", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5000,
+         true},
+        {"a first launch, sent before that", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5001, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        ShipReach copy = reach;
-        EXPECT_EQ(copy.Believe(PILOT, At(row.x, row.y, row.sentMs), SPEED, START + 5400), row.believed);
+        ShipReach copy = *row.judge;
+        EXPECT_EQ(copy.Believe(row.pilot, At(35000.0f, row.y, row.sentMs), SPEED, START + 5400), row.believed);
     }
+    EXPECT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5100), SPEED, START + 5400))
+        << "the old life's last claim, late";
+    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5400), SPEED, START + 5400))
+        << "the old place after the old life";
 }
 
 // A claim is held to the first place believed after it as well as to the
