@@ -239,6 +239,18 @@ TEST_F(PilotLivesTest, ReturningPilotLaunchesAgainAtHisOwnPace)
     Play({{1000, {}, {6}, ""}, {1030, {7}, {}, ""}, {1999, {}, {}, ""}, {2000, {}, {}, "R7"}, {2030, {}, {}, "D6"}});
 }
 
+// Coming back ends a restart's crossing: the relaunch after it is his only
+// one until he dies. What waited for him when he left is dropped.
+TEST_F(PilotLivesTest, ReturnEndsTheRestartCrossingAndDropsWhatWaited)
+{
+    Play({{0, {1}, {}, "R1"}});
+    lives.Restart(START + 1000);
+    Play({{1030, {2}, {}, "R2"}, {1060, {3}, {}, "R3"}, {1090, {4}, {}, ""}});
+    ASSERT_TRUE(lives.Return(PILOT, START + 1500));
+    EXPECT_EQ(lives.RespawnsDropped(), 1u) << "the respawn waiting when he left";
+    Play({{1530, {}, {}, ""}, {1560, {5}, {}, "R5"}, {1590, {6}, {}, ""}, {1620, {}, {1}, "D1 R6"}});
+}
+
 // A respawn cools the launchers only when it follows a death.
 TEST_F(PilotLivesTest, BackFromDeathOnlyInTheFrameOfARespawnAfterADeath)
 {

@@ -182,8 +182,7 @@ TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
         {"sent 300 ms before the old life's last claim", &reach, PILOT, 35000.0f, START - 300, true},
         {"sent before that", &reach, PILOT, 35000.0f, START - 301, false},
         {"a first launch, ten seconds of flight from it", &firstLaunch, OTHER_PILOT, 5000.0f, START + 5000, true},
-        {"a first launch, sent ten seconds before it arrived", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5000,
-         true},
+        {"a first launch, sent ten seconds before it arrived", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5000, true},
         {"a first launch, sent before that", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5001, false},
     };
     for (const auto& row : cases) {
@@ -222,6 +221,15 @@ TEST_F(ShipReachTest, ClaimIsHeldToThePlacesBeforeAndAfterIt)
         ShipReach copy = reach;
         EXPECT_EQ(copy.Believe(PILOT, At(row.x, 10000.0f, row.sentMs), SPEED, START + 2000), row.believed);
     }
+}
+
+// A late claim believed between two places is a place too: it holds the
+// claims sent around it.
+TEST_F(ShipReachTest, LateClaimBelievedBetweenTwoPlacesHoldsThoseAroundIt)
+{
+    ASSERT_TRUE(Claim(10000.0f, START + 2000, START + 2000));
+    ASSERT_TRUE(Claim(12900.0f, START + 1000, START + 2000)) << "2,900 units out and back in a second each";
+    EXPECT_FALSE(Claim(7200.0f, START + 1030, START + 2000)) << "5,700 units from it 30 ms later";
 }
 
 // A late claim that fits the life it was sent in and the next one too is
