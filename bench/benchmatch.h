@@ -42,8 +42,8 @@ constexpr int UNBREAKABLE_HIT_POINTS = 1000000;
 // folder of its own that holds the data maker's arena map.
 class BenchMatch {
 public:
-    // A bot count below zero keeps the settings' default.
-    explicit BenchMatch(int botCount = -1) : previous(std::filesystem::current_path())
+    // A bot count or chassis below zero keeps the settings' default.
+    explicit BenchMatch(int botCount = -1, int chassis = -1) : previous(std::filesystem::current_path())
     {
         const std::filesystem::path map = folder.Path(MainGame::MAP_FILE);
         std::filesystem::create_directories(map.parent_path());
@@ -61,6 +61,9 @@ public:
         data.gameState = GS_MAIN_GAME_INIT;
         if (botCount >= 0) {
             data.botCount = botCount;
+        }
+        if (chassis >= 0) {
+            data.startingChassis = chassis;
         }
         game.InitMe();
         Launch();
