@@ -379,7 +379,7 @@ void NetworkProcessingLayer::ScreenPlaces()
     }
     respawnedLastFrame.clear();
     for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
-        shipReach.Respawned(packet.guid, packet.x, packet.y, now);
+        shipReach.Respawned(packet.guid, packet.x, packet.y, TopSpeedOf(topSpeeds, packet.guid), now);
         respawnedLastFrame.push_back(packet.guid);
     }
     std::for_each(firstFresh, claims.end(), judge);

@@ -178,7 +178,7 @@ void ShipReach::Died(double guid, uint32_t now)
     pilot->lives.back().endMs = now;
 }
 
-void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
+void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame, uint32_t now)
 {
     Pilot& pilot = PilotOf(guid, now);
     ForgetOldLives(pilot, now);
@@ -191,6 +191,7 @@ void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
             last.ended = true;
             last.endMs = now;
         }
+        ForgetPlacesOfTheNextLife(last, x, y, topSpeedPerFrame / static_cast<float>(FRAME_MS));
         if (last.sure && Before(startMs, last.sureMs - END_LEEWAY_MS)) {
             startMs = last.sureMs - END_LEEWAY_MS;
         }
@@ -203,6 +204,27 @@ void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
     life.hasStart = true;
     life.startMs = startMs;
     pilot.lives.push_back(std::move(life));
+}
+
+// Claims of a new life that arrive before its respawn may fit the life
+// before and be taken as its places. The newest places that the new life
+// could have reached from its spawn point since the place before each are
+// no surer of the old life than of the new: they are forgotten, so that the
+// new life may begin before them.
+void ShipReach::ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs)
+{
+    while (life.places.size() > 1) {
+        const Place& newest = life.places.back();
+        const Place& before = life.places[life.places.size() - 2];
+        const float reach = speedPerMs * static_cast<float>(std::max(MsBetween(before.ms, newest.ms), 0));
+        if (std::hypot(newest.x - x, newest.y - y) > reach) {
+            break;
+        }
+        life.places.pop_back();
+    }
+    if (life.sure && Before(life.places.back().ms, life.sureMs)) {
+        life.sureMs = life.places.back().ms;
+    }
 }
 
 // An ended life whose every claim would be older than LATEST_MS is gone for

@@ -71,7 +71,7 @@ public:
     void Died(double guid, uint32_t now);
     // A respawn ends the pilot's life, if no death did, and begins the next
     // at the spawn point, sent at most LATEST_MS before `now`.
-    void Respawned(double guid, float x, float y, uint32_t now);
+    void Respawned(double guid, float x, float y, float topSpeedPerFrame, uint32_t now);
     // Forgets the pilots for whom `keep` says no.
     void KeepOnly(const std::function<bool(double guid)>& keep);
     void Clear()
@@ -126,6 +126,7 @@ private:
     // false when the claim's send time lies outside the life.
     static bool Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs);
     static void Remember(Life& life, const Claim& claim, uint32_t now);
+    static void ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs);
     static void ForgetOldLives(Pilot& pilot, uint32_t now);
 
     std::vector<Pilot> pilots;

@@ -4,6 +4,7 @@
 #include "platform/peerintake.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,6 +46,12 @@ constexpr uint32_t FRAME_DRIVEN_MS = 50;
 // keeps), instead of sending it twice.
 constexpr enet_uint32 FRAME_MS = 30;
 constexpr enet_uint32 MIN_ROUND_TRIP_VARIANCE_MS = FRAME_MS / 2;
+// The library doubles the wait before each further resend of a lost
+// datagram, so on a lossy link a few losses in a row hold a reliable lane
+// for ten seconds and more. A lost datagram is tried again at least this
+// often (or once a round trip and its spread, if that is longer), until
+// the link has been silent long enough for the library to give it up.
+constexpr enet_uint32 RESEND_CEILING_MS = 500;
 // A flood of messages may not keep the time exchange from running.
 constexpr size_t MAX_EVENTS_PER_PASS = 512;
 // What a joining client may send before its connection is up.
@@ -145,6 +152,7 @@ struct NetPeer::State {
     void GiveWay() const;
     size_t ServicePass(bool givingWay = false);
     void AllowForPacedAcknowledgements();
+    void KeepResendsFrequent();
     bool FrameDriven(uint32_t now) const;
     int ServiceWaitMs(uint32_t now) const;
     void Wake();
@@ -382,11 +390,40 @@ size_t NetPeer::State::ServicePass(bool givingWay)
 // joining one keeps the library's settings, which both ends check.
 void NetPeer::State::AllowForPacedAcknowledgements()
 {
+    KeepResendsFrequent();
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer& link = host->peers[i];
         link.roundTripTimeVariance = std::max(link.roundTripTimeVariance, MIN_ROUND_TRIP_VARIANCE_MS);
         if (link.state == ENET_PEER_STATE_CONNECTED) {
             link.packetThrottleDeceleration = 0;
+        }
+    }
+}
+
+// Each waiting reliable datagram's wait is cut back to the ceiling, and
+// the link's next look for lost ones with it. Once no acknowledgement has
+// come for the library's shortest give-up time, its own doubling goes on,
+// so a dead link still ends as it would.
+void NetPeer::State::KeepResendsFrequent()
+{
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer& link = host->peers[i];
+        ENetList& sent = link.sentReliableCommands;
+        if (link.state != ENET_PEER_STATE_CONNECTED || enet_list_empty(&sent) ||
+            (link.earliestTimeout != 0 &&
+             ENET_TIME_DIFFERENCE(host->serviceTime, link.earliestTimeout) >= link.timeoutMinimum)) {
+            continue;
+        }
+        const enet_uint32 ceiling = std::max(RESEND_CEILING_MS, link.roundTripTime + 4 * link.roundTripTimeVariance);
+        for (ENetListIterator node = enet_list_begin(&sent); node != enet_list_end(&sent);
+             node = enet_list_next(node)) {
+            auto* command = reinterpret_cast<ENetOutgoingCommand*>(node);
+            command->roundTripTimeout = std::min(command->roundTripTimeout, ceiling);
+        }
+        const auto* first = reinterpret_cast<ENetOutgoingCommand*>(enet_list_begin(&sent));
+        const enet_uint32 due = first->sentTime + first->roundTripTimeout;
+        if (ENET_TIME_LESS(due, link.nextTimeout)) {
+            link.nextTimeout = due;
         }
     }
 }

@@ -165,9 +165,9 @@ TEST(ShipReachSentAt, StampAgeIsHeldToTenSeconds)
 // respawn's message arrived, and those 300 ms, is of neither life.
 TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
 {
-    reach.Respawned(PILOT, 35000.0f, 35000.0f, START + 5000);
+    reach.Respawned(PILOT, 35000.0f, 35000.0f, SPEED, START + 5000);
     ShipReach firstLaunch;
-    firstLaunch.Respawned(OTHER_PILOT, 35000.0f, 35000.0f, START + 5000);
+    firstLaunch.Respawned(OTHER_PILOT, 35000.0f, 35000.0f, SPEED, START + 5000);
     const struct {
         const char* what;
         ShipReach* judge;
@@ -232,12 +232,28 @@ TEST_F(ShipReachTest, LateClaimBelievedBetweenTwoPlacesHoldsThoseAroundIt)
     EXPECT_FALSE(Claim(7200.0f, START + 1030, START + 2000)) << "5,700 units from it 30 ms later";
 }
 
+// A new life's claim that arrives before its respawn and fits the old life
+// is taken as the old life's; once the respawn comes, it holds the new
+// life's start no later than the claims sent before it.
+TEST_F(ShipReachTest, NewLifesClaimTakenAsTheOldLifesLetsTheNewLifeBeginBeforeIt)
+{
+    ASSERT_TRUE(Claim(13000.0f, START + 1000, START + 1000));
+    ASSERT_TRUE(Claim(15700.0f, START + 1900, START + 1900));
+    ASSERT_TRUE(Claim(16000.0f, START + 2000, START + 2000));
+    EXPECT_FALSE(Claim(11000.0f, START + 2500, START + 2500)) << "the new life's first claim, its respawn on its way";
+    EXPECT_TRUE(Claim(12000.0f, START + 3500, START + 3500)) << "within the old life's reach";
+    reach.Died(PILOT, START + 4000);
+    reach.Respawned(PILOT, 11000.0f, 10000.0f, SPEED, START + 4000);
+    EXPECT_TRUE(Claim(11000.0f, START + 2500, START + 4030)) << "the first claim, judged again after the respawn";
+    EXPECT_FALSE(Claim(11000.0f, START + 1500, START + 4030)) << "the old life flew far off then";
+}
+
 // A late claim that fits the life it was sent in and the next one too is
 // kept in the older: it never holds the new life to the old place.
 TEST_F(ShipReachTest, LateClaimThatFitsTwoLivesStaysInTheOlder)
 {
     reach.Died(PILOT, START + 400);
-    reach.Respawned(PILOT, 12000.0f, 10000.0f, START + 700);
+    reach.Respawned(PILOT, 12000.0f, 10000.0f, SPEED, START + 700);
     EXPECT_TRUE(Claim(10300.0f, START + 300, START + 720)) << "the old life's last fire, late";
     EXPECT_TRUE(Claim(13500.0f, START + 750, START + 750)) << "the new life flies on from its spawn point";
 }
@@ -279,7 +295,7 @@ TEST_F(ShipReachTest, EachClaimIsJudgedInItsOwnLife)
 {
     ASSERT_TRUE(Claim(10300.0f, START + 100, START + 100));
     reach.Died(PILOT, START + 400);
-    reach.Respawned(PILOT, 35000.0f, 35000.0f, START + 700);
+    reach.Respawned(PILOT, 35000.0f, 35000.0f, SPEED, START + 700);
     ASSERT_TRUE(reach.Believe(PILOT, At(35100.0f, 35000.0f, START + 750), SPEED, START + 750));
     const struct {
         const char* what;
