@@ -165,6 +165,14 @@ void NetworkPool::DeleteIncomingPackets()
     endedConnections.clear();
 }
 
+std::vector<NetworkPool::FireBulletsPacket> NetworkPool::TakeFireBulletsUpdates()
+{
+    std::vector<FireBulletsPacket> taken;
+    taken.swap(fireBulletsUpdates);
+    fireBulletsUpdates.reserve(taken.size());
+    return taken;
+}
+
 void NetworkPool::SendCreatePlayerPacket(CreatePlayerPacket packet)
 {
     SendPacket(AsLocalPlayer(packet));

@@ -193,6 +193,9 @@ public:
     std::vector<PlayerRespawnPacket> ReceievePlayerRespawnUpdates() const { return playerRespawnUpdates; }
     std::vector<PlayerDiedPacket> ReceivePlayerDiedUpdates() const { return playerDiedUpdates; }
     std::vector<FireBulletsPacket> ReceiveFireBulletsUpdates() const { return fireBulletsUpdates; }
+    // The same, handed over instead of copied, as each record owns its slot
+    // lists; the pool keeps room for as many next frame.
+    std::vector<FireBulletsPacket> TakeFireBulletsUpdates();
     std::vector<SwitchTeamPacket> ReceiveSwitchTeamUpdates() const { return switchTeamUpdates; }
     std::vector<QuitPlayerPacket> ReceiveQuitPlayerUpdates() const { return quitPlayerUpdates; }
     std::vector<SendStringPacket> ReceiveMessageUpdates() const { return messageUpdates; }

@@ -73,7 +73,7 @@ int NetworkProcessingLayer::CatchUpFrames(uint32_t ageMs)
 
 void NetworkProcessingLayer::TakeFrameMessages()
 {
-    const NetworkPool& pool = Singleton<NetworkPool>::Instance();
+    NetworkPool& pool = Singleton<NetworkPool>::Instance();
     damagePlayerUpdates = pool.ReceiveDamagePlayerUpdates();
     controlUpdates = pool.ReceiveControlUpdates();
     weaponUpdates = pool.ReceiveWeaponUpdates();
@@ -83,7 +83,7 @@ void NetworkProcessingLayer::TakeFrameMessages()
     playerRawDataUpdates = pool.ReceivePlayerRawDataUpdates();
     playerRespawnUpdates = pool.ReceievePlayerRespawnUpdates();
     playerDiedUpdates = pool.ReceivePlayerDiedUpdates();
-    fireBulletsUpdates = pool.ReceiveFireBulletsUpdates();
+    fireBulletsUpdates = pool.TakeFireBulletsUpdates();
     switchTeamUpdates = pool.ReceiveSwitchTeamUpdates();
     quitPlayerUpdates = pool.ReceiveQuitPlayerUpdates();
     messageUpdates = pool.ReceiveMessageUpdates();

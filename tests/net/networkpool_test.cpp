@@ -137,6 +137,27 @@ TEST_F(ReceiveQueues, QueuesKeepArrivalOrderUntilDeleted)
     EXPECT_EQ(QueuedRecords(), 0u);
 }
 
+TEST_F(ReceiveQueues, TakenFireLeavesThePoolWholeAndInOrder)
+{
+    NetworkPool::FireBulletsPacket later = SampleFire();
+    later.x = 11.0f;
+    Deliver(Encoded(SampleFire()));
+    Deliver(Encoded(later));
+
+    const std::vector<NetworkPool::FireBulletsPacket> taken = pool.TakeFireBulletsUpdates();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].x, 10.0f);
+    EXPECT_EQ(taken[1].x, 11.0f);
+    EXPECT_EQ(taken[1].missileFired, (std::vector<bool>{false, true}));
+    EXPECT_EQ(taken[1].missileAngles, (std::vector<float>{0.0f, -12.0f}));
+    EXPECT_EQ(taken[1].missileWeaponNumbers, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(taken[1].senderId, SENDER);
+    EXPECT_EQ(QueuedRecords(), 0u);
+
+    Deliver(Encoded(later));
+    EXPECT_EQ(pool.TakeFireBulletsUpdates().size(), 1u);
+}
+
 TEST_F(ReceiveQueues, IdentifiersOutsideTheGameKindsAreDropped)
 {
     for (int id : {0, 16, 20, 21, 26, 27, int(MSG_NO_PACKET), 98, 127, -1}) {
