@@ -126,12 +126,7 @@ FireBudget::Pilot& FireBudget::PilotOf(double guid)
 // differ within the burst.
 bool FireBudget::Pay(Slot& slot, uint32_t costMs, uint32_t now)
 {
-    const uint32_t most = BURST_MS + costMs;
-    slot.savedMs = slot.looked ? std::min(slot.savedMs + std::min(now - slot.lastLook, most), most) : most;
-    slot.looked = true;
-    slot.lastLook = now;
-    if (slot.savedMs >= costMs) {
-        slot.savedMs -= costMs;
+    if (slot.saving.Spend(costMs, BURST_MS + costMs, now)) {
         return true;
     }
     const bool spare = slot.spare;

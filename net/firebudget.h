@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/networkpool.h"
+#include "net/timesaving.h"
 
 #include <array>
 #include <cstddef>
@@ -47,9 +48,7 @@ private:
     static constexpr size_t KINDS = 4;
 
     struct Slot {
-        uint32_t savedMs = 0;
-        uint32_t lastLook = 0;
-        bool looked = false;
+        TimeSaving saving;
         uint32_t lastCostMs = 0;
         uint32_t lastRearm = 0;
         bool rearmed = false;

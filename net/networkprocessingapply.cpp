@@ -333,9 +333,30 @@ void NetworkProcessingLayer::ApplyPositions()
     }
 }
 
+// A respawn that follows a death of the same frame waits for the next, so
+// the pilot's copy goes down before it comes back; it is then applied first
+// of all, before that frame's deaths.
+void NetworkProcessingLayer::ApplyRespawnsAfterDeaths()
+{
+    std::vector<NetworkPool::PlayerRespawnPacket> due;
+    due.swap(respawnsAfterDeaths);
+    ApplyRespawnsOf(due);
+}
+
 void NetworkProcessingLayer::ApplyRespawns()
 {
+    std::vector<NetworkPool::PlayerRespawnPacket> due;
     for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
+        const bool died = std::any_of(playerDiedUpdates.begin(), playerDiedUpdates.end(),
+                                      [&packet](const auto& death) { return death.guid == packet.guid; });
+        (died ? respawnsAfterDeaths : due).push_back(packet);
+    }
+    ApplyRespawnsOf(due);
+}
+
+void NetworkProcessingLayer::ApplyRespawnsOf(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns)
+{
+    for (const NetworkPool::PlayerRespawnPacket& packet : respawns) {
         const int index = FindOrPost(packet.guid, "Player respawn didn't work.");
         if (index == -1) {
             continue;

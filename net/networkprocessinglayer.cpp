@@ -91,9 +91,30 @@ void NetworkProcessingLayer::TakeFrameMessages()
     serverResetPackets = pool.ReceiveServerResetPackets();
     joinRefusals = pool.ReceiveJoinRefusals();
     endedConnections = pool.ReceiveEndedConnections();
+    TakeBackWaitingReturns();
     returningGuids.clear();
     reusedRecords.clear();
     refusals.clear();
+}
+
+// A return that waited is announced again, unless its connection has ended,
+// its client has announced itself again, or it has waited as long as a
+// connection may before it announces anyone.
+void NetworkProcessingLayer::TakeBackWaitingReturns()
+{
+    const uint32_t now = platform::MillisecondClock();
+    retriedReturns.clear();
+    retriedReturns.swap(waitingReturns);
+    for (const WaitingReturn& entry : retriedReturns) {
+        const PlayerID& sender = entry.packet.senderId;
+        const bool ended =
+            std::find(endedConnections.begin(), endedConnections.end(), sender) != endedConnections.end();
+        const bool again = std::any_of(createPlayerUpdates.begin(), createPlayerUpdates.end(),
+                                       [&sender](const auto& packet) { return packet.senderId == sender; });
+        if (!ended && !again && now - entry.since < NetworkingInterfaceLayer::ANNOUNCEMENT_WAIT_MS) {
+            createPlayerUpdates.push_back(entry.packet);
+        }
+    }
 }
 
 // Every hosting and joining starts with the start-up grace and, on a host,
@@ -105,10 +126,15 @@ void NetworkProcessingLayer::StartNewSession()
     announcedGuids.clear();
     bindings.Clear();
     pilotLives.Clear();
+    waitingReturns.clear();
+    retriedReturns.clear();
     heldControls.clear();
     heldReports.clear();
     heldFire.clear();
     respawnedLastFrame.clear();
+    respawnsAfterDeaths.clear();
+    newestControls.clear();
+    newestReports.clear();
     resetsSeen = Singleton<NetworkingInterfaceLayer>::Instance().ResetsSent();
     fireBudget.Clear();
     shipReach.Clear();
@@ -260,6 +286,7 @@ void NetworkProcessingLayer::ApplyMessages()
     ApplyChat();
     ApplyControls();
     ApplyShots();
+    ApplyRespawnsAfterDeaths();
     ApplyDeaths();
     ApplyDamage();
     ApplyEngines();

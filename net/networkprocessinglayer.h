@@ -80,6 +80,8 @@ public:
         uint64_t deathsDropped = 0;
         // The most claims held back at once, waiting for their lives.
         uint64_t peakHeld = 0;
+        // Controls and reports believed but older than their pilot's last.
+        uint64_t passedOver = 0;
     };
     PlaceTally Places() const;
 
@@ -102,6 +104,8 @@ public:
 
 private:
     void TakeFrameMessages();
+    void TakeBackWaitingReturns();
+    void HoldReturn(const NetworkPool::CreatePlayerPacket& packet);
     void StartNewSession();
     void ScreenMessages();
     void ScreenAsHost();
@@ -151,7 +155,9 @@ private:
     void ApplyDamage();
     void ApplyEngines();
     void ApplyPositions();
+    void ApplyRespawnsAfterDeaths();
     void ApplyRespawns();
+    void ApplyRespawnsOf(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns);
     void ApplyQuits();
     void ApplyQuit(const NetworkPool::QuitPlayerPacket& packet);
     void Depart(int index);
@@ -191,11 +197,24 @@ private:
     // their pilot's respawn.
     static constexpr uint32_t HELD_LOOK_FRAMES = 8;
     uint32_t placeFrames = 0;
+    // The send time of the newest control and report taken from each pilot.
+    std::vector<std::pair<double, uint32_t>> newestControls;
+    std::vector<std::pair<double, uint32_t>> newestReports;
     std::vector<double> respawnedLastFrame;
     // Claims waiting for their lives; the host's alone.
     std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;
     std::vector<Held<NetworkPool::PlayerRawDataPacket>> heldReports;
     std::vector<Held<NetworkPool::FireBulletsPacket>> heldFire;
+    // Respawns that followed a death of their frame, for the next frame.
+    std::vector<NetworkPool::PlayerRespawnPacket> respawnsAfterDeaths;
+    // Returning pilots' announcements that came too soon, and since when
+    // each has waited; the host's alone.
+    struct WaitingReturn {
+        NetworkPool::CreatePlayerPacket packet;
+        uint32_t since = 0;
+    };
+    std::vector<WaitingReturn> waitingReturns;
+    std::vector<WaitingReturn> retriedReturns;
     // Each remote pilot's deaths and respawns; the host's alone.
     PilotLives pilotLives;
     // The restarts the interface had sent at the last look.

@@ -97,7 +97,9 @@ struct PlaceClaim {
     size_t entry;
 };
 
-enum class Fate { KEEP, HOLD, DROP };
+// A claim passed over is believed but older than one of its kind already
+// taken from its pilot.
+enum class Fate { KEEP, HOLD, DROP, PASS_OVER };
 
 // Claims one pilot may have waiting at once: every frame's fire and
 // report for as long as a respawn may be late.
@@ -130,6 +132,49 @@ struct QueueClaims {
     std::vector<Fate> fates;
     size_t firstHeld = 0;
 };
+
+bool Before(uint32_t a, uint32_t b)
+{
+    return static_cast<int32_t>(b - a) > 0;
+}
+
+// The send time of the newest control or report taken from each pilot.
+using NewestClaims = std::vector<std::pair<double, uint32_t>>;
+
+uint32_t& NewestOf(NewestClaims& newest, double guid, uint32_t sentMs)
+{
+    for (std::pair<double, uint32_t>& pilot : newest) {
+        if (pilot.first == guid) {
+            return pilot.second;
+        }
+    }
+    newest.emplace_back(guid, sentMs);
+    return newest.back().second;
+}
+
+// A control or report older than one of its kind taken from the same pilot,
+// in this frame or before, would put his ship and keys back where they were.
+template <typename Packet>
+uint64_t PassOverStale(const std::vector<Packet>& list, QueueClaims& queue, NewestClaims& newest)
+{
+    uint64_t passed = 0;
+    for (size_t entry = 0; entry < list.size(); ++entry) {
+        if (queue.fates[entry] == Fate::KEEP && !MarksOffTheMap(list[entry].x)) {
+            uint32_t& newestMs = NewestOf(newest, list[entry].guid, queue.times[entry].sentMs);
+            if (Before(newestMs, queue.times[entry].sentMs)) {
+                newestMs = queue.times[entry].sentMs;
+            }
+        }
+    }
+    for (size_t entry = 0; entry < list.size(); ++entry) {
+        if (queue.fates[entry] == Fate::KEEP && !MarksOffTheMap(list[entry].x) &&
+            Before(queue.times[entry].sentMs, NewestOf(newest, list[entry].guid, 0))) {
+            queue.fates[entry] = Fate::PASS_OVER;
+            ++passed;
+        }
+    }
+    return passed;
+}
 
 template <typename Packet>
 QueueClaims TakeBackHeld(std::vector<Packet>& list, std::vector<NetworkProcessingLayer::Held<Packet>>& held,
@@ -338,6 +383,8 @@ void NetworkProcessingLayer::ScreenPlaces()
         respawnedLastFrame.push_back(packet.guid);
     }
     std::for_each(firstFresh, claims.end(), judge);
+    placeTally.passedOver += PassOverStale(controlUpdates, queues[CONTROL_QUEUE], newestControls) +
+                             PassOverStale(playerRawDataUpdates, queues[REPORT_QUEUE], newestReports);
 
     Settle(controlUpdates, heldControls, queues[CONTROL_QUEUE], now);
     Settle(playerRawDataUpdates, heldReports, queues[REPORT_QUEUE], now);
@@ -347,6 +394,9 @@ void NetworkProcessingLayer::ScreenPlaces()
     if (shipReach.Pilots() > bindings.Size()) {
         shipReach.KeepOnly([this](double guid) { return bindings.Bound(guid); });
     }
+    const auto gonePilot = [this](const std::pair<double, uint32_t>& pilot) { return !bindings.Bound(pilot.first); };
+    Drop(newestControls, gonePilot);
+    Drop(newestReports, gonePilot);
 }
 
 // The top speed of a pilot's hull, looked up once a frame.
@@ -534,13 +584,17 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
     if (bindings.Size() >= NetworkingInterfaceLayer::MAX_CLIENTS || (!returning && !place)) {
         return Refuse(packet, NetworkPool::JoinRefusedPacket::MATCH_FULL);
     }
+    // Coming back goes at the pace of a pilot's lives; one too soon waits.
+    if (returning && !pilotLives.Return(packet.guid, platform::MillisecondClock())) {
+        HoldReturn(packet);
+        return false;
+    }
     if (!bindings.Bind(packet.senderId, packet.guid)) {
         return false;
     }
     Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, true);
     if (returning) {
         returningGuids.push_back(packet.guid);
-        pilotLives.Returned(packet.guid);
         return true;
     }
     ++admitted;
@@ -548,6 +602,24 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
         reusedRecords.emplace_back(packet.guid, *place);
     }
     return true;
+}
+
+// A return waits from its first announcement on, once per connection.
+void NetworkProcessingLayer::HoldReturn(const NetworkPool::CreatePlayerPacket& packet)
+{
+    const bool held = std::any_of(waitingReturns.begin(), waitingReturns.end(), [&packet](const WaitingReturn& entry) {
+        return entry.packet.senderId == packet.senderId;
+    });
+    if (held) {
+        return;
+    }
+    uint32_t since = platform::MillisecondClock();
+    for (const WaitingReturn& retried : retriedReturns) {
+        if (retried.packet.senderId == packet.senderId) {
+            since = retried.since;
+        }
+    }
+    waitingReturns.push_back({packet, since});
 }
 
 // One refusal per connection and frame, whatever it keeps sending.

@@ -73,7 +73,7 @@ bool PilotLives::Crossing(const Pilot& pilot, uint32_t now) const
 bool PilotLives::TakesRespawn(Pilot& pilot, uint32_t now)
 {
     const bool crossing = pilot.state == State::FLYING && Crossing(pilot, now);
-    if ((pilot.state == State::FLYING && !crossing) || !PayLife(pilot, now)) {
+    if ((pilot.state == State::FLYING && !crossing) || !pilot.saving.Spend(LIFE_MS, SAVED_LIVES * LIFE_MS, now)) {
         return false;
     }
     if (crossing) {
@@ -94,30 +94,37 @@ void PilotLives::Restart(uint32_t now)
         pilot.state = State::LANDED;
         pilot.crossingRestart = true;
         pilot.restartMs = now;
-        pilot.respawns.clear();
-        pilot.deaths.clear();
+        DropWaitingOf(pilot);
     }
 }
 
-void PilotLives::Returned(double guid)
+bool PilotLives::Return(double guid, uint32_t now)
 {
     Pilot& pilot = PilotOf(guid);
+    if (!pilot.saving.Spend(LIFE_MS, SAVED_LIVES * LIFE_MS, now)) {
+        return false;
+    }
     pilot.state = State::LANDED;
     pilot.crossingRestart = false;
-    pilot.respawns.clear();
-    pilot.deaths.clear();
+    DropWaitingOf(pilot);
+    return true;
 }
 
 void PilotLives::DropWaiting(const std::function<bool(double guid)>& present)
 {
     for (Pilot& pilot : pilots) {
         if (!present(pilot.guid)) {
-            respawnsDropped += pilot.respawns.size();
-            deathsDropped += pilot.deaths.size();
-            pilot.respawns.clear();
-            pilot.deaths.clear();
+            DropWaitingOf(pilot);
         }
     }
+}
+
+void PilotLives::DropWaitingOf(Pilot& pilot)
+{
+    respawnsDropped += pilot.respawns.size();
+    deathsDropped += pilot.deaths.size();
+    pilot.respawns.clear();
+    pilot.deaths.clear();
 }
 
 void PilotLives::KeepOnly(const std::function<bool(double guid)>& keep)
@@ -137,20 +144,4 @@ PilotLives::Pilot& PilotLives::PilotOf(double guid)
     pilots.push_back(Pilot{});
     pilots.back().guid = guid;
     return pilots.back();
-}
-
-// The time since the last look is earned back, up to the saving.
-bool PilotLives::PayLife(Pilot& pilot, uint32_t now)
-{
-    constexpr uint32_t MOST = SAVED_LIVES * LIFE_MS;
-    if (pilot.looked) {
-        pilot.savedMs = std::min(pilot.savedMs + std::min(now - pilot.lastLook, MOST), MOST);
-    }
-    pilot.looked = true;
-    pilot.lastLook = now;
-    if (pilot.savedMs < LIFE_MS) {
-        return false;
-    }
-    pilot.savedMs -= LIFE_MS;
-    return true;
 }

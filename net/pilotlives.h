@@ -2,6 +2,7 @@
 
 #include "net/networkpool.h"
 #include "net/shipreach.h"
+#include "net/timesaving.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -44,9 +45,10 @@ public:
     bool BackFromDeath(double guid) const;
     // A restart ends every ship's flight without a death: every pilot may launch.
     void Restart(uint32_t now);
-    // A pilot who comes back has not launched yet; his saving stays, so
-    // leaving and coming back buys no lives.
-    void Returned(double guid);
+    // A pilot who comes back has not launched yet. Coming back costs a life
+    // of his saving, so leaving and coming back over and over goes at the
+    // pace of his lives and buys none; false when the saving cannot pay yet.
+    bool Return(double guid, uint32_t now);
     // What waits for a pilot for whom `present` says no is dropped.
     void DropWaiting(const std::function<bool(double guid)>& present);
     // Forgets the pilots for whom `keep` says no.
@@ -66,9 +68,7 @@ private:
     struct Pilot {
         double guid = 0.0;
         State state = State::LANDED;
-        uint32_t savedMs = SAVED_LIVES * LIFE_MS;
-        uint32_t lastLook = 0;
-        bool looked = false;
+        TimeSaving saving;
         bool crossingRestart = false;
         uint32_t restartMs = 0;
         bool backFromDeath = false;
@@ -78,9 +78,9 @@ private:
 
     Pilot& PilotOf(double guid);
     void Expire(Pilot& pilot, uint32_t now);
+    void DropWaitingOf(Pilot& pilot);
     bool Crossing(const Pilot& pilot, uint32_t now) const;
     bool TakesRespawn(Pilot& pilot, uint32_t now);
-    static bool PayLife(Pilot& pilot, uint32_t now);
 
     std::vector<Pilot> pilots;
     uint64_t respawnsDropped = 0;

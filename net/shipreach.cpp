@@ -86,17 +86,25 @@ ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSp
         pilot.lives.emplace_back();
     }
 
-    // The oldest life the claim fits: a new life, begun at an uncertain
-    // time, fits much that belongs to the life before it.
+    // A claim sent while one life ended and the next began may fit both: a
+    // new life, begun at an uncertain time, fits much of the one before. It
+    // is believed in the oldest it fits without the reserve, else in the one
+    // it misses least, and is no place of either, which would hold the
+    // other life's claims to it.
     const float speedPerMs = topSpeedPerFrame / static_cast<float>(FRAME_MS);
     Life* chosen = nullptr;
     float chosenBeyondMs = std::numeric_limits<float>::infinity();
+    size_t fitting = 0;
     for (Life& life : pilot.lives) {
         float beyondMs = 0.0f;
-        if (Beyond(life, claim, speedPerMs, beyondMs) && beyondMs <= pilot.reserveMs) {
+        if (!Beyond(life, claim, speedPerMs, beyondMs) || beyondMs > pilot.reserveMs) {
+            continue;
+        }
+        ++fitting;
+        const bool better = chosenBeyondMs > 0.0f && (beyondMs <= 0.0f || beyondMs < chosenBeyondMs);
+        if (better) {
             chosen = &life;
             chosenBeyondMs = beyondMs;
-            break;
         }
     }
     if (chosen == nullptr) {
@@ -106,7 +114,13 @@ ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSp
         pilot.reserveMs -= chosenBeyondMs;
         peakReserveSpentMs = std::max(peakReserveSpentMs, chosenBeyondMs);
     }
-    Remember(*chosen, claim, now);
+    if (fitting == 1) {
+        Remember(*chosen, claim, now);
+    }
+    if (fitting == 1 && chosenBeyondMs <= 0.0f && (!chosen->sure || Before(chosen->sureMs, claim.sentMs))) {
+        chosen->sure = true;
+        chosen->sureMs = claim.sentMs;
+    }
     return Verdict::BELIEVED;
 }
 
@@ -168,12 +182,18 @@ void ShipReach::Respawned(double guid, float x, float y, uint32_t now)
 {
     Pilot& pilot = PilotOf(guid, now);
     ForgetOldLives(pilot, now);
-    // The respawn may have been sent as long before it arrived as any claim;
-    // a claim that fits both lives is believed in the older.
-    const uint32_t startMs = now - LATEST_MS;
-    if (!pilot.lives.empty() && !pilot.lives.back().ended) {
-        pilot.lives.back().ended = true;
-        pilot.lives.back().endMs = now;
+    // The respawn may have been sent as long before it arrived as any claim,
+    // but after the last claim surely of the life before it.
+    uint32_t startMs = now - LATEST_MS;
+    if (!pilot.lives.empty()) {
+        Life& last = pilot.lives.back();
+        if (!last.ended) {
+            last.ended = true;
+            last.endMs = now;
+        }
+        if (last.sure && Before(startMs, last.sureMs - END_LEEWAY_MS)) {
+            startMs = last.sureMs - END_LEEWAY_MS;
+        }
     }
     if (pilot.lives.size() == MAX_LIVES) {
         pilot.lives.erase(pilot.lives.begin());

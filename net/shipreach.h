@@ -107,6 +107,9 @@ private:
         uint32_t startMs = 0;
         bool ended = false;
         uint32_t endMs = 0;
+        // The newest claim that fitted this life alone, and its reach.
+        bool sure = false;
+        uint32_t sureMs = 0;
     };
     struct Pilot {
         double guid = 0.0;

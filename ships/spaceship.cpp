@@ -115,6 +115,9 @@ void SpaceShip::RespawnMe()
 {
     respawnCountdown = 0;
     chassis.SetToRespawnValues();
+    // The host's hits on the life that ended can reach this machine after
+    // its death; the new life starts without them.
+    Pool().DiscardDamage(playerIndex);
     FindFreePoint(RESPAWN_MIN, RESPAWN_MAX, false);
     vx = 0.0f;
     vy = 0.0f;

@@ -339,9 +339,15 @@ void PlayerPool::DamagePlayer(int victim, float energyDamage, float hullDamage, 
 
 void PlayerPool::GetDamage(int index, float& energyDamage, float& hullDamage)
 {
-    PrivatePlayerData& record = privateData[index];
+    const PrivatePlayerData& record = privateData[index];
     energyDamage = record.energyDamage;
     hullDamage = record.hullDamage;
+    DiscardDamage(index);
+}
+
+void PlayerPool::DiscardDamage(int index)
+{
+    PrivatePlayerData& record = privateData[index];
     record.energyDamage = 0.0f;
     record.hullDamage = 0.0f;
 }

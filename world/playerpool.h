@@ -147,6 +147,8 @@ public:
     // Damage, kills and bounty.
     void DamagePlayer(int victim, float energyDamage, float hullDamage, int attacker, bool fromCapitalShip);
     void GetDamage(int index, float& energyDamage, float& hullDamage);
+    // Drops the damage queued for ship `index` without applying it.
+    void DiscardDamage(int index);
     int GetLastHit(int index) const;
     int GetKiller(int index) const;
     void RegisterKill(int victim);

@@ -6,7 +6,9 @@
 #include "net/networkinginterfacelayer.h"
 #include "net/networkmessageid.h"
 #include "onlinematch.h"
+#include "platform/clock.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,22 @@ template <typename Packet> void SendFrom(NetworkHandler& client, const Packet& p
     if (NetworkMessages::IsStamped(static_cast<int8_t>(probe.GetData()[0]))) {
         client.TimeStampPacket();
     }
+    NetworkMessages::Encode(client.outgoing, packet);
+    if (unreliable) {
+        client.SendUnreliable();
+    } else {
+        client.Send();
+    }
+    client.ClearOutgoingPacket();
+}
+
+// Sends as SendFrom does, but stamped as sent ageMs ago by the sender's clock.
+template <typename Packet>
+void SendStampedAgo(NetworkHandler& client, const Packet& packet, uint32_t ageMs, bool unreliable = false)
+{
+    client.ClearOutgoingPacket();
+    client.WriteChar(static_cast<char>(NetworkHandler::ID_TIMESTAMP));
+    client.WriteLong(static_cast<long>(static_cast<int32_t>(platform::MillisecondClock() - ageMs)));
     NetworkMessages::Encode(client.outgoing, packet);
     if (unreliable) {
         client.SendUnreliable();
@@ -172,6 +190,32 @@ protected:
         const int markers = CountLines(ALICE_MARKER);
         SendFrom(*alice, NetworkPool::SendStringPacket{{}, ALICE_MARKER});
         ASSERT_TRUE(Pump([&] { return CountLines(ALICE_MARKER) > markers; }, MARKER_WAIT_MS));
+    }
+
+    // The kinds Bob got besides Alice's marker line, in the order of their
+    // kinds: a report travels unreliably and may pass the line.
+    std::vector<int> ReachedBob()
+    {
+        std::vector<int> kinds;
+        bool marked = false;
+        const auto take = [&] {
+            for (std::optional<int> id; (id = ReceiveGameMessage(*bob)).has_value();) {
+                bob->ClearIncomingPacket();
+                if (*id == MSG_SEND_STRING) {
+                    marked = true;
+                } else {
+                    kinds.push_back(*id);
+                }
+            }
+        };
+        EXPECT_TRUE(Pump([&] {
+            take();
+            return marked;
+        }));
+        PumpQuietly();
+        take();
+        std::sort(kinds.begin(), kinds.end());
+        return kinds;
     }
 
     NetworkHandler* alice = nullptr;

@@ -205,8 +205,12 @@ TEST_F(ClientMatch, DeathAndRespawnInOneFrameEndRespawnedWhateverTheirOrder)
     Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 100.0f, 200.0f, 45.0f}, HOST_ID);
     Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
     layer.UpdateMe();
-
     const PlayerPool::PlayerData& record = Records()[index];
+    EXPECT_TRUE(record.knownDead);
+    EXPECT_FALSE(record.respawnNotice) << "the copy goes down first";
+
+    // The respawn comes in the next frame.
+    layer.UpdateMe();
     EXPECT_TRUE(record.respawnNotice);
     EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
               std::make_tuple(100.0f, 200.0f, 45.0f, 0.0f, 0.0f));
@@ -464,6 +468,33 @@ TEST_F(CopiesInPlay, FirstReportBringsTheParkedCopyOfAPilotInFlightIntoPlayThere
     Arrive(Report(REMOTE_GUID, 12500.0f, 15500.0f), HOST_ID);
     Frame();
     EXPECT_TRUE(InPlayAt(REMOTE_GUID, 12500.0f, 15500.0f));
+}
+
+// A death and the respawn after it may reach a machine in one frame: the
+// copy goes down, then comes back into play at the spawn point as after a
+// respawn of its own frame, its hull whole, and a report from its new life
+// is no second launch.
+TEST_F(CopiesInPlay, DeathAndRespawnInOneFrameLeaveTheCopyFlyingAtTheSpawn)
+{
+    MeetPilots({REMOTE_GUID});
+    Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
+    Frame();
+    ASSERT_TRUE(InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f));
+
+    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 30000.0f, 5000.0f, 90.0f}, HOST_ID);
+    Frame();
+    EXPECT_TRUE(Copy(REMOTE_GUID).IsParked());
+    Frame();
+    Frame();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 30000.0f, 5000.0f));
+    EXPECT_EQ(Copy(REMOTE_GUID).GetChassis().GetHP(), Data().shipChassisInfo[SHIP_FIGHTER].hullPoints);
+
+    Arrive(Report(REMOTE_GUID, 30100.0f, 5000.0f), HOST_ID);
+    layer.UpdateMe();
+    EXPECT_FALSE(Records()[static_cast<size_t>(Copy(REMOTE_GUID).GetPlayerIndex())].respawnNotice);
+    game.UpdateMe();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 30100.0f, 5000.0f));
 }
 
 TEST_F(CopiesInPlay, ReportInTheCopysFirstFrameBringsItIntoPlayAtOnce)

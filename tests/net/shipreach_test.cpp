@@ -146,9 +146,8 @@ TEST(ShipReachSentAt, StampAgeIsHeldToTenSeconds)
         uint32_t sentMs;
         bool before;
     } cases[] = {
-        {0u, 50000u, false},         {200u, 49800u, false},     {4600u, 45400u, false},
-        {10000u, 40000u, false},     {10001u, 40000u, true},    {60000u, 40000u, true},
-        {0xFFFFFFF6u, 50000u, false},
+        {0u, 50000u, false},    {200u, 49800u, false},  {4600u, 45400u, false},       {10000u, 40000u, false},
+        {10001u, 40000u, true}, {60000u, 40000u, true}, {0xFFFFFFF6u, 50000u, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.ageMs);
@@ -158,20 +157,81 @@ TEST(ShipReachSentAt, StampAgeIsHeldToTenSeconds)
     EXPECT_EQ(ShipReach::SentAt(10000u, 1000u), 0xFFFFFFFFu - 8999u) << "across the clock's wrap";
 }
 
-// A respawn puts the ship anywhere; from there it flies as before, the new
-// life taken to have begun as long before its message arrived as a claim may
-// be old, three seconds. A claim at the old place sent after the respawn's
-// message arrived, and the few hundred ms a stamp may run ahead, is of
-// neither life.
+// A respawn puts the ship anywhere; from there it flies as before. The new
+// life is taken to have begun as long before its message arrived as a claim
+// may be old, ten seconds, but not before the last claim that was surely of
+// the life before it, less the 300 ms a stamp may run ahead: here the
+// pilot's first claim, at START. A claim at the old place sent after the
+// respawn's message arrived, and those 300 ms, is of neither life.
 TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
 {
-    reach.Respawned(PILOT, 35000.0f, 5000.0f, START + 5000);
-    EXPECT_TRUE(reach.Believe(PILOT, At(35000.0f + 9000.0f, 5000.0f, START + 5000), SPEED, START + 5000))
-        << "three seconds of flight";
-    EXPECT_FALSE(reach.Believe(PILOT, At(35000.0f + 10000.0f, 5000.0f, START + 5000), SPEED, START + 5000));
-    EXPECT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5100), SPEED, START + 5100))
+    reach.Respawned(PILOT, 35000.0f, 35000.0f, START + 5000);
+    ShipReach firstLaunch;
+    firstLaunch.Respawned(OTHER_PILOT, 35000.0f, 35000.0f, START + 5000);
+    const struct {
+        const char* what;
+        ShipReach* judge;
+        double pilot;
+        float y;
+        uint32_t sentMs;
+        bool believed;
+    } cases[] = {
+        {"at the spawn point", &reach, PILOT, 35000.0f, START + 5000, true},
+        {"5,300 ms of flight from it", &reach, PILOT, 35000.0f - 15900.0f, START + 5000, true},
+        {"beyond that and the reserve", &reach, PILOT, 35000.0f - 17000.0f, START + 5000, false},
+        {"sent 300 ms before the old life's last claim", &reach, PILOT, 35000.0f, START - 300, true},
+        {"sent before that", &reach, PILOT, 35000.0f, START - 301, false},
+        {"a first launch, ten seconds of flight from it", &firstLaunch, OTHER_PILOT, 5000.0f, START + 5000, true},
+        {"a first launch, sent ten seconds before it arrived", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5000,
+         true},
+        {"a first launch, sent before that", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5001, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = *row.judge;
+        EXPECT_EQ(copy.Believe(row.pilot, At(35000.0f, row.y, row.sentMs), SPEED, START + 5400), row.believed);
+    }
+    EXPECT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5100), SPEED, START + 5400))
         << "the old life's last claim, late";
-    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5400), SPEED, START + 5400));
+    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5400), SPEED, START + 5400))
+        << "the old place after the old life";
+}
+
+// A claim is held to the first place believed after it as well as to the
+// last before it: a ship seen at 10,000 and, two seconds later, 6,000 units
+// on at top speed stood at neither end in between. The first place of a
+// life holds the claims sent before it.
+TEST_F(ShipReachTest, ClaimIsHeldToThePlacesBeforeAndAfterIt)
+{
+    ASSERT_TRUE(Claim(16000.0f, START + 2000, START + 2000));
+    const struct {
+        const char* what;
+        float x;
+        uint32_t sentMs;
+        bool believed;
+    } cases[] = {
+        {"half-way", 13000.0f, START + 1000, true},
+        {"still at the start half-way", 10000.0f, START + 1000, false},
+        {"the later place's reach and reserve", 12200.0f, START + 1000, true},
+        {"beyond them", 11800.0f, START + 1000, false},
+        {"a second before the first place, a second's flight off", 7000.0f, START - 1000, true},
+        {"a second before the first place, further off", 6000.0f, START - 1000, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = reach;
+        EXPECT_EQ(copy.Believe(PILOT, At(row.x, 10000.0f, row.sentMs), SPEED, START + 2000), row.believed);
+    }
+}
+
+// A late claim that fits the life it was sent in and the next one too is
+// kept in the older: it never holds the new life to the old place.
+TEST_F(ShipReachTest, LateClaimThatFitsTwoLivesStaysInTheOlder)
+{
+    reach.Died(PILOT, START + 400);
+    reach.Respawned(PILOT, 12000.0f, 10000.0f, START + 700);
+    EXPECT_TRUE(Claim(10300.0f, START + 300, START + 720)) << "the old life's last fire, late";
+    EXPECT_TRUE(Claim(13500.0f, START + 750, START + 750)) << "the new life flies on from its spawn point";
 }
 
 // A pilot reports every 300 ms from where the host believes him; a claim

@@ -8,7 +8,6 @@
 
 #include "platform/clock.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace onlinematch {
@@ -16,32 +15,6 @@ namespace {
 
 class UnreachablePlaces : public AliceAndBobOnline {
 protected:
-    // The kinds Bob got besides the marker line, in the order of their
-    // kinds: a report travels unreliably and may pass the line.
-    std::vector<int> ReachedBob()
-    {
-        std::vector<int> kinds;
-        bool marked = false;
-        const auto take = [&] {
-            for (std::optional<int> id; (id = ReceiveGameMessage(*bob)).has_value();) {
-                bob->ClearIncomingPacket();
-                if (*id == MSG_SEND_STRING) {
-                    marked = true;
-                } else {
-                    kinds.push_back(*id);
-                }
-            }
-        };
-        EXPECT_TRUE(Pump([&] {
-            take();
-            return marked;
-        }));
-        PumpQuietly();
-        take();
-        std::sort(kinds.begin(), kinds.end());
-        return kinds;
-    }
-
     void Report(float x, float y, int hitPoints)
     {
         SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, x, y, 0.0f, 0.0f, 0.0f, 0, hitPoints}, true);

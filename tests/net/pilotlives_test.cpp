@@ -1,0 +1,282 @@
+// A remote pilot's deaths and respawns as the host takes them: in turn, a
+// death before a respawn in one frame, each respawn paid from a saving of six
+// lives earned back at one a second on this machine's clock, and what comes
+// before its turn waiting, six of a kind for ten seconds at most. Times are
+// this machine's milliseconds; a respawn is known by its x, a death by its
+// bounty.
+#include "net/pilotlives.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double PILOT = 55.0;
+constexpr double OTHER_PILOT = 66.0;
+constexpr double KILLER = 99.0;
+constexpr uint32_t START = 100000;
+
+// What arrives in one frame, START + ms, and what the frame takes: "D2 R3"
+// is the death with bounty 2, then the respawn at x 3.
+struct Step {
+    uint32_t ms;
+    std::vector<int> respawns;
+    std::vector<int> deaths;
+    const char* taken;
+};
+
+class PilotLivesTest : public ::testing::Test {
+protected:
+    std::string Frame(uint32_t ms, const std::vector<int>& respawnTags = {}, const std::vector<int>& deathTags = {},
+                      double guid = PILOT)
+    {
+        std::vector<NetworkPool::PlayerRespawnPacket> respawns;
+        for (const int tag : respawnTags) {
+            respawns.push_back({{}, guid, static_cast<float>(tag), 0.0f, 0.0f});
+        }
+        std::vector<NetworkPool::PlayerDiedPacket> deaths;
+        for (const int tag : deathTags) {
+            deaths.push_back({{}, guid, KILLER, tag});
+        }
+        lives.Screen(respawns, deaths, START + ms);
+        std::string taken;
+        for (const NetworkPool::PlayerDiedPacket& death : deaths) {
+            taken += (taken.empty() ? "D" : " D") + std::to_string(death.bounty);
+        }
+        for (const NetworkPool::PlayerRespawnPacket& respawn : respawns) {
+            taken += (taken.empty() ? "R" : " R") + std::to_string(static_cast<int>(respawn.x));
+        }
+        return taken;
+    }
+
+    void Play(const std::vector<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "at " << step.ms << " ms");
+            EXPECT_EQ(Frame(step.ms, step.respawns, step.deaths), step.taken);
+        }
+    }
+
+    PilotLives lives;
+};
+
+// Each sequence starts with a pilot who has just joined.
+TEST_F(PilotLivesTest, DeathsAndRespawnsAreTakenInTurn)
+{
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a death before the first launch waits for it",
+         {{0, {}, {1}, ""}, {30, {}, {}, ""}, {2000, {1}, {}, "R1"}, {2030, {}, {}, "D1"}}},
+        {"a launch and a death in one frame: the death in the next", {{0, {1}, {1}, "R1"}, {30, {}, {}, "D1"}}},
+        {"a respawn of a ship in flight waits for its death",
+         {{0, {1}, {}, "R1"}, {30, {2}, {}, ""}, {2000, {}, {}, ""}, {3000, {}, {1}, "D1 R2"}}},
+        {"a death of a dead pilot waits for his respawn",
+         {{0, {1}, {}, "R1"}, {30, {}, {1}, "D1"}, {60, {}, {2}, ""}, {2000, {2}, {}, "R2"}, {2030, {}, {}, "D2"}}},
+        {"a frame takes one death and one respawn, the death first",
+         {{0, {1}, {}, "R1"}, {30, {2, 3}, {1, 2}, "D1 R2"}, {60, {}, {}, "D2 R3"}, {90, {}, {}, ""}}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        lives.Clear();
+        Play(row.steps);
+    }
+    EXPECT_EQ(lives.RespawnsDropped(), 0u);
+    EXPECT_EQ(lives.DeathsDropped(), 0u);
+}
+
+TEST_F(PilotLivesTest, SixOfEachKindWaitAndTheRestAreDropped)
+{
+    Play({{0, {1}, {}, "R1"}, {30, {2, 3, 4, 5, 6, 7, 8, 9}, {}, ""}});
+    EXPECT_EQ(lives.RespawnsDropped(), 2u);
+    Play({{60, {}, {1}, "D1 R2"}, {90, {}, {2}, "D2 R3"}});
+
+    EXPECT_EQ(Frame(120, {}, {1, 2, 3, 4, 5, 6, 7, 8}, OTHER_PILOT), "");
+    EXPECT_EQ(lives.DeathsDropped(), 2u);
+    EXPECT_EQ(Frame(150, {1}, {}, OTHER_PILOT), "R1");
+    EXPECT_EQ(Frame(180, {}, {}, OTHER_PILOT), "D1");
+    EXPECT_EQ(lives.RespawnsDropped(), 2u);
+}
+
+// What waits is dropped once it has waited more than ten seconds: a death
+// for the launch, a respawn for the death.
+TEST_F(PilotLivesTest, WaitingEndsAfterTenSeconds)
+{
+    const struct {
+        uint32_t waitedMs;
+        const char* deathAfterTheLaunch;
+        const char* respawnAfterTheDeath;
+        uint64_t dropped;
+    } cases[] = {
+        {10000, "D1", "D1 R2", 0},
+        {10001, "", "D1", 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.waitedMs);
+        lives = PilotLives{};
+        Play({{0, {}, {1}, ""}, {row.waitedMs - 30, {1}, {}, "R1"}, {row.waitedMs, {}, {}, row.deathAfterTheLaunch}});
+        EXPECT_EQ(lives.DeathsDropped(), row.dropped);
+
+        lives = PilotLives{};
+        Play({{0, {1}, {}, "R1"}, {30, {2}, {}, ""}, {30 + row.waitedMs, {}, {1}, row.respawnAfterTheDeath}});
+        EXPECT_EQ(lives.RespawnsDropped(), row.dropped);
+    }
+}
+
+// A respawn and a death every 100 ms: six lives at once, then one a second.
+// The deaths follow the respawns a frame behind; the rest overflow their waits.
+TEST_F(PilotLivesTest, LivesComeAtOneASecondWithSixSaved)
+{
+    const struct {
+        uint32_t ms;
+        int respawns;
+        int deaths;
+    } expected[] = {
+        {500, 6, 5},  {600, 6, 6},  {900, 6, 6},  {1000, 7, 6}, {1100, 7, 7},
+        {1900, 7, 7}, {2000, 8, 7}, {2900, 8, 8}, {3000, 9, 8}, {3100, 9, 9},
+    };
+    int respawns = 0;
+    int deaths = 0;
+    size_t next = 0;
+    for (uint32_t ms = 0; ms <= 3100; ms += 100) {
+        const std::string taken = Frame(ms, {static_cast<int>(ms)}, {static_cast<int>(ms)});
+        for (const char kind : taken) {
+            respawns += kind == 'R' ? 1 : 0;
+            deaths += kind == 'D' ? 1 : 0;
+        }
+        if (next < std::size(expected) && expected[next].ms == ms) {
+            SCOPED_TRACE(ms);
+            EXPECT_EQ(respawns, expected[next].respawns);
+            EXPECT_EQ(deaths, expected[next].deaths);
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, std::size(expected));
+    EXPECT_GT(lives.RespawnsDropped(), 0u);
+    EXPECT_GT(lives.DeathsDropped(), 0u);
+}
+
+// A minute without a life saves six, not sixty.
+TEST_F(PilotLivesTest, SavingHoldsSixLivesAtMost)
+{
+    Play({{0, {1}, {}, "R1"}, {0, {}, {1}, "D1"}});
+    int respawns = 0;
+    for (int life = 2; life < 12; ++life) {
+        const std::string taken = Frame(60000, {life}, {life - 1});
+        respawns += taken.find('R') != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(respawns, 6);
+}
+
+// After a restart every pilot launches again. For ten seconds a death of a
+// pilot who has not launched belongs to the match before and is dropped,
+// and one respawn of a ship in flight is taken: the relaunch after a
+// respawn that crossed the restart.
+TEST_F(PilotLivesTest, RestartLetsEveryPilotLaunchAgain)
+{
+    Play({{0, {1}, {}, "R1"}});
+    lives.Restart(START + 1000);
+    Play({{1030, {2}, {1}, "R2"}});
+    EXPECT_EQ(lives.DeathsDropped(), 1u);
+    Play({{1060, {3}, {}, "R3"}, {1090, {4}, {}, ""}, {2000, {}, {2}, "D2 R4"}});
+    EXPECT_EQ(lives.RespawnsDropped(), 0u);
+    EXPECT_EQ(lives.DeathsDropped(), 1u);
+}
+
+TEST_F(PilotLivesTest, RestartCrossingLastsTenSeconds)
+{
+    const struct {
+        uint32_t sinceRestartMs;
+        uint64_t deathsDropped;
+        const char* launch;
+    } deaths[] = {
+        {10000, 1, "R1"},
+        {10001, 0, "R1"},
+    };
+    for (const auto& row : deaths) {
+        SCOPED_TRACE(row.sinceRestartMs);
+        lives = PilotLives{};
+        Play({{0, {1}, {}, "R1"}});
+        lives.Restart(START + 1000);
+        Play({{1000 + row.sinceRestartMs, {1}, {1}, row.launch}});
+        EXPECT_EQ(lives.DeathsDropped(), row.deathsDropped);
+        EXPECT_EQ(Frame(1030 + row.sinceRestartMs), row.deathsDropped == 0 ? "D1" : "");
+    }
+
+    const struct {
+        uint32_t sinceRestartMs;
+        const char* relaunch;
+    } relaunches[] = {
+        {10000, "R2"},
+        {10001, ""},
+    };
+    for (const auto& row : relaunches) {
+        SCOPED_TRACE(row.sinceRestartMs);
+        lives = PilotLives{};
+        Play({{0, {1}, {}, "R1"}});
+        lives.Restart(START + 1000);
+        Play({{1030, {1}, {}, "R1"}, {1000 + row.sinceRestartMs, {2}, {}, row.relaunch}});
+    }
+}
+
+// A pilot who quits and joins again under his GUID has not launched, and
+// comes back with the saving he left with, less the life coming back costs.
+TEST_F(PilotLivesTest, ReturningPilotLaunchesAgainAtHisOwnPace)
+{
+    Play({{0, {1}, {}, "R1"},
+          {0, {2}, {1}, "D1 R2"},
+          {0, {3}, {2}, "D2 R3"},
+          {0, {4}, {3}, "D3 R4"},
+          {0, {5}, {4}, "D4 R5"},
+          {0, {6}, {5}, "D5 R6"}});
+    EXPECT_FALSE(lives.Return(PILOT, START)) << "his saving is spent";
+    ASSERT_TRUE(lives.Return(PILOT, START + 1000));
+    Play({{1000, {}, {6}, ""}, {1030, {7}, {}, ""}, {1999, {}, {}, ""}, {2000, {}, {}, "R7"}, {2030, {}, {}, "D6"}});
+}
+
+// A respawn cools the launchers only when it follows a death.
+TEST_F(PilotLivesTest, BackFromDeathOnlyInTheFrameOfARespawnAfterADeath)
+{
+    const struct {
+        Step step;
+        bool back;
+    } cases[] = {
+        {{0, {1}, {}, "R1"}, false}, {{30, {}, {1}, "D1"}, false},     {{60, {2}, {}, "R2"}, true},
+        {{90, {}, {}, ""}, false},   {{120, {3}, {2}, "D2 R3"}, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.step.ms);
+        EXPECT_EQ(Frame(row.step.ms, row.step.respawns, row.step.deaths), row.step.taken);
+        EXPECT_EQ(lives.BackFromDeath(PILOT), row.back);
+    }
+    lives.Restart(START + 200);
+    Play({{230, {4}, {}, "R4"}, {260, {5}, {}, "R5"}});
+    EXPECT_FALSE(lives.BackFromDeath(PILOT)) << "the relaunch across a restart follows no death";
+}
+
+TEST_F(PilotLivesTest, PilotsAreKeptApartDroppedAndForgotten)
+{
+    Frame(0, {1});
+    for (int life = 2; life <= 6; ++life) {
+        Frame(0, {life}, {life - 1});
+    }
+    EXPECT_EQ(Frame(0, {1}, {}, OTHER_PILOT), "R1") << "another pilot's saving";
+    EXPECT_EQ(Frame(0, {7}, {6}), "D6") << "this pilot's saving is spent";
+    EXPECT_EQ(Frame(0, {2}, {}, OTHER_PILOT), "") << "the other pilot in flight";
+    EXPECT_EQ(lives.Pilots(), 2u);
+
+    lives.DropWaiting([](double guid) { return guid == PILOT; });
+    EXPECT_EQ(lives.RespawnsDropped(), 1u) << "the other pilot's";
+    EXPECT_EQ(Frame(1000, {}, {1}, OTHER_PILOT), "D1 R7") << "his death, and this pilot's respawn paid at last";
+    EXPECT_EQ(Frame(1030), "") << "the other pilot's respawn was dropped";
+
+    lives.KeepOnly([](double guid) { return guid == OTHER_PILOT; });
+    EXPECT_EQ(lives.Pilots(), 1u);
+}
+
+}  // namespace
