@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 void NetworkProcessingLayer::InitMe(MainGame* game)
 {
@@ -83,7 +84,7 @@ void NetworkProcessingLayer::TakeFrameMessages()
     playerRawDataUpdates = pool.ReceivePlayerRawDataUpdates();
     playerRespawnUpdates = pool.ReceievePlayerRespawnUpdates();
     playerDiedUpdates = pool.ReceivePlayerDiedUpdates();
-    fireBulletsUpdates = pool.TakeFireBulletsUpdates();
+    fireBulletsUpdates = pool.TakeFireBulletsUpdates(std::move(fireBulletsUpdates));
     switchTeamUpdates = pool.ReceiveSwitchTeamUpdates();
     quitPlayerUpdates = pool.ReceiveQuitPlayerUpdates();
     messageUpdates = pool.ReceiveMessageUpdates();
