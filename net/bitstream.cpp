@@ -43,12 +43,7 @@ void BitStream::WriteBits(uint32_t value, int bitCount)
     if (bitCount <= 0 || bitCount > MAX_BITS_PER_CALL) {
         return;
     }
-    // Appending to bytes read in place would write into someone else's
-    // buffer; the stream takes a copy of its own first.
-    if (readBytes != nullptr) {
-        ownBytes.assign(readBytes, readBytes + GetNumberOfBytesUsed());
-        readBytes = nullptr;
-    }
+    OwnBytes();
     // As many bits at a time as the current byte has room for.
     int left = bitCount;
     while (left > 0) {
@@ -82,7 +77,7 @@ void BitStream::WriteBool(bool value)
 
 void BitStream::WriteChar(int8_t value)
 {
-    WriteBits(static_cast<uint8_t>(value), BITS_PER_BYTE);
+    WriteBytes(static_cast<uint8_t>(value), 1);
 }
 
 void BitStream::WriteInt(int16_t value)
@@ -151,8 +146,8 @@ bool BitStream::ReadBool()
 
 int8_t BitStream::ReadChar()
 {
-    uint32_t byte = 0;
-    ReadBits(byte, BITS_PER_BYTE);
+    uint64_t byte = 0;
+    ReadBytes(byte, 1);
     return static_cast<int8_t>(byte);
 }
 
@@ -221,27 +216,54 @@ size_t BitStream::GetNumberOfBytesUsed() const
     return (bitLength + BITS_PER_BYTE - 1) / BITS_PER_BYTE;
 }
 
+// Appending to bytes read in place would write into someone else's buffer;
+// the stream takes a copy of its own first.
+void BitStream::OwnBytes()
+{
+    if (readBytes != nullptr) {
+        ownBytes.assign(readBytes, readBytes + GetNumberOfBytesUsed());
+        readBytes = nullptr;
+    }
+}
+
 // Whole bytes, least significant first, so that a value is either read
-// completely or not at all.
+// completely or not at all. Off a byte boundary each byte is the end of one
+// stored byte and the start of the next, which is there since the bits are.
 bool BitStream::ReadBytes(uint64_t& value, int byteCount)
 {
     if (GetNumberOfUnreadBits() < static_cast<size_t>(byteCount) * BITS_PER_BYTE) {
         overrun = true;
         return false;
     }
+    const unsigned char* bytes = GetData() + readOffset / BITS_PER_BYTE;
+    const int shift = static_cast<int>(readOffset % BITS_PER_BYTE);
     uint64_t result = 0;
     for (int i = 0; i < byteCount; ++i) {
-        uint32_t byte = 0;
-        ReadBits(byte, BITS_PER_BYTE);
+        uint32_t byte = bytes[i];
+        if (shift != 0) {
+            byte = ((byte << shift) | (static_cast<uint32_t>(bytes[i + 1]) >> (BITS_PER_BYTE - shift))) & 0xffu;
+        }
         result |= static_cast<uint64_t>(byte) << (BITS_PER_BYTE * i);
     }
+    readOffset += static_cast<size_t>(byteCount) * BITS_PER_BYTE;
     value = result;
     return true;
 }
 
+// Off a byte boundary each byte fills the rest of the last stored byte and
+// starts a new one.
 void BitStream::WriteBytes(uint64_t value, int byteCount)
 {
+    OwnBytes();
+    const int used = static_cast<int>(bitLength % BITS_PER_BYTE);
     for (int i = 0; i < byteCount; ++i) {
-        WriteBits(static_cast<uint32_t>((value >> (BITS_PER_BYTE * i)) & 0xffu), BITS_PER_BYTE);
+        const auto byte = static_cast<unsigned char>(value >> (BITS_PER_BYTE * i));
+        if (used == 0) {
+            ownBytes.push_back(byte);
+        } else {
+            ownBytes.back() |= static_cast<unsigned char>(byte >> used);
+            ownBytes.push_back(static_cast<unsigned char>(byte << (BITS_PER_BYTE - used)));
+        }
     }
+    bitLength += static_cast<size_t>(byteCount) * BITS_PER_BYTE;
 }

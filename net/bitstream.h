@@ -63,6 +63,7 @@ public:
     static constexpr size_t MAX_STRING_BYTES = 32767;
 
 private:
+    void OwnBytes();
     bool ReadBytes(uint64_t& value, int byteCount);
     void WriteBytes(uint64_t value, int byteCount);
 

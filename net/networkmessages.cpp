@@ -54,6 +54,11 @@ bool DecodeSlots(BitStream& in, int limit, const SlotBlock& block)
     block.fired.clear();
     block.angles.clear();
     block.weaponNumbers.clear();
+    // The count is bounded by the largest hull, so each list is allocated once.
+    const auto slots = static_cast<size_t>(std::max(block.count, 0));
+    block.fired.reserve(slots);
+    block.angles.reserve(slots);
+    block.weaponNumbers.reserve(slots);
     for (int i = 0; i < block.count; ++i) {
         const bool slotFired = in.ReadBool();
         block.fired.push_back(slotFired);

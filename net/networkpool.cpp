@@ -165,6 +165,15 @@ void NetworkPool::DeleteIncomingPackets()
     endedConnections.clear();
 }
 
+std::vector<NetworkPool::FireBulletsPacket> NetworkPool::TakeFireBulletsUpdates(std::vector<FireBulletsPacket> spent)
+{
+    spentFire = std::move(spent);
+    std::vector<FireBulletsPacket> taken;
+    taken.swap(fireBulletsUpdates);
+    fireBulletsUpdates.reserve(taken.size());
+    return taken;
+}
+
 void NetworkPool::SendCreatePlayerPacket(CreatePlayerPacket packet)
 {
     SendPacket(AsLocalPlayer(packet));
@@ -294,7 +303,18 @@ bool NetworkPool::AddPDP(BitStream& message, const PlayerID& sender)
 bool NetworkPool::AddFBP(BitStream& message, const PlayerID& sender, uint32_t ageMs)
 {
     const NetworkMessages::SlotLimits limits = NetworkMessages::MaxSlotsPerKind(Singleton<GlobalGameData>::Instance());
-    return QueueStamped(fireBulletsUpdates, message, sender, ageMs, limits);
+    FireBulletsPacket packet;
+    if (!spentFire.empty()) {
+        packet = std::move(spentFire.back());
+        spentFire.pop_back();
+    }
+    if (!NetworkMessages::Decode(message, packet, limits)) {
+        return false;
+    }
+    packet.senderId = sender;
+    packet.ageMs = ageMs;
+    fireBulletsUpdates.push_back(std::move(packet));
+    return true;
 }
 
 bool NetworkPool::AddSTP(BitStream& message, const PlayerID& sender)

@@ -193,6 +193,10 @@ public:
     std::vector<PlayerRespawnPacket> ReceievePlayerRespawnUpdates() const { return playerRespawnUpdates; }
     std::vector<PlayerDiedPacket> ReceivePlayerDiedUpdates() const { return playerDiedUpdates; }
     std::vector<FireBulletsPacket> ReceiveFireBulletsUpdates() const { return fireBulletsUpdates; }
+    // The same, handed over instead of copied, as each record owns its slot
+    // lists. The records of the frame before come back: the next frame's
+    // fire is decoded into their lists, which have room for it already.
+    std::vector<FireBulletsPacket> TakeFireBulletsUpdates(std::vector<FireBulletsPacket> spent);
     std::vector<SwitchTeamPacket> ReceiveSwitchTeamUpdates() const { return switchTeamUpdates; }
     std::vector<QuitPlayerPacket> ReceiveQuitPlayerUpdates() const { return quitPlayerUpdates; }
     std::vector<SendStringPacket> ReceiveMessageUpdates() const { return messageUpdates; }
@@ -251,6 +255,7 @@ private:
     std::vector<PlayerRespawnPacket> playerRespawnUpdates;
     std::vector<PlayerDiedPacket> playerDiedUpdates;
     std::vector<FireBulletsPacket> fireBulletsUpdates;
+    std::vector<FireBulletsPacket> spentFire;
     std::vector<SwitchTeamPacket> switchTeamUpdates;
     std::vector<QuitPlayerPacket> quitPlayerUpdates;
     std::vector<SendStringPacket> messageUpdates;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 void NetworkProcessingLayer::InitMe(MainGame* game)
 {
@@ -73,7 +74,7 @@ int NetworkProcessingLayer::CatchUpFrames(uint32_t ageMs)
 
 void NetworkProcessingLayer::TakeFrameMessages()
 {
-    const NetworkPool& pool = Singleton<NetworkPool>::Instance();
+    NetworkPool& pool = Singleton<NetworkPool>::Instance();
     damagePlayerUpdates = pool.ReceiveDamagePlayerUpdates();
     controlUpdates = pool.ReceiveControlUpdates();
     weaponUpdates = pool.ReceiveWeaponUpdates();
@@ -83,7 +84,7 @@ void NetworkProcessingLayer::TakeFrameMessages()
     playerRawDataUpdates = pool.ReceivePlayerRawDataUpdates();
     playerRespawnUpdates = pool.ReceievePlayerRespawnUpdates();
     playerDiedUpdates = pool.ReceivePlayerDiedUpdates();
-    fireBulletsUpdates = pool.ReceiveFireBulletsUpdates();
+    fireBulletsUpdates = pool.TakeFireBulletsUpdates(std::move(fireBulletsUpdates));
     switchTeamUpdates = pool.ReceiveSwitchTeamUpdates();
     quitPlayerUpdates = pool.ReceiveQuitPlayerUpdates();
     messageUpdates = pool.ReceiveMessageUpdates();

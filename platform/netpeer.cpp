@@ -1,5 +1,6 @@
 #include "platform/netpeer.h"
 
+#include "platform/heldacknowledgements.h"
 #include "platform/messagebundle.h"
 #include "platform/peerintake.h"
 
@@ -151,6 +152,7 @@ struct NetPeer::State {
     void ServiceLoop();
     void GiveWay() const;
     size_t ServicePass(bool givingWay = false);
+    void TakeInFrame();
     void AllowForPacedAcknowledgements();
     void KeepResendsFrequent();
     bool FrameDriven(uint32_t now) const;
@@ -208,6 +210,10 @@ struct NetPeer::State {
     // Between the frame's take-in and its flush: what is queued meanwhile
     // leaves with the flush.
     bool inFrameStep = false;
+    // While the frame takes in, what it owes acknowledgements for is held
+    // out of the library's reach.
+    bool holdingAcknowledgements = false;
+    HeldAcknowledgements heldAcknowledgements;
     std::optional<uint32_t> queuedSince;
     // Reused by every send, so relaying allocates nothing per message here.
     std::vector<ENetPeer*> sendLinks;
@@ -257,6 +263,10 @@ int NetPeer::State::Intercept(ENetHost* host, ENetEvent*)
     const size_t size = host->receivedDataLength;
     if (self == nullptr) {
         return 0;
+    }
+    // The datagrams taken in before this one are owed acknowledgements by now.
+    if (self->holdingAcknowledgements) {
+        self->heldAcknowledgements.Hold(*host);
     }
     const PeerAddress from = ToPeerAddress(host->receivedAddress);
     self->intake.Heard(from, self->clock());
@@ -380,6 +390,18 @@ size_t NetPeer::State::ServicePass(bool givingWay)
     enet_host_flush(host.get());
     queuedSince.reset();
     return handled;
+}
+
+// The frame's take-in sends none of the acknowledgements it owes but the
+// last datagram's: the rest wait in the library for the frame's flush, or
+// for the network thread should the flush be late, and leave at the head of
+// their peer's next datagram instead of in one of their own.
+void NetPeer::State::TakeInFrame()
+{
+    holdingAcknowledgements = true;
+    ServicePass();
+    holdingAcknowledgements = false;
+    heldAcknowledgements.Return(*host);
 }
 
 // A round trip longer than the last is a paced or busy peer, not a congested
@@ -899,7 +921,7 @@ std::optional<NetPeer::Packet> NetPeer::Receive()
         state->inFrameStep = true;
         State* const previous = State::servicing;
         State::servicing = state.get();
-        state->ServicePass();
+        state->TakeInFrame();
         State::servicing = previous;
     }
     return state->intake.Take();

@@ -132,6 +132,7 @@ public:
     // socket until its next Receive takes them in, and the network thread
     // wakes only to send what is queued outside the flush (within a few
     // milliseconds) or when the flushes stop for longer than a slow frame.
+    // What the take-in owes acknowledgements for leaves with the flush.
     void Flush();
     // Host only: to the client at address alone, or to every client but it.
     bool SendTo(const PeerAddress& client, const uint8_t* bytes, size_t size, Delivery delivery);

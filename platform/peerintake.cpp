@@ -106,7 +106,7 @@ void PeerIntake::Ended(Link link, uint32_t now)
 void PeerIntake::Pong(const PeerAddress& from)
 {
     Queue& queue = QueueOf(PONG_SENDER);
-    if (queue.packets.size() >= MAX_PONGS) {
+    if (queue.Waiting() >= MAX_PONGS) {
         ++dropped;
         return;
     }
@@ -234,18 +234,24 @@ std::optional<NetPeer::Packet> PeerIntake::Take()
     for (size_t looked = 0; looked < queues.size(); ++looked) {
         const size_t index = (turn + looked) % queues.size();
         Queue& queue = queues[index];
-        if (queue.packets.empty()) {
+        if (queue.Waiting() == 0) {
             continue;
         }
-        NetPeer::Packet packet = std::move(queue.packets.front());
-        queue.packets.pop_front();
+        NetPeer::Packet packet = std::move(queue.packets[queue.taken++]);
         queue.bytes -= Cost(packet.Size());
-        if (queue.packets.empty()) {
+        if (queue.Waiting() == 0) {
             queues.erase(queues.begin() + static_cast<std::ptrdiff_t>(index));
             turn = index;
-        } else {
-            turn = index + 1;
+            return packet;
         }
+        // A queue that never empties lets go of what it has handed out once
+        // that is more than what still waits.
+        if (queue.taken > queue.Waiting()) {
+            queue.packets.erase(queue.packets.begin(),
+                                queue.packets.begin() + static_cast<std::ptrdiff_t>(queue.taken));
+            queue.taken = 0;
+        }
+        turn = index + 1;
         return packet;
     }
     return std::nullopt;
@@ -314,7 +320,7 @@ PeerIntake::Holdings PeerIntake::Held() const
     }
     held.heldBackBytes = allHeldBackBytes;
     for (const Queue& queue : queues) {
-        held.waitingMessages += queue.packets.size();
+        held.waitingMessages += queue.Waiting();
         held.waitingBytes += queue.bytes;
     }
     return held;
@@ -425,8 +431,8 @@ PeerIntake::Admission PeerIntake::Admit(const PeerAddress& sender, const PeerClo
 {
     Queue& queue = QueueOf(sender);
     const size_t cost = Cost(message.bytes.size());
-    const bool overBudget = queue.packets.size() >= WAITING_MESSAGES || queue.bytes + cost > WAITING_BYTES;
-    const bool farOverBudget = queue.packets.size() >= 2 * WAITING_MESSAGES || queue.bytes + cost > 2 * WAITING_BYTES;
+    const bool overBudget = queue.Waiting() >= WAITING_MESSAGES || queue.bytes + cost > WAITING_BYTES;
+    const bool farOverBudget = queue.Waiting() >= 2 * WAITING_MESSAGES || queue.bytes + cost > 2 * WAITING_BYTES;
     if (farOverBudget || (overBudget && !message.reliable)) {
         ++dropped;
         return message.reliable ? Admission::OVERFLOWED : Admission::DROPPED;
@@ -444,7 +450,7 @@ PeerIntake::Queue& PeerIntake::QueueOf(const PeerAddress& sender)
             return queue;
         }
     }
-    queues.push_back(Queue{sender, {}, 0});
+    queues.push_back(Queue{sender, {}, 0, 0});
     return queues.back();
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -167,11 +166,16 @@ private:
         uint32_t clockAnswers = CLOCK_ANSWER_BURST;
         uint32_t clockAnswersRefilledAt = 0;
     };
-    // The waiting messages of one sender address, oldest first.
+    // The waiting messages of one sender address, oldest first; those before
+    // `taken` have been handed out. Unlike a deque, a vector moves without
+    // allocating, and queues come and go every frame.
     struct Queue {
         PeerAddress sender;
-        std::deque<NetPeer::Packet> packets;
+        std::vector<NetPeer::Packet> packets;
+        size_t taken = 0;
         size_t bytes = 0;
+
+        size_t Waiting() const { return packets.size() - taken; }
     };
 
     enum class Admission {

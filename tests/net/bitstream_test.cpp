@@ -61,6 +61,14 @@ TEST(BitStream, WritesEachPrimitiveLeastSignificantByteFirst)
          {0xA0}},
         {"string", [](BitStream& s) { s.WriteString("Hi"); }, {0x02, 0x00, 'H', 'i'}},
         {"empty string", [](BitStream& s) { s.WriteString(""); }, {0x00, 0x00}},
+        {"int seven bits in",
+         [](BitStream& s) {
+             for (int bit = 0; bit < 7; ++bit) {
+                 s.Write1();
+             }
+             s.WriteInt(0x1234);
+         },
+         {0xFE, 0x68, 0x24}},
         {"shifted long",
          [](BitStream& s) {
              s.Write1();
@@ -85,28 +93,34 @@ TEST(BitStream, IntKeepsLowSixteenBitsSignExtended)
     EXPECT_EQ(stream.ReadInt(), 40000 - 65536);
 }
 
-TEST(BitStream, EveryPrimitiveRoundTripsAtAnOddBitOffset)
+TEST(BitStream, EveryPrimitiveRoundTripsAtEveryBitOffset)
 {
-    BitStream stream;
-    stream.Write1();
-    stream.WriteChar(-128);
-    stream.WriteInt(-32768);
-    stream.WriteLong(std::numeric_limits<int32_t>::min());
-    stream.WriteFloat(-123.5f);
-    stream.WriteDouble(0.1);
-    stream.WriteBool(false);
-    stream.WriteString("Kelvaner> hello");
+    for (int lead = 0; lead < 8; ++lead) {
+        BitStream stream;
+        for (int bit = 0; bit < lead; ++bit) {
+            stream.Write1();
+        }
+        stream.WriteChar(-128);
+        stream.WriteInt(-32768);
+        stream.WriteLong(std::numeric_limits<int32_t>::min());
+        stream.WriteFloat(-123.5f);
+        stream.WriteDouble(0.1);
+        stream.WriteBool(false);
+        stream.WriteString("Kelvaner> hello");
 
-    EXPECT_TRUE(stream.ReadBool());
-    EXPECT_EQ(stream.ReadChar(), -128);
-    EXPECT_EQ(stream.ReadInt(), -32768);
-    EXPECT_EQ(stream.ReadLong(), std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(stream.ReadFloat(), -123.5f);
-    EXPECT_EQ(stream.ReadDouble(), 0.1);
-    EXPECT_FALSE(stream.ReadBool());
-    EXPECT_EQ(stream.ReadString(), "Kelvaner> hello");
-    EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u);
-    EXPECT_FALSE(stream.Overrun());
+        for (int bit = 0; bit < lead; ++bit) {
+            EXPECT_TRUE(stream.ReadBool()) << lead;
+        }
+        EXPECT_EQ(stream.ReadChar(), -128) << lead;
+        EXPECT_EQ(stream.ReadInt(), -32768) << lead;
+        EXPECT_EQ(stream.ReadLong(), std::numeric_limits<int32_t>::min()) << lead;
+        EXPECT_EQ(stream.ReadFloat(), -123.5f) << lead;
+        EXPECT_EQ(stream.ReadDouble(), 0.1) << lead;
+        EXPECT_FALSE(stream.ReadBool()) << lead;
+        EXPECT_EQ(stream.ReadString(), "Kelvaner> hello") << lead;
+        EXPECT_EQ(stream.GetNumberOfUnreadBits(), 0u) << lead;
+        EXPECT_FALSE(stream.Overrun()) << lead;
+    }
 }
 
 TEST(BitStream, FloatsKeepTheirExactBitPattern)

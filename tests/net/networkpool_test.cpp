@@ -137,6 +137,57 @@ TEST_F(ReceiveQueues, QueuesKeepArrivalOrderUntilDeleted)
     EXPECT_EQ(QueuedRecords(), 0u);
 }
 
+TEST_F(ReceiveQueues, TakenFireLeavesThePoolWholeAndInOrder)
+{
+    NetworkPool::FireBulletsPacket later = SampleFire();
+    later.x = 11.0f;
+    Deliver(Encoded(SampleFire()));
+    Deliver(Encoded(later));
+
+    const std::vector<NetworkPool::FireBulletsPacket> taken = pool.TakeFireBulletsUpdates({});
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].x, 10.0f);
+    EXPECT_EQ(taken[1].x, 11.0f);
+    EXPECT_EQ(taken[1].missileFired, (std::vector<bool>{false, true}));
+    EXPECT_EQ(taken[1].missileAngles, (std::vector<float>{0.0f, -12.0f}));
+    EXPECT_EQ(taken[1].missileWeaponNumbers, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(taken[1].senderId, SENDER);
+    EXPECT_EQ(QueuedRecords(), 0u);
+}
+
+// Next frame's fire is decoded into the records handed back, and keeps
+// nothing of what they held.
+TEST_F(ReceiveQueues, FireDecodedIntoSpentRecordsKeepsNothingOfThem)
+{
+    Deliver(Encoded(SampleFire()));
+    std::vector<NetworkPool::FireBulletsPacket> spent = pool.TakeFireBulletsUpdates({});
+    spent[0].ageMs = 999;
+    spent[0].senderId = PlayerID{0x0A000001, 1};
+    NetworkPool::FireBulletsPacket narrower;
+    narrower.guid = 77.0;
+    narrower.gunCount = 1;
+    narrower.gunFired = {true};
+    narrower.gunAngles = {5.0f};
+    narrower.gunWeaponNumbers = {3};
+    narrower.missileCount = 0;
+    pool.TakeFireBulletsUpdates(std::move(spent));
+    Deliver(Encoded(narrower));
+
+    const std::vector<NetworkPool::FireBulletsPacket> taken = pool.TakeFireBulletsUpdates({});
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].guid, 77.0);
+    EXPECT_EQ(taken[0].gunFired, std::vector<bool>{true});
+    EXPECT_EQ(taken[0].gunAngles, std::vector<float>{5.0f});
+    EXPECT_EQ(taken[0].gunWeaponNumbers, std::vector<int>{3});
+    EXPECT_EQ(taken[0].bombCount, 0);
+    EXPECT_TRUE(taken[0].bombFired.empty());
+    EXPECT_TRUE(taken[0].missileFired.empty());
+    EXPECT_TRUE(taken[0].missileAngles.empty());
+    EXPECT_TRUE(taken[0].missileWeaponNumbers.empty());
+    EXPECT_EQ(taken[0].ageMs, AGE_MS);
+    EXPECT_EQ(taken[0].senderId, SENDER);
+}
+
 TEST_F(ReceiveQueues, IdentifiersOutsideTheGameKindsAreDropped)
 {
     for (int id : {0, 16, 20, 21, 26, 27, int(MSG_NO_PACKET), 98, 127, -1}) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -86,7 +87,8 @@ TEST(PacedPeer, JoinsAndCarriesEveryFramesMessagesInOrder)
     ASSERT_TRUE(WaitFor([&] {
         frame();
         return atHost.size() >= sentByClient.size() && atClient.size() >= sentByHost.size();
-    })) << atHost.size() << " " << atClient.size();
+    })) << atHost.size()
+        << " " << atClient.size();
     EXPECT_EQ(atHost, sentByClient);
     EXPECT_EQ(atClient, sentByHost);
 }
@@ -160,6 +162,108 @@ TEST(PacedPeer, FramesFirstLookFindsWhatArrivedSinceTheFlush)
         20000));
     ASSERT_TRUE(firstLook.has_value()) << "frame " << frame;
     EXPECT_EQ(*firstLook, keys);
+}
+
+// Clients joined to a host, each until the host knows its clock; their
+// reliable messages are never sent twice within a test.
+std::vector<std::unique_ptr<RawPeer>> JoinedClients(NetPeer& host, int count)
+{
+    constexpr uint32_t NO_RESEND_MS = 60000;
+    std::vector<std::unique_ptr<RawPeer>> clients;
+    for (int i = 0; i < count; ++i) {
+        auto client = std::make_unique<RawPeer>(false);
+        if (!client->Connect(host.LocalPort())) {
+            return {};
+        }
+        const platform::PeerAddress address{0x7F000001, client->Port()};
+        if (!WaitFor([&] {
+                client->ServiceOnce(1);
+                return host.LastRoundTripMs(address).has_value();
+            })) {
+            return {};
+        }
+        client->ResendNoSoonerThan(NO_RESEND_MS);
+        clients.push_back(std::move(client));
+    }
+    return clients;
+}
+
+// A game message as it travels alone: a bundle of one.
+Bytes Bundled(const Bytes& message)
+{
+    Bytes bundle;
+    platform::bundle::Append(bundle, message.data(), message.size());
+    return bundle;
+}
+
+// A paced host acknowledges what its frame takes in along with what the
+// frame relays: the take-in sends no more than the acknowledgement of the
+// last datagram it took, and each client's acknowledgement comes in the
+// flush's one datagram to it. A frame that a busy machine stretched past
+// pacing, or that met the time exchange, proves nothing; the next one is
+// tried.
+TEST(PacedPeer, FramesTakeInLeavesItsAcknowledgementsToTheFlush)
+{
+    constexpr int CLIENTS = 4;
+    constexpr uint32_t PACED_MS = 50;
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    const std::vector<std::unique_ptr<RawPeer>> clients = JoinedClients(host, CLIENTS);
+    ASSERT_EQ(clients.size(), static_cast<size_t>(CLIENTS));
+
+    int frame = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        host.Flush();
+        const uint32_t flushed = platform::MillisecondClock();
+        ++frame;
+        for (const std::unique_ptr<RawPeer>& client : clients) {
+            client->Send(RawPeer::GAME_CHANNEL, Message(87, frame, 0));
+        }
+        const NetPeer::Traffic beforeTakeIn = host.Carried();
+        TakeAll(host);
+        const NetPeer::Traffic afterTakeIn = host.Carried();
+        const Bytes relayed = Message(92, frame, 0);
+        EXPECT_TRUE(host.Send(relayed.data(), relayed.size(), NetPeer::Delivery::RELIABLE));
+        host.Flush();
+        const NetPeer::Traffic afterFlush = host.Carried();
+        const bool paced = platform::MillisecondClock() - flushed < PACED_MS;
+
+        // By the time a client has the relayed message, its own is acknowledged.
+        bool acknowledged = true;
+        for (const std::unique_ptr<RawPeer>& client : clients) {
+            EXPECT_TRUE(WaitFor([&] {
+                client->ServiceOnce(1);
+                return !client->GamePackets().empty() && client->GamePackets().back() == Bundled(relayed);
+            }));
+            acknowledged = acknowledged && client->AllDelivered();
+        }
+        return paced && acknowledged && afterTakeIn.receivedDatagrams - beforeTakeIn.receivedDatagrams == CLIENTS &&
+               afterTakeIn.sentDatagrams - beforeTakeIn.sentDatagrams <= 1 &&
+               afterFlush.sentDatagrams - afterTakeIn.sentDatagrams == CLIENTS;
+    })) << "frame "
+        << frame;
+}
+
+// A paced host's frame that takes in and then runs long, never reaching its
+// flush, still acknowledges all it took in: the network thread sends it
+// once the game thread is overdue.
+TEST(PacedPeer, FrameThatNeverFlushesStillAcknowledgesWhatItTookIn)
+{
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 32));
+    const std::vector<std::unique_ptr<RawPeer>> clients = JoinedClients(host, 1);
+    ASSERT_EQ(clients.size(), 1u);
+    RawPeer& client = *clients.front();
+
+    host.Flush();
+    // Two datagrams, so that the take-in owes an acknowledgement besides the last.
+    client.Send(RawPeer::GAME_CHANNEL, Message(87, 1, 0));
+    client.Send(RawPeer::GAME_CHANNEL, Message(87, 1, 1));
+    ASSERT_TRUE(WaitFor([&] { return host.Receive().has_value(); }));
+    EXPECT_TRUE(WaitFor([&] {
+        client.ServiceOnce(1);
+        return client.AllDelivered();
+    }));
 }
 
 // A client whose acknowledgements come later than they did when it joined,

@@ -127,6 +127,17 @@ public:
         }
     }
 
+    // Waits this long for an acknowledgement before it sends a reliable
+    // message again, so that a resend cannot make up for an acknowledgement
+    // that never came. Holds for what is sent next.
+    void ResendNoSoonerThan(uint32_t milliseconds)
+    {
+        if (link != nullptr) {
+            link->roundTripTime = milliseconds;
+            link->roundTripTimeVariance = 0;
+        }
+    }
+
     // Answers each time request this much later, as a slow link would.
     void DelayClockReplies(int milliseconds) { replyDelay = std::chrono::milliseconds(milliseconds); }
 
