@@ -238,9 +238,9 @@ void NetworkProcessingLayer::ApplyShots()
     }
 }
 
-void NetworkProcessingLayer::ApplyDeaths()
+void NetworkProcessingLayer::ApplyDeaths(const std::vector<NetworkPool::PlayerDiedPacket>& deaths)
 {
-    for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
+    for (const NetworkPool::PlayerDiedPacket& packet : deaths) {
         const int dead = Pool().GetPlayerByGUID(packet.guid);
         if (dead != -1) {
             (*players)[dead].alive = false;
@@ -336,25 +336,82 @@ void NetworkProcessingLayer::ApplyPositions()
 // A respawn that follows a death of the same frame waits for the next, so
 // the pilot's copy goes down before it comes back; it is then applied first
 // of all, before that frame's deaths.
-void NetworkProcessingLayer::ApplyRespawnsAfterDeaths()
+// The frame's deaths and respawns join those waiting, each pilot's in turn:
+// a death first unless his copy is down or his last waiting event is a
+// death. Each pilot's first waiting one is applied this frame and the rest
+// wait their turns, so that every copy is seen dead, and launched, for a
+// frame at least: a death and a respawn of one frame end respawned in the
+// next (otherwise the copy stays parked off the map), and a respawn and the
+// next death end dead in the next. Those of a pilot past
+// LIFE_EVENTS_WAITING are dropped.
+NetworkProcessingLayer::LifeEvents NetworkProcessingLayer::TakeLifeEvents()
 {
-    std::vector<NetworkPool::PlayerRespawnPacket> due;
-    due.swap(respawnsAfterDeaths);
-    ApplyRespawnsOf(due);
-}
-
-void NetworkProcessingLayer::ApplyRespawns()
-{
-    std::vector<NetworkPool::PlayerRespawnPacket> due;
-    for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
-        const bool died = std::any_of(playerDiedUpdates.begin(), playerDiedUpdates.end(),
-                                      [&packet](const auto& death) { return death.guid == packet.guid; });
-        (died ? respawnsAfterDeaths : due).push_back(packet);
+    const size_t firstFresh = waitingLifeEvents.size();
+    std::vector<double> pilots;
+    for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
+        if (std::find(pilots.begin(), pilots.end(), packet.guid) == pilots.end()) {
+            pilots.push_back(packet.guid);
+        }
     }
-    ApplyRespawnsOf(due);
+    for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
+        if (std::find(pilots.begin(), pilots.end(), packet.guid) == pilots.end()) {
+            pilots.push_back(packet.guid);
+        }
+    }
+    for (const double guid : pilots) {
+        std::ptrdiff_t waiting = 0;
+        const LifeEvent* last = nullptr;
+        for (const LifeEvent& event : waitingLifeEvents) {
+            if (event.guid == guid) {
+                ++waiting;
+                last = &event;
+            }
+        }
+        const int index = Pool().GetPlayerByGUID(guid);
+        bool deathNext = last != nullptr ? !last->death.has_value() : index == -1 || !(*players)[index].knownDead;
+        auto death = playerDiedUpdates.begin();
+        auto respawn = playerRespawnUpdates.begin();
+        const auto nextOf = [guid](auto from, auto end) {
+            return std::find_if(from, end, [guid](const auto& packet) { return packet.guid == guid; });
+        };
+        death = nextOf(death, playerDiedUpdates.end());
+        respawn = nextOf(respawn, playerRespawnUpdates.end());
+        while ((death != playerDiedUpdates.end() || respawn != playerRespawnUpdates.end()) &&
+               waiting < LIFE_EVENTS_WAITING) {
+            const bool takeDeath =
+                respawn == playerRespawnUpdates.end() || (death != playerDiedUpdates.end() && deathNext);
+            if (takeDeath) {
+                waitingLifeEvents.push_back({guid, *death, std::nullopt});
+                death = nextOf(death + 1, playerDiedUpdates.end());
+            } else {
+                waitingLifeEvents.push_back({guid, std::nullopt, *respawn});
+                respawn = nextOf(respawn + 1, playerRespawnUpdates.end());
+            }
+            deathNext = !takeDeath;
+            ++waiting;
+        }
+    }
+    LifeEvents due;
+    std::vector<double> taken;
+    std::vector<LifeEvent> still;
+    for (size_t i = 0; i < waitingLifeEvents.size(); ++i) {
+        LifeEvent& event = waitingLifeEvents[i];
+        if (std::find(taken.begin(), taken.end(), event.guid) != taken.end()) {
+            still.push_back(std::move(event));
+            continue;
+        }
+        taken.push_back(event.guid);
+        if (event.death) {
+            due.deaths.push_back(*event.death);
+        } else {
+            (i < firstFresh ? due.waited : due.fresh).push_back(*event.respawn);
+        }
+    }
+    waitingLifeEvents.swap(still);
+    return due;
 }
 
-void NetworkProcessingLayer::ApplyRespawnsOf(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns)
+void NetworkProcessingLayer::ApplyRespawns(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns)
 {
     for (const NetworkPool::PlayerRespawnPacket& packet : respawns) {
         const int index = FindOrPost(packet.guid, "Player respawn didn't work.");

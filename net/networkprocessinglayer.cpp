@@ -133,7 +133,7 @@ void NetworkProcessingLayer::StartNewSession()
     heldReports.clear();
     heldFire.clear();
     respawnedLastFrame.clear();
-    respawnsAfterDeaths.clear();
+    waitingLifeEvents.clear();
     newestControls.clear();
     newestReports.clear();
     resetsSeen = Singleton<NetworkingInterfaceLayer>::Instance().ResetsSent();
@@ -287,11 +287,12 @@ void NetworkProcessingLayer::ApplyMessages()
     ApplyChat();
     ApplyControls();
     ApplyShots();
-    ApplyRespawnsAfterDeaths();
-    ApplyDeaths();
+    const LifeEvents lives = TakeLifeEvents();
+    ApplyRespawns(lives.waited);
+    ApplyDeaths(lives.deaths);
     ApplyDamage();
     ApplyEngines();
     ApplyPositions();
-    ApplyRespawns();
+    ApplyRespawns(lives.fresh);
     ApplyQuits();
 }

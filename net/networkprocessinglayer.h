@@ -36,6 +36,8 @@ public:
     // included; once a host has this many, a newcomer takes over the record
     // of a pilot who left. The pilots connected at once are far fewer.
     static constexpr size_t MAX_ONLINE_PLAYERS = 1024;
+    // A pilot's deaths and respawns that may wait for their frames at once.
+    static constexpr std::ptrdiff_t LIFE_EVENTS_WAITING = 8;
     // The ship's own reports leave at most this gap (every 60 frames while
     // its pilot is dead), well inside a client's SILENCE_FRAMES; a host whose
     // reports have stopped for longer (the match paused) sends one itself.
@@ -151,13 +153,18 @@ private:
     void ApplyChat();
     void ApplyControls();
     void ApplyShots();
-    void ApplyDeaths();
+    void ApplyDeaths(const std::vector<NetworkPool::PlayerDiedPacket>& deaths);
     void ApplyDamage();
     void ApplyEngines();
     void ApplyPositions();
-    void ApplyRespawnsAfterDeaths();
-    void ApplyRespawns();
-    void ApplyRespawnsOf(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns);
+    struct LifeEvents {
+        std::vector<NetworkPool::PlayerDiedPacket> deaths;
+        // Respawns that waited for a frame, and those of this frame.
+        std::vector<NetworkPool::PlayerRespawnPacket> waited;
+        std::vector<NetworkPool::PlayerRespawnPacket> fresh;
+    };
+    LifeEvents TakeLifeEvents();
+    void ApplyRespawns(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns);
     void ApplyQuits();
     void ApplyQuit(const NetworkPool::QuitPlayerPacket& packet);
     void Depart(int index);
@@ -205,8 +212,13 @@ private:
     std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;
     std::vector<Held<NetworkPool::PlayerRawDataPacket>> heldReports;
     std::vector<Held<NetworkPool::FireBulletsPacket>> heldFire;
-    // Respawns that followed a death of their frame, for the next frame.
-    std::vector<NetworkPool::PlayerRespawnPacket> respawnsAfterDeaths;
+    // Deaths and respawns waiting for a later frame, in the order they came.
+    struct LifeEvent {
+        double guid = 0.0;
+        std::optional<NetworkPool::PlayerDiedPacket> death;
+        std::optional<NetworkPool::PlayerRespawnPacket> respawn;
+    };
+    std::vector<LifeEvent> waitingLifeEvents;
     // Returning pilots' announcements that came too soon, and since when
     // each has waited; the host's alone.
     struct WaitingReturn {

@@ -78,12 +78,7 @@ private:
             for (size_t kind = 0; kind < fired.size(); ++kind) {
                 his.shots[kind] += fired[kind] - his.waiting[kind];
             }
-            // Where a respawn and the next death come in one frame (a whole
-            // life delivered late), the copy stays known dead: the respawn's
-            // notice is raised while it is down again.
-            const bool diedOnRespawn =
-                record->knownDead && his.knownDead && record->respawnNotice && !his.respawnNotice && !record->alive;
-            his.deaths += (record->knownDead && !his.knownDead) || diedOnRespawn ? 1 : 0;
+            his.deaths += record->knownDead && !his.knownDead ? 1 : 0;
             his.launches += record->respawnNotice && !his.respawnNotice ? 1 : 0;
         }
     }

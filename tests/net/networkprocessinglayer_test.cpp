@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <algorithm>
 
 #include <climits>
@@ -495,6 +497,46 @@ TEST_F(CopiesInPlay, DeathAndRespawnInOneFrameLeaveTheCopyFlyingAtTheSpawn)
     EXPECT_FALSE(Records()[static_cast<size_t>(Copy(REMOTE_GUID).GetPlayerIndex())].respawnNotice);
     game.UpdateMe();
     EXPECT_TRUE(InPlayAt(REMOTE_GUID, 30100.0f, 5000.0f));
+}
+
+// A whole life may reach a machine late, in one frame: a death, the respawn
+// after it, the next death and the next respawn. They take a frame each, in
+// turn, so that the copy is seen down, launched, down and launched again.
+TEST_F(CopiesInPlay, WholeLifeInOneFrameIsSeenDeathAndLaunchAFrameEach)
+{
+    MeetPilots({REMOTE_GUID});
+    Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
+    Frame();
+    ASSERT_TRUE(InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f));
+
+    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 30000.0f, 5000.0f, 90.0f}, HOST_ID);
+    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 20}, HOST_ID);
+    Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 20000.0f, 8000.0f, 90.0f}, HOST_ID);
+    const struct {
+        bool knownDead;
+        bool respawnNotice;
+        float netX;
+    } frames[] = {
+        {true, false, 12000.0f},
+        {true, true, 30000.0f},
+        {true, false, 30000.0f},
+        {true, true, 20000.0f},
+    };
+    const auto index = static_cast<size_t>(Copy(REMOTE_GUID).GetPlayerIndex());
+    for (size_t frame = 0; frame < std::size(frames); ++frame) {
+        SCOPED_TRACE(frame);
+        layer.UpdateMe();
+        const PlayerPool::PlayerData& record = Records()[index];
+        EXPECT_EQ(record.knownDead, frames[frame].knownDead);
+        EXPECT_EQ(record.respawnNotice, frames[frame].respawnNotice);
+        if (frames[frame].respawnNotice) {
+            EXPECT_EQ(record.netX, frames[frame].netX);
+        }
+        game.UpdateMe();
+    }
+    Frame();
+    EXPECT_TRUE(InPlayAt(REMOTE_GUID, 20000.0f, 8000.0f));
 }
 
 TEST_F(CopiesInPlay, ReportInTheCopysFirstFrameBringsItIntoPlayAtOnce)
