@@ -13,6 +13,7 @@ root=$(pwd)
 jobs=${ZV_JOBS:-$(nproc)}
 failed=""
 failed_tests=""
+failed_logs=""
 
 # Tests are switched on whatever the folder was configured with before.
 run_suite() {
@@ -48,7 +49,24 @@ stage() {
     if [ -n "$stage_dir" ] && [ -f "$failed_list" ]; then
         failed_tests="$failed_tests$(sed "s#^#    $stage_dir: #" "$failed_list")
 "
+        failed_logs="$failed_logs $stage_dir"
     fi
+}
+
+# The end of each failed test's own output, printed again after everything,
+# so that a log read from its tail still says why.
+tell_failed_output() {
+    for dir in $failed_logs; do
+        sed 's/^[0-9]*://' "$dir/Testing/Temporary/LastTestsFailed.log" | head -n 3 | while read -r test; do
+            echo "=== the end of what $dir: $test printed"
+            awk -v test="$test" '
+                $2 == "Test:" && $3 == test { keep = 1; n = 0; next }
+                keep && /^<end of output>/ { exit }
+                keep { line[n++ % 60] = $0 }
+                END { for (i = (n > 60 ? n - 60 : 0); i < n; ++i) print line[i % 60] }
+            ' "$dir/Testing/Temporary/LastTest.log"
+        done
+    done
 }
 
 stage "installing what is missing" "" sh tools/install-deps.sh
@@ -58,6 +76,7 @@ stage "tests under ThreadSanitizer" build-tsan sh tools/run-tsan.sh
 stage "fuzzing" "" sh tools/run-fuzz.sh
 
 if [ -n "$failed" ]; then
+    tell_failed_output >&2
     echo "Failed stages:$failed" >&2
     if [ -n "$failed_tests" ]; then
         printf 'Failed tests:\n%s' "$failed_tests" >&2

@@ -11,11 +11,10 @@
 // host and the second client.
 #include "data/globalGamedata.h"
 #include "delayingrelay.h"
-#include "engine/OrvaneInput.h"
-#include "engine/singleton.h"
 #include "forkedmachines.h"
 #include "net/networkinginterfacelayer.h"
 #include "networkedmachine.h"
+#include "pilothands.h"
 #include "support/privatenetwork.h"
 #include "world/eventlog.h"
 #include "world/playerpool.h"
@@ -36,8 +35,8 @@
 
 namespace {
 
-using forked::Machine;
 using forked::Data;
+using forked::Machine;
 using forked::Pool;
 
 // Ends a machine whose script never finishes; the flight takes about a minute.
@@ -56,10 +55,6 @@ constexpr int SHOP_FRAMES = 15;
 // whatever it meets.
 constexpr int AFTER_BOUNCE_FRAMES = 30;
 constexpr int LONGEST_LIFE_FRAMES = 600;
-constexpr float FACING_DEGREES = 10.0f;
-constexpr float ARENA_SIZE = 40000.0f;
-constexpr int TURN_EVERY_FRAMES = 40;
-constexpr int TURN_FRAMES = 12;
 constexpr int PAUSE_LIFE = 6;
 constexpr int PAUSE_AT_FRAME = 50;
 constexpr uint32_t PAUSE_MS = 2000;
@@ -74,11 +69,6 @@ constexpr float FATAL_DAMAGE = 100000.0f;
 const Machine HOST{111.0, "Host pilot"};
 const Machine HONEST{222.0, "Honest pilot"};
 const Machine OTHER{333.0, "Other pilot"};
-
-void HoldKey(int action, bool down)
-{
-    Singleton<OrvaneInput>::Instance().keys[Data().keyBindings[action]] = down;
-}
 
 int FiredShots(const std::vector<PlayerPool::PlayerShot>& shots)
 {
@@ -166,17 +156,6 @@ private:
         HonestScript();
     }
 
-    void HoldAll(bool down)
-    {
-        for (int action : {KEY_FORWARDS, KEY_FORWARD_GUNS, KEY_ENERGY_BOMBS, KEY_MISSILES, KEY_MINES}) {
-            HoldKey(action, down);
-        }
-        if (!down) {
-            HoldKey(KEY_TURN_LEFT, false);
-            HoldKey(KEY_TURN_RIGHT, false);
-        }
-    }
-
     // Launches on engine 0 once everyone knows him; each life flies
     // LIFE_FRAMES on full thrust with every gun held, then the hull breaks
     // and the shop fits the next engine before the next launch.
@@ -199,12 +178,11 @@ private:
             ++lifeFrames;
             const bool lastLife = life + 1 == engines;
             if (lastLife) {
-                HeadForFarthestWall();
+                float x, y, heading, vx, vy;
+                game.LocalShip().GetPosition(x, y, heading, vx, vy);
+                pilothands::TurnTowardsWall(x, y, heading, pilothands::Wall::FARTHEST, bounces == bouncesBefore);
             } else {
-                const int sinceTurn = lifeFrames % TURN_EVERY_FRAMES;
-                const bool left = (lifeFrames / TURN_EVERY_FRAMES + life) % 2 == 0;
-                HoldKey(KEY_TURN_LEFT, left && sinceTurn < TURN_FRAMES);
-                HoldKey(KEY_TURN_RIGHT, !left && sinceTurn < TURN_FRAMES);
+                pilothands::SwingNowAndThen(lifeFrames, life);
             }
             if (life == PAUSE_LIFE && lifeFrames == PAUSE_AT_FRAME) {
                 platform::SleepMilliseconds(PAUSE_MS);
@@ -218,7 +196,7 @@ private:
             }
             return;
         }
-        HoldAll(false);
+        pilothands::HoldAll(false);
         if (lifeFrames > 0) {
             ++deaths;
             lifeFrames = 0;
@@ -233,21 +211,6 @@ private:
         }
     }
 
-    // Turns (left only, as a pilot would swing round) until the ship faces
-    // the outer wall farthest from it, then flies straight.
-    void HeadForFarthestWall()
-    {
-        float x, y, heading, vx, vy;
-        game.LocalShip().GetPosition(x, y, heading, vx, vy);
-        // Heading 0 flies towards growing x, 90 towards shrinking y.
-        const std::pair<float, float> walls[] = {
-            {ARENA_SIZE - x, 0.0f}, {y, 90.0f}, {x, 180.0f}, {ARENA_SIZE - y, 270.0f}};
-        const auto farthest = *std::max_element(std::begin(walls), std::end(walls));
-        const float off = std::fabs(std::remainder(heading - farthest.second, 360.0f));
-        HoldKey(KEY_TURN_LEFT, bounces == bouncesBefore && off > FACING_DEGREES);
-        HoldKey(KEY_TURN_RIGHT, false);
-    }
-
     void Launch(int engine)
     {
         life = engine;
@@ -256,7 +219,7 @@ private:
         enginesFlown += game.GetPlayerItems(ITEM_ENGINE)[0] == engine ? 1 : 0;
         game.RespawnPlayer();
         ++launches;
-        HoldAll(true);
+        pilothands::HoldAll(true);
     }
 
     void CountBounce(bool alive)

@@ -2,15 +2,15 @@
 
 // An honest pilot who dies often, as one machine of a match
 // (forkedmachines.h): he arms every slot of every kind, holds thrust and
-// every fire key, turns now and then, bounces off the walls, dies every few
-// seconds and relaunches as soon as the respawn menu shows, a set number of
-// times. At each death he may cue the relay on his link (linkcue.h).
+// every fire key, turns now and then, dies every few seconds and relaunches
+// as soon as the respawn menu shows, a set number of times; his last life
+// heads for the nearest outer wall and ends a while after a bounce. At each
+// death he may cue the relay on his link (linkcue.h).
 #include "delayingrelay.h"
-#include "engine/OrvaneInput.h"
-#include "engine/singleton.h"
 #include "forkedmachines.h"
 #include "linkcue.h"
 #include "networkedmachine.h"
+#include "pilothands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,8 +68,9 @@ private:
     static constexpr int SETTLE_FRAMES = 30;
     // The lives, in frames: 3.5 to 9 s at 30 ms and a little over.
     static constexpr int LIFE_FRAMES[] = {115, 250, 140, 190, 120, 275, 160, 130, 210};
-    static constexpr int TURN_EVERY_FRAMES = 40;
-    static constexpr int TURN_FRAMES = 12;
+    // The last life: up to 20,000 units to the nearest wall at a bomber's pace.
+    static constexpr int AFTER_BOUNCE_FRAMES = 20;
+    static constexpr int LONGEST_LIFE_FRAMES = 600;
     // The reliable stream stays held this long after the relaunch, or after the last death.
     static constexpr uint32_t HOLD_AFTER_LAUNCH_MS = 1000;
     // Frames he stays after his last death: a silence and the slowest
@@ -79,11 +80,6 @@ private:
     static constexpr float BOUNCE_SPEED_LEFT = 0.75f;
     static constexpr float BOUNCE_MIN_SPEED = 5.0f;
     static constexpr float FATAL_DAMAGE = 100000.0f;
-
-    static void HoldKey(int action, bool down)
-    {
-        Singleton<OrvaneInput>::Instance().keys[forked::Data().keyBindings[action]] = down;
-    }
 
     bool KnowsEveryone() const
     {
@@ -141,7 +137,7 @@ private:
             ++deaths;
             lifeFrames = 0;
             CueDeath();
-            HoldAll(false);
+            pilothands::HoldAll(false);
             if (launches == LIVES && profile.atDeath == DeathCue::HOLD_RELIABLE) {
                 letGoAtMs = platform::MillisecondClock() + HOLD_AFTER_LAUNCH_MS;
             }
@@ -154,25 +150,22 @@ private:
         finished = ++lingerFrames > LAST_FRAMES;
     }
 
-    void HoldAll(bool down)
-    {
-        for (int action : {KEY_FORWARDS, KEY_FORWARD_GUNS, KEY_ENERGY_BOMBS, KEY_MISSILES, KEY_MINES}) {
-            HoldKey(action, down);
-        }
-        if (!down) {
-            HoldKey(KEY_TURN_LEFT, false);
-            HoldKey(KEY_TURN_RIGHT, false);
-        }
-    }
-
     void Fly()
     {
         ++lifeFrames;
-        const int sinceTurn = lifeFrames % TURN_EVERY_FRAMES;
-        const bool left = (lifeFrames / TURN_EVERY_FRAMES + launches) % 2 == 0;
-        HoldKey(KEY_TURN_LEFT, left && sinceTurn < TURN_FRAMES);
-        HoldKey(KEY_TURN_RIGHT, !left && sinceTurn < TURN_FRAMES);
-        if (lifeFrames == LIFE_FRAMES[(firstLife + static_cast<size_t>(launches)) % std::size(LIFE_FRAMES)]) {
+        bool over = false;
+        if (launches == LIVES) {
+            float x, y, heading, vx, vy;
+            game.LocalShip().GetPosition(x, y, heading, vx, vy);
+            const bool bounced = bounces > bouncesBefore;
+            pilothands::TurnTowardsWall(x, y, heading, pilothands::Wall::NEAREST, !bounced);
+            framesAfterBounce += bounced ? 1 : 0;
+            over = framesAfterBounce == AFTER_BOUNCE_FRAMES || lifeFrames == LONGEST_LIFE_FRAMES;
+        } else {
+            pilothands::SwingNowAndThen(lifeFrames, launches);
+            over = lifeFrames == LIFE_FRAMES[(firstLife + static_cast<size_t>(launches)) % std::size(LIFE_FRAMES)];
+        }
+        if (over) {
             // The relay hears of the death before its message leaves.
             CueDeath();
             // The way a hull breaks: damage taken in the next frame.
@@ -212,7 +205,8 @@ private:
         forked::Data().localPlayerSpawned = true;
         ++launches;
         deathCued = false;
-        HoldAll(true);
+        bouncesBefore = bounces;
+        pilothands::HoldAll(true);
         if (profile.atDeath == DeathCue::HOLD_RELIABLE && launches > 1) {
             letGoAtMs = platform::MillisecondClock() + HOLD_AFTER_LAUNCH_MS;
         }
@@ -252,6 +246,8 @@ private:
     bool deathCued = false;
     std::optional<uint32_t> letGoAtMs;
     int bounces = 0;
+    int bouncesBefore = 0;
+    int framesAfterBounce = 0;
     float lastSpeed = 0.0f;
     float peakSpeed = 0.0f;
     int lingerFrames = 0;

@@ -6,11 +6,11 @@
 // as the state machine would, checks what it ended up knowing and reports
 // the shot positions it saw; the test reads their verdicts and reports.
 #include "data/globalGamedata.h"
-#include "engine/OrvaneInput.h"
 #include "engine/singleton.h"
 #include "forkedmachines.h"
 #include "net/networkinginterfacelayer.h"
 #include "networkedmachine.h"
+#include "pilothands.h"
 #include "ships/projectilecontact.h"
 #include "ships/spaceshipcontrol.h"
 #include "world/eventlog.h"
@@ -28,10 +28,11 @@
 
 namespace {
 
-using forked::Machine;
 using forked::Data;
-using forked::Pool;
+using forked::Machine;
 using forked::Network;
+using forked::Pool;
+using pilothands::HoldKey;
 
 // Ends a machine whose script never finishes; far longer than one takes
 // even on a busy machine under a sanitizer.
@@ -55,11 +56,6 @@ bool FeedHas(const std::string& line)
 {
     const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-void HoldKey(int action, bool down)
-{
-    Singleton<OrvaneInput>::Instance().keys[Data().keyBindings[action]] = down;
 }
 
 // One machine: its match, its frame loop and what it has seen so far.

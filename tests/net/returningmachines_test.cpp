@@ -6,12 +6,12 @@
 // again under its GUID and fires them. The host and client one must then
 // show him as a bomber (record and ship copy) and replay every bomb he fired.
 #include "data/globalGamedata.h"
-#include "engine/OrvaneInput.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
 #include "forkedmachines.h"
 #include "net/networkinginterfacelayer.h"
 #include "networkedmachine.h"
+#include "pilothands.h"
 #include "ships/spaceshipcontrol.h"
 #include "world/eventlog.h"
 #include "world/playerpool.h"
@@ -29,10 +29,11 @@
 
 namespace {
 
-using forked::Machine;
 using forked::Data;
-using forked::Pool;
+using forked::Machine;
 using forked::Network;
+using forked::Pool;
+using pilothands::HoldKey;
 
 constexpr uint32_t MACHINE_DEADLINE_MS = 120000;
 constexpr int SETTLE_FRAMES = 30;
@@ -64,11 +65,6 @@ bool FeedHas(const std::string& line)
 {
     const std::vector<std::string>& lines = Singleton<EventLog>::Instance().GetLines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-void HoldKey(int action, bool down)
-{
-    Singleton<OrvaneInput>::Instance().keys[Data().keyBindings[action]] = down;
 }
 
 // The energy bombs a ship's launchers have fired since the last look: each
