@@ -159,7 +159,7 @@ void ShipReach::Remember(Life& life, const Claim& claim, uint32_t now)
     const bool crowded =
         (after != life.places.end() && near(*after)) || (after != life.places.begin() && near(*(after - 1)));
     if (!crowded) {
-        life.places.insert(after, Place{claim.x, claim.y, sent});
+        life.places.insert(after, Place{claim.x, claim.y, sent, now});
     }
     const uint32_t oldest = now - LATEST_MS;
     const auto recent = FirstAfter(life.places, oldest - 1);
@@ -191,7 +191,7 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
             last.ended = true;
             last.endMs = now;
         }
-        ForgetPlacesOfTheNextLife(last, x, y, topSpeedPerFrame / static_cast<float>(FRAME_MS));
+        ForgetPlacesOfTheNextLife(last, x, y, topSpeedPerFrame / static_cast<float>(FRAME_MS), now);
         if (last.sure && Before(startMs, last.sureMs - END_LEEWAY_MS)) {
             startMs = last.sureMs - END_LEEWAY_MS;
         }
@@ -200,28 +200,41 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
         pilot.lives.erase(pilot.lives.begin());
     }
     Life life;
-    life.places.push_back(Place{x, y, startMs});
+    life.places.push_back(Place{x, y, startMs, now});
     life.hasStart = true;
     life.startMs = startMs;
     pilot.lives.push_back(std::move(life));
 }
 
 // Claims of a new life that arrive before its respawn may fit the life
-// before and be taken as its places. The newest places that the new life
-// could have reached from its spawn point since the place before each are
-// no surer of the old life than of the new: they are forgotten, so that the
-// new life may begin before them.
-void ShipReach::ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs)
+// before and be taken as its places. The newest places, taken shortly
+// before the respawn, are no surer of the old life than of the new when the
+// new life could have flown to each from its spawn point, having begun no
+// sooner than the leeway before the place that precedes them all: the
+// longest such run is forgotten, so that the new life may begin before it.
+void ShipReach::ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs, uint32_t now)
 {
-    while (life.places.size() > 1) {
-        const Place& newest = life.places.back();
-        const Place& before = life.places[life.places.size() - 2];
-        const float reach = speedPerMs * static_cast<float>(std::max(MsBetween(before.ms, newest.ms), 0));
-        if (std::hypot(newest.x - x, newest.y - y) > reach) {
+    if (life.places.size() < 2 || speedPerMs <= 0.0f) {
+        return;
+    }
+    // Times in ms after the newest place (so none is positive).
+    const uint32_t newest = life.places.back().ms;
+    float latestBegin = std::numeric_limits<float>::infinity();
+    size_t firstForgotten = life.places.size();
+    for (size_t i = life.places.size() - 1; i > 0; --i) {
+        const Place& place = life.places[i];
+        if (MsBetween(place.heardMs, now) >= static_cast<int32_t>(RESPAWN_BEHIND_MS)) {
             break;
         }
-        life.places.pop_back();
+        const float flightMs = std::hypot(place.x - x, place.y - y) / speedPerMs;
+        latestBegin = std::min(latestBegin, static_cast<float>(MsBetween(newest, place.ms)) - flightMs);
+        const auto earliestBegin =
+            static_cast<float>(MsBetween(newest, life.places[i - 1].ms) - static_cast<int32_t>(END_LEEWAY_MS));
+        if (earliestBegin <= latestBegin) {
+            firstForgotten = i;
+        }
     }
+    life.places.erase(life.places.begin() + static_cast<std::ptrdiff_t>(firstForgotten), life.places.end());
     if (life.sure && Before(life.places.back().ms, life.sureMs)) {
         life.sureMs = life.places.back().ms;
     }

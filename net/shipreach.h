@@ -38,6 +38,10 @@ public:
     // A stamp may run ahead of this clock by a clock offset still settling:
     // a claim sent this soon after its life ended is still of that life.
     static constexpr uint32_t END_LEEWAY_MS = 300;
+    // How long before its respawn a new life's claims may arrive, taken as
+    // the old life's: a silence the game rides out, or a reliable message
+    // held up behind a few losses.
+    static constexpr uint32_t RESPAWN_BEHIND_MS = 3000;
 
     // Where a message puts the pilot's ship, how fast it says the ship
     // flies, and when it was sent, on this machine's clock.
@@ -98,6 +102,8 @@ private:
         float x = 0.0f;
         float y = 0.0f;
         uint32_t ms = 0;
+        // When this machine took it.
+        uint32_t heardMs = 0;
     };
     struct Life {
         // By send time; one a frame at most, those older than LATEST_MS
@@ -126,7 +132,7 @@ private:
     // false when the claim's send time lies outside the life.
     static bool Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs);
     static void Remember(Life& life, const Claim& claim, uint32_t now);
-    static void ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs);
+    static void ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs, uint32_t now);
     static void ForgetOldLives(Pilot& pilot, uint32_t now);
 
     std::vector<Pilot> pilots;

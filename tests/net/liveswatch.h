@@ -65,7 +65,9 @@ private:
 
     // What reached this machine of each honest pilot this frame: his shots
     // on the record beyond those left waiting after the last replay, a
-    // death (his record known dead) and a launch (a respawn notice).
+    // death (his record known dead) and a launch (a respawn notice with the
+    // place he launched at; a keep-alive that comes before his first launch
+    // raises a notice too, but brings no place).
     void Observe() override
     {
         for (size_t pilot = 0; pilot < honest.size(); ++pilot) {
@@ -79,7 +81,8 @@ private:
                 his.shots[kind] += fired[kind] - his.waiting[kind];
             }
             his.deaths += record->knownDead && !his.knownDead ? 1 : 0;
-            his.launches += record->respawnNotice && !his.respawnNotice ? 1 : 0;
+            const bool placed = record->netX != POSITION_NONE && record->netX != POSITION_PARKED;
+            his.launches += record->respawnNotice && !his.respawnNotice && placed ? 1 : 0;
         }
     }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -246,6 +247,27 @@ TEST_F(ShipReachTest, NewLifesClaimTakenAsTheOldLifesLetsTheNewLifeBeginBeforeIt
     reach.Respawned(PILOT, 11000.0f, 10000.0f, SPEED, START + 4000);
     EXPECT_TRUE(Claim(11000.0f, START + 2500, START + 4030)) << "the first claim, judged again after the respawn";
     EXPECT_FALSE(Claim(11000.0f, START + 1500, START + 4030)) << "the old life flew far off then";
+}
+
+// A new life's claims over many frames, sent while its respawn was held up,
+// each taken as the old life's: the old life is known to a frame, the new
+// one begins 1,500 units from where it died and flies back past it.
+TEST_F(ShipReachTest, NewLifesClaimsTakenAsTheOldLifesOverManyFramesLetTheNewLifeBeginBeforeThem)
+{
+    for (uint32_t ms = 1000; ms <= 2000; ms += 100) {
+        ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
+    }
+    // Respawned at 17,500 at 2,030, flying west at 3 units a millisecond.
+    EXPECT_FALSE(Claim(17410.0f, START + 2060, START + 2060)) << "the new life's first claim, its respawn on its way";
+    for (const auto& [x, ms] : {std::pair{16690.0f, 2300u}, {16240.0f, 2450u}, {15790.0f, 2600u}, {15340.0f, 2750u}}) {
+        ASSERT_TRUE(Claim(x, START + ms, START + ms)) << "within the old life's reach at " << ms;
+    }
+    reach.Died(PILOT, START + 2900);
+    reach.Respawned(PILOT, 17500.0f, 10000.0f, SPEED, START + 2930);
+    const uint32_t now = START + 2960;
+    EXPECT_TRUE(Claim(17410.0f, START + 2060, now)) << "the first claim, judged again after the respawn";
+    EXPECT_TRUE(Claim(16090.0f, START + 2030, now)) << "the old life's last claim, late";
+    EXPECT_FALSE(Claim(13000.0f, START + 2060, now)) << "where neither life could be";
 }
 
 // A late claim that fits the life it was sent in and the next one too is
