@@ -424,6 +424,15 @@ protected:
                              [index](const SpaceShip& copy) { return copy.GetPlayerIndex() == index; });
     }
 
+    // The remote pilot, met and reported in flight at (12000, 15000).
+    ::testing::AssertionResult MeetFlyingPilot()
+    {
+        MeetPilots({REMOTE_GUID});
+        Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
+        Frame();
+        return InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f);
+    }
+
     ::testing::AssertionResult InPlayAt(double guid, float x, float y) const
     {
         const SpaceShip& copy = Copy(guid);
@@ -478,10 +487,7 @@ TEST_F(CopiesInPlay, FirstReportBringsTheParkedCopyOfAPilotInFlightIntoPlayThere
 // is no second launch.
 TEST_F(CopiesInPlay, DeathAndRespawnInOneFrameLeaveTheCopyFlyingAtTheSpawn)
 {
-    MeetPilots({REMOTE_GUID});
-    Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
-    Frame();
-    ASSERT_TRUE(InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f));
+    ASSERT_TRUE(MeetFlyingPilot());
 
     Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
     Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 30000.0f, 5000.0f, 90.0f}, HOST_ID);
@@ -504,10 +510,7 @@ TEST_F(CopiesInPlay, DeathAndRespawnInOneFrameLeaveTheCopyFlyingAtTheSpawn)
 // turn, so that the copy is seen down, launched, down and launched again.
 TEST_F(CopiesInPlay, WholeLifeInOneFrameIsSeenDeathAndLaunchAFrameEach)
 {
-    MeetPilots({REMOTE_GUID});
-    Arrive(Report(REMOTE_GUID, 12000.0f, 15000.0f), HOST_ID);
-    Frame();
-    ASSERT_TRUE(InPlayAt(REMOTE_GUID, 12000.0f, 15000.0f));
+    ASSERT_TRUE(MeetFlyingPilot());
 
     Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
     Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 30000.0f, 5000.0f, 90.0f}, HOST_ID);
