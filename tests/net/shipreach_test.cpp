@@ -251,23 +251,32 @@ TEST_F(ShipReachTest, NewLifesClaimTakenAsTheOldLifesLetsTheNewLifeBeginBeforeIt
 
 // A new life's claims over many frames, sent while its respawn was held up,
 // each taken as the old life's: the old life is known to a frame, the new
-// one begins 1,500 units from where it died and flies back past it.
+// one begins 1,500 units from where it died and flies back past it; or it
+// begins 200 units farther, so that its places lie within reach of the spawn
+// point only if it began up to 300 ms before the old life's last place (its
+// stamps a little behind).
 TEST_F(ShipReachTest, NewLifesClaimsTakenAsTheOldLifesOverManyFramesLetTheNewLifeBeginBeforeThem)
 {
     for (uint32_t ms = 1000; ms <= 2000; ms += 100) {
         ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
     }
-    // Respawned at 17,500 at 2,030, flying west at 3 units a millisecond.
-    EXPECT_FALSE(Claim(17410.0f, START + 2060, START + 2060)) << "the new life's first claim, its respawn on its way";
-    for (const auto& [x, ms] : {std::pair{16690.0f, 2300u}, {16240.0f, 2450u}, {15790.0f, 2600u}, {15340.0f, 2750u}}) {
-        ASSERT_TRUE(Claim(x, START + ms, START + ms)) << "within the old life's reach at " << ms;
+    const ShipReach oldLife = reach;
+    for (const float farther : {0.0f, 200.0f}) {
+        SCOPED_TRACE(farther);
+        reach = oldLife;
+        // Respawned at 17,500 (or farther) at 2,030, flying west at 3 units a millisecond.
+        EXPECT_FALSE(Claim(17410.0f + farther, START + 2060, START + 2060)) << "its respawn on its way";
+        for (const auto& [x, ms] :
+             {std::pair{16690.0f, 2300u}, {16240.0f, 2450u}, {15790.0f, 2600u}, {15340.0f, 2750u}}) {
+            ASSERT_TRUE(Claim(x, START + ms, START + ms)) << "within the old life's reach at " << ms;
+        }
+        reach.Died(PILOT, START + 2900);
+        reach.Respawned(PILOT, 17500.0f + farther, 10000.0f, SPEED, START + 2930);
+        const uint32_t now = START + 2960;
+        EXPECT_TRUE(Claim(17410.0f + farther, START + 2060, now)) << "the first claim, judged again after the respawn";
+        EXPECT_TRUE(Claim(16090.0f, START + 2030, now)) << "the old life's last claim, late";
+        EXPECT_FALSE(Claim(13000.0f, START + 2060, now)) << "where neither life could be";
     }
-    reach.Died(PILOT, START + 2900);
-    reach.Respawned(PILOT, 17500.0f, 10000.0f, SPEED, START + 2930);
-    const uint32_t now = START + 2960;
-    EXPECT_TRUE(Claim(17410.0f, START + 2060, now)) << "the first claim, judged again after the respawn";
-    EXPECT_TRUE(Claim(16090.0f, START + 2030, now)) << "the old life's last claim, late";
-    EXPECT_FALSE(Claim(13000.0f, START + 2060, now)) << "where neither life could be";
 }
 
 // A late claim that fits the life it was sent in and the next one too is
