@@ -47,7 +47,7 @@ uint32_t FireBudget::ShotCostMs(float cooldown)
     return static_cast<uint32_t>(std::min(frames * FRAME_MS, static_cast<float>(BURST_MS)));
 }
 
-int FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now)
+int FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now, uint32_t burstMs)
 {
     const GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     NetworkMessages::SlotLimits slots{};
@@ -74,7 +74,7 @@ int FireBudget::Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, 
                 continue;
             }
             budgets[slot].lastCostMs = ShotCostMs(cooldown);
-            if (!Pay(budgets[slot], budgets[slot].lastCostMs, now)) {
+            if (!Pay(budgets[slot], budgets[slot].lastCostMs, burstMs, now)) {
                 Unfire(block, slot);
                 continue;
             }
@@ -98,7 +98,7 @@ void FireBudget::Rearm(double guid, uint32_t now)
             }
             slot.rearmed = true;
             slot.lastRearm = now;
-            slot.spare = true;
+            slot.spares = std::min(slot.spares + 1, MOST_SPARES);
         }
     }
 }
@@ -124,12 +124,14 @@ FireBudget::Pilot& FireBudget::PilotOf(double guid)
 // The time since the slot's last look is earned back, up to the burst and
 // the shot itself: shots sent a cost apart then pay however their delays
 // differ within the burst.
-bool FireBudget::Pay(Slot& slot, uint32_t costMs, uint32_t now)
+bool FireBudget::Pay(Slot& slot, uint32_t costMs, uint32_t burstMs, uint32_t now)
 {
-    if (slot.saving.Spend(costMs, BURST_MS + costMs, now)) {
+    if (slot.saving.Spend(costMs, burstMs + costMs, now)) {
         return true;
     }
-    const bool spare = slot.spare;
-    slot.spare = false;
-    return spare;
+    if (slot.spares == 0) {
+        return false;
+    }
+    --slot.spares;
+    return true;
 }

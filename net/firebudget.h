@@ -23,15 +23,22 @@ public:
     // As far back as a replayed shot is flown to catch up.
     static constexpr uint32_t BURST_MS = 3000;
 
+    // Fire relayed by a host has crossed two links, the pilot's and this
+    // machine's, and bunches by the delays of both.
+    static constexpr uint32_t RELAYED_BURST_MS = 2 * BURST_MS;
+
     // Cuts the message to the slots of chassis row `chassisType` and takes
-    // the shots its slots can pay for at `now`; a row outside the catalogue
-    // leaves nothing fired. Gives the number of shots it marked not fired.
-    int Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now);
+    // the shots its slots can pay for at `now`, each slot saving `burstMs`
+    // beyond its next shot; a row outside the catalogue leaves nothing
+    // fired. Gives the number of shots it marked not fired.
+    int Screen(NetworkPool::FireBulletsPacket& packet, int chassisType, uint32_t now, uint32_t burstMs = BURST_MS);
     // A respawn cools a pilot's launchers at once, which his shots alone do
     // not show: each of his slots may fire one shot more than its saving
-    // pays for, whenever the shots of the lives before and after arrive. A
-    // slot is rearmed at most once per the cost of the shot it last tried, so
-    // dying and respawning over and over never more than doubles its fire.
+    // pays for. A slot keeps one such spare in hand from the start, so a new
+    // life's first shot that arrives before its respawn still flies, and a
+    // respawn gives back what was taken, up to two in hand. A slot is
+    // rearmed at most once per the cost of the shot it last tried, so dying
+    // and respawning over and over never more than doubles its fire.
     void Rearm(double guid, uint32_t now);
     // Forgets the pilots for whom `keep` says no.
     void KeepOnly(const std::function<bool(double guid)>& keep);
@@ -46,14 +53,15 @@ public:
 
 private:
     static constexpr size_t KINDS = 4;
+    static constexpr int MOST_SPARES = 2;
 
     struct Slot {
         TimeSaving saving;
         uint32_t lastCostMs = 0;
         uint32_t lastRearm = 0;
         bool rearmed = false;
-        // The one shot a respawn adds, kept until the saving runs short.
-        bool spare = false;
+        // Shots beyond the saving, taken when it runs short.
+        int spares = 1;
     };
     struct Pilot {
         double guid = 0.0;
@@ -61,7 +69,7 @@ private:
     };
 
     Pilot& PilotOf(double guid);
-    static bool Pay(Slot& slot, uint32_t costMs, uint32_t now);
+    static bool Pay(Slot& slot, uint32_t costMs, uint32_t burstMs, uint32_t now);
 
     std::vector<Pilot> pilots;
 };

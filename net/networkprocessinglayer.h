@@ -84,6 +84,8 @@ public:
         uint64_t peakHeld = 0;
         // Controls and reports believed but older than their pilot's last.
         uint64_t passedOver = 0;
+        // Claims still held back for a life when their pilot left.
+        uint64_t heldAtLeaving = 0;
     };
     PlaceTally Places() const;
 

@@ -24,9 +24,13 @@ GlobalGameData& Data()
     return Singleton<GlobalGameData>::Instance();
 }
 
-template <typename Packet, typename Refused> void Drop(std::vector<Packet>& list, Refused refused)
+// Gives how many it dropped.
+template <typename Packet, typename Refused> size_t Drop(std::vector<Packet>& list, Refused refused)
 {
-    list.erase(std::remove_if(list.begin(), list.end(), refused), list.end());
+    const auto kept = std::remove_if(list.begin(), list.end(), refused);
+    const auto dropped = static_cast<size_t>(list.end() - kept);
+    list.erase(kept, list.end());
+    return dropped;
 }
 
 template <typename Table> bool InTable(int row, const Table& table)
@@ -329,9 +333,7 @@ void NetworkProcessingLayer::ScreenPlaces()
 {
     const uint32_t now = platform::MillisecondClock();
     const auto gone = [this](const auto& held) { return !bindings.Bound(held.packet.guid); };
-    Drop(heldControls, gone);
-    Drop(heldReports, gone);
-    Drop(heldFire, gone);
+    placeTally.heldAtLeaving += Drop(heldControls, gone) + Drop(heldReports, gone) + Drop(heldFire, gone);
     std::array<QueueClaims, QUEUES> queues = {TakeBackHeld(controlUpdates, heldControls, now),
                                               TakeBackHeld(playerRawDataUpdates, heldReports, now),
                                               TakeBackHeld(fireBulletsUpdates, heldFire, now)};
@@ -427,9 +429,10 @@ void NetworkProcessingLayer::ScreenFire()
 {
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
     const uint32_t now = platform::MillisecondClock();
+    const uint32_t burstMs = Data().isHost ? FireBudget::BURST_MS : FireBudget::RELAYED_BURST_MS;
     for (NetworkPool::FireBulletsPacket& packet : fireBulletsUpdates) {
         placeTally.shotsUnfired +=
-            static_cast<uint64_t>(fireBudget.Screen(packet, ChassisOfRemotePilot(packet.guid), now));
+            static_cast<uint64_t>(fireBudget.Screen(packet, ChassisOfRemotePilot(packet.guid), now, burstMs));
     }
     if (fireBudget.Pilots() > players->size() + createPlayerUpdates.size()) {
         fireBudget.KeepOnly([&pool](double guid) { return pool.GetPlayerByGUID(guid) > 0; });

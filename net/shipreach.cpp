@@ -183,7 +183,8 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
     Pilot& pilot = PilotOf(guid, now);
     ForgetOldLives(pilot, now);
     // The respawn may have been sent as long before it arrived as any claim,
-    // but after the last claim surely of the life before it.
+    // but after the last claim surely of the life before it, and after that
+    // life began: a life too short to be sure of is still no earlier.
     uint32_t startMs = now - LATEST_MS;
     if (!pilot.lives.empty()) {
         Life& last = pilot.lives.back();
@@ -194,6 +195,9 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
         ForgetPlacesOfTheNextLife(last, x, y, topSpeedPerFrame / static_cast<float>(FRAME_MS), now);
         if (last.sure && Before(startMs, last.sureMs - END_LEEWAY_MS)) {
             startMs = last.sureMs - END_LEEWAY_MS;
+        }
+        if (last.hasStart && Before(startMs, last.startMs)) {
+            startMs = last.startMs;
         }
     }
     if (pilot.lives.size() == MAX_LIVES) {

@@ -1,7 +1,8 @@
 // A remote pilot's fire is held to what his hull's launchers could fire:
 // the slots his chassis has, and one shot per slot per cooldown of the
 // weapon the shot names, with up to three seconds of shots saved for a late
-// bunch. Times are this machine's milliseconds, a frame every 30.
+// bunch and one spare shot in hand. Times are this machine's milliseconds, a
+// frame every 30.
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "net/firebudget.h"
@@ -76,9 +77,10 @@ TEST_F(FireBudgetTest, ShotCostIsTheCooldownInWholeFramesAtLeastOneAndAtMostTheB
 
 // Every frame for ten seconds, both bomb slots fire the 75-frame bomb: each
 // slot fires at 0 and 30 ms (three seconds saved beyond the first shot), at
-// 1,500 ms (the rest of the next 2,250) and then every 2,250 ms: six shots,
-// as many as an honest pilot holding the key fires in thirteen seconds, all
-// of which may arrive within ten when the first three come late in a bunch.
+// 60 ms (the spare in hand), at 1,500 ms (the rest of the next 2,250) and
+// then every 2,250 ms: seven shots, as many as an honest pilot holding the
+// key fires in 13.5 seconds, all of which may arrive within ten when the
+// first ones come late in a bunch.
 TEST_F(FireBudgetTest, FloodEveryFrameIsHeldToTheCooldown)
 {
     std::vector<int> firedAt;
@@ -92,13 +94,14 @@ TEST_F(FireBudgetTest, FloodEveryFrameIsHeldToTheCooldown)
         }
         bombs += Fired(packet.bombWeaponNumbers);
     }
-    EXPECT_EQ(firedAt, (std::vector<int>{0, 30, 1500, 3750, 6000, 8250}));
-    EXPECT_EQ(bombs, 12);
+    EXPECT_EQ(firedAt, (std::vector<int>{0, 30, 60, 1500, 3750, 6000, 8250}));
+    EXPECT_EQ(bombs, 14);
 }
 
 // A 5-frame mine layer fired every frame: the three seconds saved beyond
 // its first shot and what the frames earn meanwhile let it fire 26 frames in
-// a row, then it fires every fifth frame; 40 shots in three seconds.
+// a row, the spare in hand a 27th, then it fires every fifth frame; 41 shots
+// in three seconds.
 TEST_F(FireBudgetTest, SavedShotsGoFirstThenOnePerCooldown)
 {
     std::vector<int> firedAt;
@@ -109,19 +112,20 @@ TEST_F(FireBudgetTest, SavedShotsGoFirstThenOnePerCooldown)
             firedAt.push_back(now);
         }
     }
-    ASSERT_EQ(firedAt.size(), 40u);
+    ASSERT_EQ(firedAt.size(), 41u);
     EXPECT_EQ(firedAt[24], 720);
     EXPECT_EQ(firedAt[25], 750);
-    EXPECT_EQ(firedAt[26], 900);
+    EXPECT_EQ(firedAt[26], 780);
+    EXPECT_EQ(firedAt[27], 900);
     EXPECT_EQ(firedAt.back(), 2850);
 }
 
 // A respawn cools every launcher at once. Both slots try the 75-frame bomb
-// (2,250 ms) every 100 ms, and fire at 0 and 100 ms from the saving, then
-// whenever it has earned 2,250 again; the pilot respawns at 600, 1,000 and
-// 2,900 ms: the first respawn lets each slot fire one shot beyond its saving
-// at once, the second, within 2,250 ms of it, gives nothing, the third does
-// again.
+// (2,250 ms) every 100 ms, and fire at 0 and 100 ms from the saving, at
+// 200 ms the spare in hand, then whenever the saving has earned 2,250 again;
+// the pilot respawns at 600, 1,000 and 2,900 ms: the first respawn lets each
+// slot fire one shot beyond its saving at once, the second, within 2,250 ms
+// of it, gives nothing, the third does again.
 TEST_F(FireBudgetTest, RespawnLetsEverySlotFireTheShotItLastTriedOncePerItsCost)
 {
     const std::vector<uint32_t> respawns = {100600, 101000, 102900};
@@ -136,9 +140,39 @@ TEST_F(FireBudgetTest, RespawnLetsEverySlotFireTheShotItLastTriedOncePerItsCost)
             firedAt.push_back(now);
         }
     }
-    EXPECT_EQ(firedAt, (std::vector<uint32_t>{100000, 100100, 100600, 101500, 102900, 103800}));
+    EXPECT_EQ(firedAt, (std::vector<uint32_t>{100000, 100100, 100200, 100600, 101500, 102900, 103800}));
     budget.Rearm(OTHER_PILOT, 104000);
     EXPECT_EQ(budget.Pilots(), 1u) << "a pilot who never fired is not made up";
+}
+
+// A relaunch's first bomb may reach the host before the respawn does, after
+// the old life's bombs (sent 2,250 ms apart at 0, 2,250 and 4,500) came in
+// 2,900, 700 and 0 ms late: the saving is short by then, and the spare in
+// hand pays. The respawn gives it back, and one more up to two in hand.
+TEST_F(FireBudgetTest, NewLifesFirstShotBeforeItsRespawnFlies)
+{
+    const auto bomb = [this](uint32_t at) {
+        NetworkPool::FireBulletsPacket packet = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, -1}, {});
+        budget.Screen(packet, SHIP_BOMBER, at);
+        return packet.bombWeaponNumbers[0] == HIGH_EXPLOSIVE_BOMB;
+    };
+    for (const uint32_t at : {2900u, 2950u, 4500u}) {
+        ASSERT_TRUE(bomb(at)) << "old life's bomb at " << at;
+    }
+    EXPECT_TRUE(bomb(4700)) << "the new life's first bomb, sent 200 ms after the old life's last";
+    EXPECT_FALSE(bomb(4730)) << "a second bomb with no respawn yet";
+
+    budget.Rearm(PILOT, 5000);
+    EXPECT_TRUE(bomb(5000)) << "the respawn gives the spare back";
+    budget.Rearm(PILOT, 8000);
+    budget.Rearm(PILOT, 11000);
+    budget.Rearm(PILOT, 14000);
+    // By 14,000 the saving is full again: two bombs, then two spares, not three.
+    int fired = 0;
+    for (int shot = 0; shot < 6; ++shot) {
+        fired += bomb(14000) ? 1 : 0;
+    }
+    EXPECT_EQ(fired, 4);
 }
 
 TEST_F(FireBudgetTest, HonestFireAtItsCooldownAllFliesLateBunchIncluded)
@@ -173,9 +207,10 @@ TEST_F(FireBudgetTest, HonestFireAtItsCooldownAllFliesLateBunchIncluded)
 
 // A slot left idle saves three seconds of shots beyond its next and no
 // more: a bunch of 60 Plasma Wake mines (150 ms each) arriving at once flies
-// 21 of them, whether
-// the slot has never fired or has been idle ten seconds, an hour, or for
-// nearly all of the 32-bit clock's round of 49.7 days.
+// 22 of them (21 saved and the spare in hand), whether the slot has never
+// fired or has been idle ten seconds, an hour, or for nearly all of the
+// 32-bit clock's round of 49.7 days. Fire a host relays saves six seconds:
+// 42 of them.
 TEST_F(FireBudgetTest, IdleSlotSavesAtMostThreeSecondsOfShots)
 {
     const struct {
@@ -183,12 +218,16 @@ TEST_F(FireBudgetTest, IdleSlotSavesAtMostThreeSecondsOfShots)
         bool firedBefore;
         // Since the slot's one shot before the bunch.
         uint32_t idleMs;
+        uint32_t burstMs;
+        int kept;
     } cases[] = {
-        {"never fired", false, 0},
-        {"ten seconds", true, 10000},
-        {"a minute", true, 60000},
-        {"an hour", true, 3600000},
-        {"49.7 days less a second", true, 0xFFFFFFFFu - 1000},
+        {"never fired", false, 0, 3000, 22},
+        {"ten seconds", true, 10000, 3000, 22},
+        {"a minute", true, 60000, 3000, 22},
+        {"an hour", true, 3600000, 3000, 22},
+        {"49.7 days less a second", true, 0xFFFFFFFFu - 1000, 3000, 22},
+        {"relayed, never fired", false, 0, FireBudget::RELAYED_BURST_MS, 42},
+        {"relayed, an hour", true, 3600000, FireBudget::RELAYED_BURST_MS, 42},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.idle);
@@ -196,16 +235,16 @@ TEST_F(FireBudgetTest, IdleSlotSavesAtMostThreeSecondsOfShots)
         const uint32_t start = 5000;
         if (c.firedBefore) {
             NetworkPool::FireBulletsPacket once = Volley(PILOT, {}, {PLASMA_WAKE, -1});
-            fresh.Screen(once, SHIP_BOMBER, start);
+            fresh.Screen(once, SHIP_BOMBER, start, c.burstMs);
             ASSERT_EQ(once.mineWeaponNumbers[0], PLASMA_WAKE);
         }
         int kept = 0;
         for (int message = 0; message < 60; ++message) {
             NetworkPool::FireBulletsPacket packet = Volley(PILOT, {}, {PLASMA_WAKE, -1});
-            fresh.Screen(packet, SHIP_BOMBER, start + c.idleMs);
+            fresh.Screen(packet, SHIP_BOMBER, start + c.idleMs, c.burstMs);
             kept += Fired(packet.mineWeaponNumbers);
         }
-        EXPECT_EQ(kept, 21);
+        EXPECT_EQ(kept, c.kept);
     }
 }
 
@@ -252,10 +291,11 @@ TEST_F(FireBudgetTest, HonestShotsDelayedUpToThreeSecondsAllFly)
     }
 }
 
-// A slot's saving pays two bombs at once, the shot and three seconds beyond.
+// A slot's saving pays two bombs at once, the shot and three seconds beyond,
+// and its spare a third.
 TEST_F(FireBudgetTest, EachSlotAndEachPilotHasItsOwnBudget)
 {
-    for (int shot = 0; shot < 2; ++shot) {
+    for (int shot = 0; shot < 3; ++shot) {
         NetworkPool::FireBulletsPacket first = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, -1}, {});
         budget.Screen(first, SHIP_BOMBER, 0);
         ASSERT_EQ(first.bombWeaponNumbers[0], HIGH_EXPLOSIVE_BOMB) << "shot " << shot;
@@ -300,6 +340,26 @@ TEST_F(FireBudgetTest, SlotsBeyondThePilotsHullAreCutOff)
     EXPECT_TRUE(scout.bombWeaponNumbers.empty());
     EXPECT_EQ(scout.mineCount, 4);
     EXPECT_EQ(Fired(scout.mineWeaponNumbers), 4);
+}
+
+// A message names each slot's weapon whether or not it fired: a slot that
+// did not fire stays so and spends nothing, so the next three bombs (the
+// saving and the spare) all fly.
+TEST_F(FireBudgetTest, SlotThatDidNotFireSpendsNothing)
+{
+    for (int message = 0; message < 20; ++message) {
+        NetworkPool::FireBulletsPacket idle = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, HIGH_EXPLOSIVE_BOMB}, {});
+        idle.bombFired = {false, true};
+        budget.Screen(idle, SHIP_BOMBER, 0);
+        ASSERT_EQ(idle.bombFired, (std::vector<bool>{false, message < 3})) << "message " << message;
+    }
+    int fired = 0;
+    for (int shot = 0; shot < 3; ++shot) {
+        NetworkPool::FireBulletsPacket packet = Volley(PILOT, {HIGH_EXPLOSIVE_BOMB, -1}, {});
+        budget.Screen(packet, SHIP_BOMBER, 0);
+        fired += Fired(packet.bombWeaponNumbers);
+    }
+    EXPECT_EQ(fired, 3);
 }
 
 TEST_F(FireBudgetTest, UnknownHullOrRowFiresNothing)

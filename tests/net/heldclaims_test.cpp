@@ -116,6 +116,25 @@ TEST_F(HeldClaims, NewLifesClaimsThatComeBeforeItsRespawnWaitForIt)
     EXPECT_EQ(Dropped(), 0u);
 }
 
+// She leaves while her new life's report and fire wait for its respawn:
+// they go with her, counted.
+TEST_F(HeldClaims, ClaimsStillWaitingWhenThePilotLeavesAreCounted)
+{
+    RespawnAt(10000.0f, 10000.0f);
+    ReportAt(10000.0f, 10000.0f, 41);
+    Die();
+    SendMarker();
+    ReportAt(30000.0f, 30000.0f, 44);
+    FireFrom(30000.0f, 30000.0f);
+    SendMarker();
+    ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED}));
+    ASSERT_EQ(layer.Places().heldAtLeaving, 0u);
+
+    SendFrom(*alice, NetworkPool::QuitPlayerPacket{{}, GUID_A});
+    EXPECT_TRUE(Pump([this] { return layer.Places().heldAtLeaving == 2; }));
+    EXPECT_EQ(Dropped(), 0u);
+}
+
 // A report that waited for its respawn, released after a newer one came
 // with the respawn, would put her ship and hit points back: it is passed
 // over, on the host and for Bob.

@@ -238,8 +238,8 @@ TEST(HonestLives, PilotsDyingOftenOverImpairedLinksLoseNothing)
     const MachineReport onHost(folders[0]);
     const MachineReport onOther(folders[1]);
 
-    const char* const judged[] = {"claims",          "reportsDropped", "fireDropped",   "shotsUnfired",
-                                  "respawnsDropped", "deathsDropped",  "peakReserveMs", "peakHeld"};
+    const char* const judged[] = {"claims",        "reportsDropped", "fireDropped", "shotsUnfired", "respawnsDropped",
+                                  "deathsDropped", "peakReserveMs",  "peakHeld",    "heldAtLeaving"};
     std::cout << "honest lives, on the host:";
     for (const char* key : judged) {
         std::cout << ' ' << key << ' ' << onHost[key];
@@ -247,9 +247,11 @@ TEST(HonestLives, PilotsDyingOftenOverImpairedLinksLoseNothing)
     }
     std::cout << std::endl;
     EXPECT_GT(onHost["claims"], 1000);
-    for (const char* dropped : {"reportsDropped", "fireDropped", "shotsUnfired", "respawnsDropped", "deathsDropped"}) {
+    for (const char* dropped :
+         {"reportsDropped", "fireDropped", "shotsUnfired", "respawnsDropped", "deathsDropped", "heldAtLeaving"}) {
         EXPECT_EQ(onHost[dropped], 0) << dropped;
     }
+    EXPECT_EQ(onOther["shotsUnfired"], 0) << "relayed shots the other client did not replay";
 
     for (size_t pilot = 0; pilot < PILOTS; ++pilot) {
         const char* const name = PROFILES[pilot].pilot.name;
@@ -263,11 +265,12 @@ TEST(HonestLives, PilotsDyingOftenOverImpairedLinksLoseNothing)
                   << " deaths; on the other client " << onOther["launches." + place] << " launches, "
                   << onOther["deaths." + place] << " deaths; link: " << link.datagrams << " datagrams, " << link.lost
                   << " lost, " << link.duplicated << " doubled, " << link.silences << " silences, " << link.reliableHeld
-                  << " held back" << std::endl;
+                  << " held back; relayed shots he did not replay " << own["shotsUnfired"] << std::endl;
         EXPECT_EQ(match.results[2 + pilot], 0) << name;
         EXPECT_EQ(own["launches"], LivesPilot::LIVES) << name;
         EXPECT_EQ(own["deaths"], LivesPilot::LIVES) << name;
         EXPECT_GT(own["bounces"], 0) << name;
+        EXPECT_EQ(own["shotsUnfired"], 0) << name << ": relayed shots of the others not replayed";
         for (const MachineReport* receiver : {&onHost, &onOther}) {
             EXPECT_EQ((*receiver)["launches." + place], LivesPilot::LIVES) << name;
             EXPECT_EQ((*receiver)["deaths." + place], LivesPilot::LIVES) << name;

@@ -497,10 +497,11 @@ TEST_F(ClientMatch, DamageNoWeaponDoesIsRefused)
 }
 
 // A host that relays a fighter firing its energy bomb every frame, with
-// two bomb slots claimed where the fighter has one: the record takes two
-// "High Explosive Bomb" (cooldown 75) now, the shot and the three seconds a
-// slot saves beyond it, as the fighter's one bomb slot could fire when its
-// shots arrive late in a bunch; the other slot never fires.
+// two bomb slots claimed where the fighter has one: the record takes four
+// "High Explosive Bomb" (cooldown 75, 2,250 ms) now, the shot, the six
+// seconds a slot saves beyond it for relayed fire (late by two links) and
+// the spare it keeps in hand, as the fighter's one bomb slot could fire when
+// its shots arrive late in a bunch; the other slot never fires.
 TEST_F(ClientMatch, HostsFloodOfFireIsHeldToWhatThePilotsHullCouldFire)
 {
     const int pilot = AddRemote(GUID_A, "Alice", HOST_ID);
@@ -521,7 +522,7 @@ TEST_F(ClientMatch, HostsFloodOfFireIsHeldToWhatThePilotsHullCouldFire)
     shots.erase(std::remove_if(shots.begin(), shots.end(),
                                [](const PlayerPool::PlayerShot& shot) { return shot.weaponNumber == -1; }),
                 shots.end());
-    ASSERT_EQ(shots.size(), 2u);
+    ASSERT_EQ(shots.size(), 4u);
     for (const PlayerPool::PlayerShot& shot : shots) {
         EXPECT_EQ(std::make_tuple(shot.kind, shot.slot, shot.weaponNumber),
                   std::make_tuple(static_cast<int>(WEAPON_ENERGY_BOMB), 0, 1));

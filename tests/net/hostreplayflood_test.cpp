@@ -85,9 +85,10 @@ protected:
 };
 
 // "Heavy Missile Circle" waits 125 frames between shots, longer than the
-// three seconds a slot may save: three hundred volleys sent at once are one
-// shot per launcher, and one more each if the volleys take three seconds to
-// arrive. The rest is never replayed, nor relayed.
+// three seconds a slot may save: three hundred volleys sent at once are two
+// shots per launcher from its saving and the spare it keeps in hand, and one
+// more each if the volleys take three seconds to arrive. The rest is never
+// replayed, nor relayed.
 TEST_F(HostReplayFlood, ThreeHundredRingVolleysAtOnceReplayOnlyWhatTheLaunchersCouldFire)
 {
     FlyingBomber(GUID_A, "Alice");
@@ -122,11 +123,11 @@ TEST_F(HostReplayFlood, ThreeHundredRingVolleysAtOnceReplayOnlyWhatTheLaunchersC
         },
         60000));
 
-    EXPECT_GE(replayed, 2);
-    EXPECT_LE(replayed, 4);
-    // A ring lets out 20 "Missile Shower", each 2 "Light MIRV", each 10
-    // "Ramming Missile": 461 missiles per ring at most.
-    EXPECT_LE(mostAlive, 4 * (1 + 20 + 40 + 400));
+    EXPECT_GE(replayed, 6);
+    EXPECT_LE(replayed, 8);
+    // Rings that split again and again, a launcher's pool of missiles alive
+    // holds at its ceiling.
+    EXPECT_LE(mostAlive, 2048);
     std::cout << "[ flood    ] " << replayed << " of " << 2 * VOLLEYS << " shots replayed; at most " << mostAlive
               << " missiles alive in one pool\n";
 }

@@ -133,7 +133,9 @@ private:
             Fly();
             return;
         }
-        if (lifeFrames > 0) {
+        // A shot may end a life before it has flown a frame.
+        if (launched) {
+            launched = false;
             ++deaths;
             lifeFrames = 0;
             CueDeath();
@@ -204,6 +206,7 @@ private:
         game.RespawnPlayer();
         forked::Data().localPlayerSpawned = true;
         ++launches;
+        launched = true;
         deathCued = false;
         bouncesBefore = bounces;
         pilothands::HoldAll(true);
@@ -232,7 +235,8 @@ private:
                << "launches " << launches << '\n'
                << "deaths " << deaths << '\n'
                << "bounces " << bounces << '\n'
-               << "peakSpeed " << peakSpeed << '\n';
+               << "peakSpeed " << peakSpeed << '\n'
+               << "shotsUnfired " << layer.Places().shotsUnfired << '\n';
     }
 
     const LivesProfile& profile;
@@ -243,6 +247,7 @@ private:
     int launches = 0;
     int lifeFrames = 0;
     int deaths = 0;
+    bool launched = false;
     bool deathCued = false;
     std::optional<uint32_t> letGoAtMs;
     int bounces = 0;

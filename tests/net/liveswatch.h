@@ -115,16 +115,17 @@ private:
             report << "deaths." << pilot << ' ' << seen[pilot].deaths << '\n'
                    << "launches." << pilot << ' ' << seen[pilot].launches << '\n';
         }
+        const NetworkProcessingLayer::PlaceTally tally = layer.Places();
+        report << "shotsUnfired " << tally.shotsUnfired << '\n';
         if (IsHost()) {
-            const NetworkProcessingLayer::PlaceTally tally = layer.Places();
             report << "claims " << tally.claims << '\n'
                    << "reportsDropped " << tally.reportsDropped << '\n'
                    << "fireDropped " << tally.fireDropped << '\n'
-                   << "shotsUnfired " << tally.shotsUnfired << '\n'
                    << "respawnsDropped " << tally.respawnsDropped << '\n'
                    << "deathsDropped " << tally.deathsDropped << '\n'
                    << "peakReserveMs " << tally.peakReserveMs << '\n'
-                   << "peakHeld " << tally.peakHeld << '\n';
+                   << "peakHeld " << tally.peakHeld << '\n'
+                   << "heldAtLeaving " << tally.heldAtLeaving << '\n';
         }
     }
 

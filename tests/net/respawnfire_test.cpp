@@ -47,15 +47,17 @@ protected:
 };
 
 // The death and the respawn reach the host in frames of their own, as they
-// do when the pilot spends a moment in the shop. Two bombs in a row spend
-// the slot's saving: the shot and the three seconds beyond it.
+// do when the pilot spends a moment in the shop. Three bombs in a row spend
+// the slot's saving (the shot and the three seconds beyond it) and the spare
+// it keeps in hand.
 TEST_F(RespawnFire, PilotBackFromADeathFiresHisSlowestWeaponAtOnce)
 {
     RespawnAt(10000.0f, 10000.0f);
     BombFrom(10000.0f, 10000.0f);
     BombFrom(10000.0f, 10000.0f);
+    BombFrom(10000.0f, 10000.0f);
     SendMarker();
-    ASSERT_EQ(BombsOfAlice(), 2);
+    ASSERT_EQ(BombsOfAlice(), 3);
 
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0});
     SendMarker();
@@ -63,7 +65,7 @@ TEST_F(RespawnFire, PilotBackFromADeathFiresHisSlowestWeaponAtOnce)
     SendMarker();
     BombFrom(30000.0f, 30000.0f);
     SendMarker();
-    EXPECT_EQ(BombsOfAlice(), 3) << "the bomb of the new life was cut";
+    EXPECT_EQ(BombsOfAlice(), 4) << "the bomb of the new life was cut";
 }
 
 TEST_F(RespawnFire, RespawnWithoutADeathCoolsNothing)
@@ -71,9 +73,10 @@ TEST_F(RespawnFire, RespawnWithoutADeathCoolsNothing)
     RespawnAt(10000.0f, 10000.0f);
     BombFrom(10000.0f, 10000.0f);
     BombFrom(10000.0f, 10000.0f);
+    BombFrom(10000.0f, 10000.0f);
     SendMarker();
     const uint32_t spent = platform::MillisecondClock();
-    ASSERT_EQ(BombsOfAlice(), 2);
+    ASSERT_EQ(BombsOfAlice(), 3);
 
     RespawnAt(10000.0f, 10000.0f);
     SendMarker();
@@ -82,7 +85,7 @@ TEST_F(RespawnFire, RespawnWithoutADeathCoolsNothing)
     // 750 ms were left of the saving; on a machine too slow to get here
     // within the other 1,500 the bomb is due anyway.
     if (platform::MillisecondClock() - spent < 1400) {
-        EXPECT_EQ(BombsOfAlice(), 2) << "a third bomb within the cooldown got through";
+        EXPECT_EQ(BombsOfAlice(), 3) << "a fourth bomb within the cooldown got through";
     }
 }
 

@@ -197,6 +197,33 @@ TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
         << "the old place after the old life";
 }
 
+// A life killed before any claim of it was sure, its death and the next
+// respawn arriving at once: the next life begins no earlier than the short
+// one did, 300 ms before the first life's last claim at START, not ten
+// seconds before its respawn arrived. A claim at its spawn point sent in
+// the first life is of no life.
+TEST_F(ShipReachTest, LifeTooShortToBeSureOfStillHoldsTheNextOnesStart)
+{
+    reach.Died(PILOT, START + 500);
+    reach.Respawned(PILOT, 20000.0f, 10000.0f, SPEED, START + 6000);
+    reach.Died(PILOT, START + 6030);
+    reach.Respawned(PILOT, 20000.0f, 25000.0f, SPEED, START + 6030);
+    const struct {
+        const char* what;
+        uint32_t sentMs;
+        bool believed;
+    } cases[] = {
+        {"sent in the first life", START - 1000, false},
+        {"sent 300 ms before the first life's last claim", START - 300, true},
+        {"sent after the short life began", START + 2000, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = reach;
+        EXPECT_EQ(copy.Believe(PILOT, At(20000.0f, 25000.0f, row.sentMs), SPEED, START + 6060), row.believed);
+    }
+}
+
 // A claim is held to the first place believed after it as well as to the
 // last before it: a ship seen at 10,000 and, two seconds later, 6,000 units
 // on at top speed stood at neither end in between. The first place of a
