@@ -192,7 +192,9 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
             last.ended = true;
             last.endMs = now;
         }
-        ForgetPlacesOfTheNextLife(last, x, y, topSpeedPerFrame / static_cast<float>(FRAME_MS), now);
+        for (Life& before : pilot.lives) {
+            ForgetPlacesOfTheNextLife(before, x, y, topSpeedPerFrame / static_cast<float>(FRAME_MS), now);
+        }
         if (last.sure && Before(startMs, last.sureMs - END_LEEWAY_MS)) {
             startMs = last.sureMs - END_LEEWAY_MS;
         }
@@ -210,8 +212,10 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
     pilot.lives.push_back(std::move(life));
 }
 
-// Claims of a new life that arrive before its respawn may fit the life
-// before and be taken as its places. The newest places, taken shortly
+// Claims of a new life that arrive before its respawn may fit a life before
+// it and be taken as its places: the life just ended or, when the ones
+// between were short and their deaths and respawns came late together, an
+// older one. A life's newest places, taken shortly
 // before the respawn, are no surer of the old life than of the new when the
 // new life could have flown to each from its spawn point, having begun no
 // sooner than the leeway before the place that precedes them all: the

@@ -306,6 +306,30 @@ TEST_F(ShipReachTest, NewLifesClaimsTakenAsTheOldLifesOverManyFramesLetTheNewLif
     }
 }
 
+// Two deaths close together, their deaths and respawns arriving late in a
+// bunch: the first life flies east at top speed, and the third life's first
+// claims, 2,750 units north of where the first was last seen, fit the first
+// life (with 217 ms of the reserve) and are taken as its places. Once the
+// third life's respawn there comes, they are forgotten, and the first life's
+// own last fire, arriving later still, is held to the first life's places.
+TEST_F(ShipReachTest, NewLifesClaimsTakenAsALifeBeforeTheLastAreForgottenAtItsRespawn)
+{
+    for (uint32_t ms = 100; ms <= 1000; ms += 100) {
+        ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
+    }
+    for (const uint32_t ms : {1700u, 1800u}) {
+        ASSERT_TRUE(reach.Believe(PILOT, At(13000.0f, 12750.0f, START + ms), SPEED, START + ms))
+            << "the third life at " << ms << ", its respawn on its way";
+    }
+    reach.Died(PILOT, START + 2500);
+    reach.Respawned(PILOT, 40000.0f, 30000.0f, SPEED, START + 2500);
+    reach.Died(PILOT, START + 2530);
+    reach.Respawned(PILOT, 13000.0f, 12750.0f, SPEED, START + 2530);
+    EXPECT_TRUE(Claim(13300.0f, START + 1100, START + 2560)) << "the first life's last fire, late";
+    EXPECT_TRUE(reach.Believe(PILOT, At(13000.0f, 12750.0f, START + 1800), SPEED, START + 2560))
+        << "the third life's claim, judged in it";
+}
+
 // A late claim that fits the life it was sent in and the next one too is
 // kept in the older: it never holds the new life to the old place.
 TEST_F(ShipReachTest, LateClaimThatFitsTwoLivesStaysInTheOlder)
