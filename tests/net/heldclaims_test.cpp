@@ -49,6 +49,15 @@ protected:
     void RespawnAt(float x, float y) { SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, x, y, 0.0f}); }
     void Die() { SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0}); }
 
+    // A life at (10,000, 10,000) that has ended, every message of it dealt with.
+    void LiveAndDieAt10000()
+    {
+        RespawnAt(10000.0f, 10000.0f);
+        ReportAt(10000.0f, 10000.0f, 41);
+        Die();
+        SendMarker();
+    }
+
     // Alice reports from one place every 300 ms for a while, as her ship does.
     void ReportFor(uint32_t ms, float x, float y)
     {
@@ -89,10 +98,7 @@ protected:
 // and fly once the respawn has come, 600 ms older: 20 frames to catch up.
 TEST_F(HeldClaims, NewLifesClaimsThatComeBeforeItsRespawnWaitForIt)
 {
-    RespawnAt(10000.0f, 10000.0f);
-    ReportAt(10000.0f, 10000.0f, 41);
-    Die();
-    SendMarker();
+    LiveAndDieAt10000();
     ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED}));
 
     const uint32_t sent = platform::MillisecondClock();
@@ -120,10 +126,7 @@ TEST_F(HeldClaims, NewLifesClaimsThatComeBeforeItsRespawnWaitForIt)
 // they go with her, counted.
 TEST_F(HeldClaims, ClaimsStillWaitingWhenThePilotLeavesAreCounted)
 {
-    RespawnAt(10000.0f, 10000.0f);
-    ReportAt(10000.0f, 10000.0f, 41);
-    Die();
-    SendMarker();
+    LiveAndDieAt10000();
     ReportAt(30000.0f, 30000.0f, 44);
     FireFrom(30000.0f, 30000.0f);
     SendMarker();
@@ -140,10 +143,7 @@ TEST_F(HeldClaims, ClaimsStillWaitingWhenThePilotLeavesAreCounted)
 // over, on the host and for Bob.
 TEST_F(HeldClaims, HeldReportOlderThanOneTakenSinceIsPassedOver)
 {
-    RespawnAt(10000.0f, 10000.0f);
-    ReportAt(10000.0f, 10000.0f, 41);
-    Die();
-    SendMarker();
+    LiveAndDieAt10000();
     ReachedBob();
 
     const uint32_t sent = platform::MillisecondClock();
