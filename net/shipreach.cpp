@@ -182,9 +182,6 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
 {
     Pilot& pilot = PilotOf(guid, now);
     ForgetOldLives(pilot, now);
-    // The respawn may have been sent as long before it arrived as any claim,
-    // but after the last claim surely of the life before it, and after that
-    // life began: a life too short to be sure of is still no earlier.
     uint32_t startMs = now - LATEST_MS;
     if (!pilot.lives.empty()) {
         Life& last = pilot.lives.back();
@@ -195,12 +192,15 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
         for (Life& before : pilot.lives) {
             ForgetPlacesOfTheNextLife(before, x, y, topSpeedPerFrame / static_cast<float>(FRAME_MS), now);
         }
-        if (last.sure && Before(startMs, last.sureMs - END_LEEWAY_MS)) {
-            startMs = last.sureMs - END_LEEWAY_MS;
+        // What was forgotten may have held a later life's start: it begins
+        // as early as the lives before it allow now.
+        for (size_t i = 1; i < pilot.lives.size(); ++i) {
+            Life& life = pilot.lives[i];
+            if (life.hasStart) {
+                BeginEarlier(life, EarliestStart(pilot.lives[i - 1], life.respawnHeardMs));
+            }
         }
-        if (last.hasStart && Before(startMs, last.startMs)) {
-            startMs = last.startMs;
-        }
+        startMs = EarliestStart(last, now);
     }
     if (pilot.lives.size() == MAX_LIVES) {
         pilot.lives.erase(pilot.lives.begin());
@@ -209,7 +209,36 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
     life.places.push_back(Place{x, y, startMs, now});
     life.hasStart = true;
     life.startMs = startMs;
+    life.respawnHeardMs = now;
     pilot.lives.push_back(std::move(life));
+}
+
+// The respawn may have been sent as long before it arrived as any claim, but
+// after the last claim surely of the life before it, and after that life
+// began: a life too short to be sure of is still no earlier.
+uint32_t ShipReach::EarliestStart(const Life& before, uint32_t respawnHeardMs)
+{
+    uint32_t startMs = respawnHeardMs - LATEST_MS;
+    if (before.sure && Before(startMs, before.sureMs - END_LEEWAY_MS)) {
+        startMs = before.sureMs - END_LEEWAY_MS;
+    }
+    if (before.hasStart && Before(startMs, before.startMs)) {
+        startMs = before.startMs;
+    }
+    return startMs;
+}
+
+// Moves a life's start, and its spawn point with it, back to `startMs`; a
+// start is never moved later, so no place already believed falls before it.
+void ShipReach::BeginEarlier(Life& life, uint32_t startMs)
+{
+    if (!Before(startMs, life.startMs)) {
+        return;
+    }
+    if (!life.places.empty() && life.places.front().ms == life.startMs) {
+        life.places.front().ms = startMs;
+    }
+    life.startMs = startMs;
 }
 
 // Claims of a new life that arrive before its respawn may fit a life before

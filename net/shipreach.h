@@ -111,6 +111,8 @@ private:
         std::vector<Place> places;
         bool hasStart = false;
         uint32_t startMs = 0;
+        // When the respawn that began it arrived.
+        uint32_t respawnHeardMs = 0;
         bool ended = false;
         uint32_t endMs = 0;
         // The newest claim that fitted this life alone, and its reach.
@@ -133,6 +135,8 @@ private:
     static bool Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs);
     static void Remember(Life& life, const Claim& claim, uint32_t now);
     static void ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs, uint32_t now);
+    static uint32_t EarliestStart(const Life& before, uint32_t respawnHeardMs);
+    static void BeginEarlier(Life& life, uint32_t startMs);
     static void ForgetOldLives(Pilot& pilot, uint32_t now);
 
     std::vector<Pilot> pilots;

@@ -330,6 +330,45 @@ TEST_F(ShipReachTest, NewLifesClaimsTakenAsALifeBeforeTheLastAreForgottenAtItsRe
         << "the third life's claim, judged in it";
 }
 
+// The same bunch, seen from the short life between: at its respawn the
+// first life was sure of the third life's claims, at 1,800, so the short
+// life began no earlier than 1,500, after its own first claim at its spawn
+// point. Once the third life's respawn has the first life forget them, the
+// first life is sure only up to 1,000, and the short life may begin 300 ms
+// before that.
+TEST_F(ShipReachTest, ShortLifeBeginsEarlierWhenTheClaimsThatHeldItsStartAreForgotten)
+{
+    for (uint32_t ms = 100; ms <= 1000; ms += 100) {
+        ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
+    }
+    for (const uint32_t ms : {1700u, 1800u}) {
+        ASSERT_TRUE(reach.Believe(PILOT, At(13000.0f, 12750.0f, START + ms), SPEED, START + ms));
+    }
+    reach.Died(PILOT, START + 2500);
+    reach.Respawned(PILOT, 40000.0f, 30000.0f, SPEED, START + 2500);
+    ASSERT_FALSE(reach.Believe(PILOT, At(40000.0f, 30000.0f, START + 1300), SPEED, START + 2500))
+        << "the short life's first claim, before the start it has yet";
+    reach.Died(PILOT, START + 2530);
+    reach.Respawned(PILOT, 13000.0f, 12750.0f, SPEED, START + 2530);
+    const struct {
+        const char* what;
+        float x;
+        uint32_t sentMs;
+        bool believed;
+    } cases[] = {
+        {"the short life's first claim, judged again", 40000.0f, START + 1300, true},
+        {"600 ms of flight from the spawn point then", 41800.0f, START + 1300, true},
+        {"a second of flight from it then", 43000.0f, START + 1300, false},
+        {"300 ms before the first life's last sure claim", 40000.0f, START + 700, true},
+        {"earlier still", 40000.0f, START + 600, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = reach;
+        EXPECT_EQ(copy.Believe(PILOT, At(row.x, 30000.0f, row.sentMs), SPEED, START + 2560), row.believed);
+    }
+}
+
 // A late claim that fits the life it was sent in and the next one too is
 // kept in the older: it never holds the new life to the old place.
 TEST_F(ShipReachTest, LateClaimThatFitsTwoLivesStaysInTheOlder)
