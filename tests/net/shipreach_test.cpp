@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -37,6 +38,37 @@ protected:
     bool Claim(float x, uint32_t sentMs, uint32_t now)
     {
         return reach.Believe(PILOT, At(x, 10000.0f, sentMs), SPEED, now);
+    }
+
+    struct Try {
+        const char* what;
+        float x;
+        float y;
+        uint32_t sentMs;
+        bool believed;
+    };
+    // Each claim judged alone, so none holds the others to its place.
+    void ExpectEach(std::initializer_list<Try> tries, uint32_t now)
+    {
+        for (const Try& row : tries) {
+            SCOPED_TRACE(row.what);
+            ShipReach copy = reach;
+            EXPECT_EQ(copy.Believe(PILOT, At(row.x, row.y, row.sentMs), SPEED, now), row.believed);
+        }
+    }
+
+    // The first life flies east at top speed to 13,000 by 1,000; the third
+    // life's first claims, at 1,700 and 1,800, come before the deaths and
+    // respawns between and fit it.
+    void FlyEastThenTakeTheThirdLifesFirstClaims()
+    {
+        for (uint32_t ms = 100; ms <= 1000; ms += 100) {
+            ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
+        }
+        for (const uint32_t ms : {1700u, 1800u}) {
+            ASSERT_TRUE(reach.Believe(PILOT, At(13000.0f, 12750.0f, START + ms), SPEED, START + ms))
+                << "the third life at " << ms << ", its respawn on its way";
+        }
     }
 
     ShipReach reach;
@@ -208,20 +240,13 @@ TEST_F(ShipReachTest, LifeTooShortToBeSureOfStillHoldsTheNextOnesStart)
     reach.Respawned(PILOT, 20000.0f, 10000.0f, SPEED, START + 6000);
     reach.Died(PILOT, START + 6030);
     reach.Respawned(PILOT, 20000.0f, 25000.0f, SPEED, START + 6030);
-    const struct {
-        const char* what;
-        uint32_t sentMs;
-        bool believed;
-    } cases[] = {
-        {"sent in the first life", START - 1000, false},
-        {"sent 300 ms before the first life's last claim", START - 300, true},
-        {"sent after the short life began", START + 2000, true},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.what);
-        ShipReach copy = reach;
-        EXPECT_EQ(copy.Believe(PILOT, At(20000.0f, 25000.0f, row.sentMs), SPEED, START + 6060), row.believed);
-    }
+    ExpectEach(
+        {
+            {"sent in the first life", 20000.0f, 25000.0f, START - 1000, false},
+            {"sent 300 ms before the first life's last claim", 20000.0f, 25000.0f, START - 300, true},
+            {"sent after the short life began", 20000.0f, 25000.0f, START + 2000, true},
+        },
+        START + 6060);
 }
 
 // A claim is held to the first place believed after it as well as to the
@@ -231,24 +256,16 @@ TEST_F(ShipReachTest, LifeTooShortToBeSureOfStillHoldsTheNextOnesStart)
 TEST_F(ShipReachTest, ClaimIsHeldToThePlacesBeforeAndAfterIt)
 {
     ASSERT_TRUE(Claim(16000.0f, START + 2000, START + 2000));
-    const struct {
-        const char* what;
-        float x;
-        uint32_t sentMs;
-        bool believed;
-    } cases[] = {
-        {"half-way", 13000.0f, START + 1000, true},
-        {"still at the start half-way", 10000.0f, START + 1000, false},
-        {"the later place's reach and reserve", 12200.0f, START + 1000, true},
-        {"beyond them", 11800.0f, START + 1000, false},
-        {"a second before the first place, a second's flight off", 7000.0f, START - 1000, true},
-        {"a second before the first place, further off", 6000.0f, START - 1000, false},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.what);
-        ShipReach copy = reach;
-        EXPECT_EQ(copy.Believe(PILOT, At(row.x, 10000.0f, row.sentMs), SPEED, START + 2000), row.believed);
-    }
+    ExpectEach(
+        {
+            {"half-way", 13000.0f, 10000.0f, START + 1000, true},
+            {"still at the start half-way", 10000.0f, 10000.0f, START + 1000, false},
+            {"the later place's reach and reserve", 12200.0f, 10000.0f, START + 1000, true},
+            {"beyond them", 11800.0f, 10000.0f, START + 1000, false},
+            {"a second before the first place, a second's flight off", 7000.0f, 10000.0f, START - 1000, true},
+            {"a second before the first place, further off", 6000.0f, 10000.0f, START - 1000, false},
+        },
+        START + 2000);
 }
 
 // A late claim believed between two places is a place too: it holds the
@@ -314,13 +331,8 @@ TEST_F(ShipReachTest, NewLifesClaimsTakenAsTheOldLifesOverManyFramesLetTheNewLif
 // own last fire, arriving later still, is held to the first life's places.
 TEST_F(ShipReachTest, NewLifesClaimsTakenAsALifeBeforeTheLastAreForgottenAtItsRespawn)
 {
-    for (uint32_t ms = 100; ms <= 1000; ms += 100) {
-        ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
-    }
-    for (const uint32_t ms : {1700u, 1800u}) {
-        ASSERT_TRUE(reach.Believe(PILOT, At(13000.0f, 12750.0f, START + ms), SPEED, START + ms))
-            << "the third life at " << ms << ", its respawn on its way";
-    }
+    FlyEastThenTakeTheThirdLifesFirstClaims();
+    ASSERT_FALSE(HasFatalFailure());
     reach.Died(PILOT, START + 2500);
     reach.Respawned(PILOT, 40000.0f, 30000.0f, SPEED, START + 2500);
     reach.Died(PILOT, START + 2530);
@@ -338,35 +350,23 @@ TEST_F(ShipReachTest, NewLifesClaimsTakenAsALifeBeforeTheLastAreForgottenAtItsRe
 // before that.
 TEST_F(ShipReachTest, ShortLifeBeginsEarlierWhenTheClaimsThatHeldItsStartAreForgotten)
 {
-    for (uint32_t ms = 100; ms <= 1000; ms += 100) {
-        ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
-    }
-    for (const uint32_t ms : {1700u, 1800u}) {
-        ASSERT_TRUE(reach.Believe(PILOT, At(13000.0f, 12750.0f, START + ms), SPEED, START + ms));
-    }
+    FlyEastThenTakeTheThirdLifesFirstClaims();
+    ASSERT_FALSE(HasFatalFailure());
     reach.Died(PILOT, START + 2500);
     reach.Respawned(PILOT, 40000.0f, 30000.0f, SPEED, START + 2500);
     ASSERT_FALSE(reach.Believe(PILOT, At(40000.0f, 30000.0f, START + 1300), SPEED, START + 2500))
         << "the short life's first claim, before the start it has yet";
     reach.Died(PILOT, START + 2530);
     reach.Respawned(PILOT, 13000.0f, 12750.0f, SPEED, START + 2530);
-    const struct {
-        const char* what;
-        float x;
-        uint32_t sentMs;
-        bool believed;
-    } cases[] = {
-        {"the short life's first claim, judged again", 40000.0f, START + 1300, true},
-        {"600 ms of flight from the spawn point then", 41800.0f, START + 1300, true},
-        {"a second of flight from it then", 43000.0f, START + 1300, false},
-        {"300 ms before the first life's last sure claim", 40000.0f, START + 700, true},
-        {"earlier still", 40000.0f, START + 600, false},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.what);
-        ShipReach copy = reach;
-        EXPECT_EQ(copy.Believe(PILOT, At(row.x, 30000.0f, row.sentMs), SPEED, START + 2560), row.believed);
-    }
+    ExpectEach(
+        {
+            {"the short life's first claim, judged again", 40000.0f, 30000.0f, START + 1300, true},
+            {"600 ms of flight from the spawn point then", 41800.0f, 30000.0f, START + 1300, true},
+            {"a second of flight from it then", 43000.0f, 30000.0f, START + 1300, false},
+            {"300 ms before the first life's last sure claim", 40000.0f, 30000.0f, START + 700, true},
+            {"earlier still", 40000.0f, 30000.0f, START + 600, false},
+        },
+        START + 2560);
 }
 
 // A late claim that fits the life it was sent in and the next one too is
@@ -389,24 +389,16 @@ TEST_F(ShipReachTest, OldClaimIsHeldToWhereThePilotWasBelievedAtItsTime)
         ASSERT_TRUE(Claim(10000.0f + 1.5f * static_cast<float>(ms), START + ms, START + ms));
     }
     const uint32_t now = START + 4000;
-    const struct {
-        const char* what;
-        float x;
-        uint32_t sentMs;
-        bool believed;
-    } cases[] = {
-        {"where he was three seconds ago", 11500.0f, START + 1000, true},
-        {"a frame's flight off it", 11590.0f, START + 1000, true},
-        {"where he is now, stamped three seconds old", 16000.0f, START + 1000, false},
-        {"beside where he was, three seconds of flight off", 11500.0f + 2400.0f, START + 1000, false},
-        {"between two reports", 12750.0f, START + 1850, true},
-        {"behind where he was", 9500.0f, START + 1000, false},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.what);
-        ShipReach copy = reach;
-        EXPECT_EQ(copy.Believe(PILOT, At(row.x, 10000.0f, row.sentMs), SPEED, now), row.believed);
-    }
+    ExpectEach(
+        {
+            {"where he was three seconds ago", 11500.0f, 10000.0f, START + 1000, true},
+            {"a frame's flight off it", 11590.0f, 10000.0f, START + 1000, true},
+            {"where he is now, stamped three seconds old", 16000.0f, 10000.0f, START + 1000, false},
+            {"beside where he was, three seconds of flight off", 11500.0f + 2400.0f, 10000.0f, START + 1000, false},
+            {"between two reports", 12750.0f, 10000.0f, START + 1850, true},
+            {"behind where he was", 9500.0f, 10000.0f, START + 1000, false},
+        },
+        now);
 }
 
 // Deaths and respawns keep a pilot's lives apart: the last claims of a life
@@ -418,24 +410,15 @@ TEST_F(ShipReachTest, EachClaimIsJudgedInItsOwnLife)
     reach.Died(PILOT, START + 400);
     reach.Respawned(PILOT, 35000.0f, 35000.0f, SPEED, START + 700);
     ASSERT_TRUE(reach.Believe(PILOT, At(35100.0f, 35000.0f, START + 750), SPEED, START + 750));
-    const struct {
-        const char* what;
-        float x;
-        float y;
-        uint32_t sentMs;
-        bool believed;
-    } cases[] = {
-        {"the old life's last fire, late", 10500.0f, 10000.0f, START + 200, true},
-        {"the old life just before its death arrived", 11200.0f, 10000.0f, START + 400, true},
-        {"the old life's place, long after its death", 11200.0f, 10000.0f, START + 800, false},
-        {"the new life", 35200.0f, 35000.0f, START + 780, true},
-        {"neither", 20000.0f, 20000.0f, START + 780, false},
-    };
-    for (const auto& row : cases) {
-        SCOPED_TRACE(row.what);
-        ShipReach copy = reach;
-        EXPECT_EQ(copy.Believe(PILOT, At(row.x, row.y, row.sentMs), SPEED, START + 800), row.believed);
-    }
+    ExpectEach(
+        {
+            {"the old life's last fire, late", 10500.0f, 10000.0f, START + 200, true},
+            {"the old life just before its death arrived", 11200.0f, 10000.0f, START + 400, true},
+            {"the old life's place, long after its death", 11200.0f, 10000.0f, START + 800, false},
+            {"the new life", 35200.0f, 35000.0f, START + 780, true},
+            {"neither", 20000.0f, 20000.0f, START + 780, false},
+        },
+        START + 800);
 }
 
 TEST_F(ShipReachTest, PilotsAreJudgedApartAndForgotten)
