@@ -218,6 +218,11 @@ void NetworkHandler::Send()
     SendOutgoing(platform::NetPeer::Delivery::RELIABLE);
 }
 
+void NetworkHandler::SendAnyOrder()
+{
+    SendOutgoing(platform::NetPeer::Delivery::RELIABLE_ANY_ORDER);
+}
+
 void NetworkHandler::SendUnreliable()
 {
     SendOutgoing(platform::NetPeer::Delivery::UNRELIABLE);

@@ -75,6 +75,9 @@ public:
     // client, and the replies to the sender of the message being decoded,
     // send nothing on a client.
     void Send();
+    // Reliable, but free to overtake or be overtaken by the other reliable
+    // messages: for those stamped with their send time.
+    void SendAnyOrder();
     void SendUnreliable();
     void SendOrdered();
     void SendSequenced();

@@ -51,10 +51,16 @@ void SendPacket(const Packet& packet, Stamp stamp = Stamp::NONE,
         handler.TimeStampPacket();
     }
     NetworkMessages::Encode(handler.outgoing, packet);
-    if (delivery == platform::NetPeer::Delivery::RELIABLE) {
+    switch (delivery) {
+    case platform::NetPeer::Delivery::RELIABLE:
         handler.Send();
-    } else {
+        break;
+    case platform::NetPeer::Delivery::RELIABLE_ANY_ORDER:
+        handler.SendAnyOrder();
+        break;
+    case platform::NetPeer::Delivery::UNRELIABLE:
         handler.SendUnreliable();
+        break;
     }
     handler.ClearOutgoingPacket();
 }
@@ -199,9 +205,11 @@ void NetworkPool::SendEnergyStoragePacket(UpdatePlayerEnergyStoragePacket packet
     SendPacket(AsLocalPlayer(packet));
 }
 
+// Stamped, and judged by their send time wherever they come in the stream,
+// unlike a pilot's deaths and respawns, which must come in turn.
 void NetworkPool::SendControlUpdate(PlayerControlPacket packet)
 {
-    SendPacket(AsLocalPlayer(packet), Stamp::STAMPED);
+    SendPacket(AsLocalPlayer(packet), Stamp::STAMPED, platform::NetPeer::Delivery::RELIABLE_ANY_ORDER);
 }
 
 // Positions are sent often enough that a lost one is soon replaced.
@@ -227,7 +235,7 @@ void NetworkPool::SendPlayerDiedPacket(PlayerDiedPacket packet)
 
 void NetworkPool::SendFireBulletsPacket(FireBulletsPacket packet)
 {
-    SendPacket(AsLocalPlayer(packet), Stamp::STAMPED);
+    SendPacket(AsLocalPlayer(packet), Stamp::STAMPED, platform::NetPeer::Delivery::RELIABLE_ANY_ORDER);
 }
 
 void NetworkPool::SendSwitchTeamPacket(SwitchTeamPacket packet)

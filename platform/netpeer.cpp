@@ -23,15 +23,16 @@ namespace platform {
 namespace {
 
 // Game messages travel on one channel, the peers' own time exchange on another.
-// A client's reliable bundles take turns over lanes of their own besides, so
-// that a bundle lost again and again holds back only those of its lane: the
-// library delivers a channel's reliable messages in order, and one resent
-// after a few losses in a row comes seconds late. The host keeps to one, as
-// its clients apply what it relays in the order it sends it.
+// A client's reliable bundles of messages that may come in any order take
+// turns over lanes of their own besides, so that a bundle lost again and
+// again holds back only those of its lane: the library delivers a channel's
+// reliable messages in order, and one resent after a few losses in a row
+// comes seconds late. The host keeps to one, as its clients apply what it
+// relays in the order it sends it.
 constexpr enet_uint8 GAME_CHANNEL = PeerIntake::GAME_CHANNEL;
 constexpr enet_uint8 FIRST_LANE = PeerIntake::CLOCK_CHANNEL + 1;
-constexpr size_t RELIABLE_LANES = 16;
-constexpr size_t CHANNEL_COUNT = FIRST_LANE + RELIABLE_LANES - 1;
+constexpr size_t ANY_ORDER_LANES = 15;
+constexpr size_t CHANNEL_COUNT = FIRST_LANE + ANY_ORDER_LANES;
 
 constexpr uint32_t SERVICE_WAIT_MS = 5;
 // While the game thread takes in and flushes once a frame, the network thread
@@ -166,7 +167,7 @@ struct NetPeer::State {
     bool AnyPlaceOpen() const;
     const std::vector<ENetPeer*>& LinksBut(const std::optional<PeerAddress>& except);
     bool SendToLinks(const std::vector<ENetPeer*>& links, const uint8_t* bytes, size_t size, Delivery delivery);
-    void SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, enet_uint32 flags);
+    void SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, Delivery delivery);
     void SendBundles();
     void ForgetBundles(const ENetPeer* link);
     void TakeInBundle(const ENetEvent& event, bool reliable, uint32_t now);
@@ -221,6 +222,7 @@ struct NetPeer::State {
     // list, until the next pass sends it as one packet per kind of delivery.
     struct Bundles {
         std::vector<uint8_t> reliable;
+        std::vector<uint8_t> anyOrder;
         std::vector<uint8_t> unreliable;
         size_t nextLane = 0;
     };
@@ -606,17 +608,20 @@ bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint
     if (size == 0 || size > MAX_MESSAGE_BYTES) {
         return false;
     }
-    const bool reliable = delivery == Delivery::RELIABLE;
-    const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
+    if (hosting && delivery == Delivery::RELIABLE_ANY_ORDER) {
+        delivery = Delivery::RELIABLE;
+    }
     bool sent = false;
     for (ENetPeer* link : links) {
         if (link->state != ENET_PEER_STATE_CONNECTED || GAME_CHANNEL >= link->channelCount) {
             continue;
         }
         Bundles& queued = bundles[static_cast<size_t>(link - host->peers)];
-        std::vector<uint8_t>& bundle = reliable ? queued.reliable : queued.unreliable;
+        std::vector<uint8_t>& bundle = delivery == Delivery::RELIABLE ? queued.reliable
+                                       : delivery == Delivery::RELIABLE_ANY_ORDER ? queued.anyOrder
+                                                                                  : queued.unreliable;
         if (!bundle.empty() && bundle.size() + bundle::BundledSize(size) > bundle::FULL_BYTES) {
-            SendBundle(link, bundle, flags);
+            SendBundle(link, bundle, delivery);
         }
         bundle::Append(bundle, bytes, size);
         sent = true;
@@ -629,17 +634,19 @@ bool NetPeer::State::SendToLinks(const std::vector<ENetPeer*>& links, const uint
     return sent;
 }
 
-void NetPeer::State::SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, enet_uint32 flags)
+void NetPeer::State::SendBundle(ENetPeer* link, std::vector<uint8_t>& bundle, Delivery delivery)
 {
     enet_uint8 channel = GAME_CHANNEL;
-    if (!hosting && (flags & ENET_PACKET_FLAG_RELIABLE) != 0) {
+    if (delivery == Delivery::RELIABLE_ANY_ORDER) {
         size_t& lane = bundles[static_cast<size_t>(link - host->peers)].nextLane;
-        const size_t laneChannel = lane == 0 ? GAME_CHANNEL : FIRST_LANE + lane - 1;
-        lane = (lane + 1) % RELIABLE_LANES;
+        const size_t laneChannel = FIRST_LANE + lane;
+        lane = (lane + 1) % ANY_ORDER_LANES;
         if (laneChannel < link->channelCount) {
             channel = static_cast<enet_uint8>(laneChannel);
         }
     }
+    const enet_uint32 flags =
+        delivery == Delivery::UNRELIABLE ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE;
     SendRaw(link, channel, bundle.data(), bundle.size(), flags);
     // Keeps its room for the next frame's messages, unless one rare large
     // message made it far bigger than a frame needs.
@@ -655,10 +662,13 @@ void NetPeer::State::SendBundles()
     for (size_t i = 0; i < bundles.size(); ++i) {
         Bundles& queued = bundles[i];
         if (!queued.reliable.empty()) {
-            SendBundle(&host->peers[i], queued.reliable, ENET_PACKET_FLAG_RELIABLE);
+            SendBundle(&host->peers[i], queued.reliable, Delivery::RELIABLE);
+        }
+        if (!queued.anyOrder.empty()) {
+            SendBundle(&host->peers[i], queued.anyOrder, Delivery::RELIABLE_ANY_ORDER);
         }
         if (!queued.unreliable.empty()) {
-            SendBundle(&host->peers[i], queued.unreliable, ENET_PACKET_FLAG_UNSEQUENCED);
+            SendBundle(&host->peers[i], queued.unreliable, Delivery::UNRELIABLE);
         }
     }
 }
@@ -669,6 +679,7 @@ void NetPeer::State::ForgetBundles(const ENetPeer* link)
 {
     Bundles& queued = bundles[static_cast<size_t>(link - host->peers)];
     queued.reliable.clear();
+    queued.anyOrder.clear();
     queued.unreliable.clear();
 }
 

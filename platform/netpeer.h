@@ -57,6 +57,11 @@ public:
     enum class Delivery {
         // Arrives once, in the order sent on this peer.
         RELIABLE,
+        // Arrives once, but a client's may overtake, or be overtaken by,
+        // its other reliable messages: for messages stamped with their send
+        // time, so that one lost again and again holds back none of the
+        // others. A host's keep the order sent.
+        RELIABLE_ANY_ORDER,
         // May be lost; never repeated.
         UNRELIABLE,
     };

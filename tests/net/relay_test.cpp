@@ -31,10 +31,12 @@ int IdOf(const std::vector<uint8_t>& payload)
     return payload[0] == STAMP_BYTE && payload.size() > 5 ? payload[5] : payload[0];
 }
 
-// Each game message kind seen on the relay in one direction: sent reliably, stamped.
+// Each game message kind seen on the relay in one direction: sent reliably,
+// stamped, and on the one channel that keeps the order sent.
 struct Traffic {
     bool reliable;
     bool stamped;
+    bool inTurn;
 };
 
 // The GUID a stamped positional update ends with.
@@ -58,7 +60,7 @@ std::map<int, Traffic> KindsSeen(SniffingRelay& relay, bool toHost)
             continue;
         }
         if (sent.toHost == toHost && id >= 82 && id <= 96) {
-            kinds[id] = {sent.reliable, sent.payload[0] == STAMP_BYTE};
+            kinds[id] = {sent.reliable, sent.payload[0] == STAMP_BYTE, sent.channel == 0};
         }
     }
     return kinds;
@@ -334,6 +336,9 @@ protected:
     std::unique_ptr<SniffingRelay> relay;
 };
 
+// A client's control changes and fire, stamped with their send time, travel
+// apart; every other reliable kind (deaths and respawns among them) keeps
+// the order sent.
 TEST_F(EncodedTraffic, OnlyThePositionalUpdateLeavesUnreliablyAndOnlyThreeKindsAreStamped)
 {
     NetworkPool& pool = Singleton<NetworkPool>::Instance();
@@ -360,6 +365,9 @@ TEST_F(EncodedTraffic, OnlyThePositionalUpdateLeavesUnreliablyAndOnlyThreeKindsA
         ASSERT_EQ(kinds.count(id), 1u);
         EXPECT_EQ(kinds.at(id).reliable, id != 88);
         EXPECT_EQ(kinds.at(id).stamped, id == 87 || id == 88 || id == 92);
+        if (kinds.at(id).reliable) {
+            EXPECT_EQ(kinds.at(id).inTurn, id != 87 && id != 92);
+        }
     }
 }
 

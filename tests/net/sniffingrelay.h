@@ -34,7 +34,8 @@ public:
 
     uint16_t Port() const { return relay.Port(); }
 
-    // Game-channel messages seen so far, in the order they passed.
+    // Game messages seen so far, in the order they passed, with the channel
+    // each travelled on.
     std::vector<Sent> Seen()
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -44,7 +45,6 @@ public:
 private:
     static constexpr uint16_t SENT_TIME_FLAG = 1 << 15;
     static constexpr uint16_t COMPRESSED_FLAG = 1 << 14;
-    static constexpr uint8_t GAME_CHANNEL = 0;
     static constexpr uint8_t CLOCK_CHANNEL = 1;
 
     static uint16_t BigEndian16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]); }
@@ -89,7 +89,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex);
                 // A reliable command sent again after a lost acknowledgement holds the same messages.
                 if (!reliable || !Repeat(toHost, channel, BigEndian16(bytes + offset + 2))) {
-                    ReadBundle(bytes + offset + commandSize, dataLength, toHost, reliable);
+                    ReadBundle(bytes + offset + commandSize, dataLength, toHost, reliable, channel);
                 }
             }
             offset += commandSize + dataLength;
@@ -98,7 +98,7 @@ private:
 
     // The game messages of one command, back to back, each after its length
     // in base 128, low seven bits first.
-    void ReadBundle(const uint8_t* bytes, size_t size, bool toHost, bool reliable)
+    void ReadBundle(const uint8_t* bytes, size_t size, bool toHost, bool reliable, uint8_t channel)
     {
         size_t at = 0;
         while (at < size) {
@@ -116,7 +116,7 @@ private:
             Sent sent;
             sent.toHost = toHost;
             sent.reliable = reliable;
-            sent.channel = GAME_CHANNEL;
+            sent.channel = channel;
             sent.payload.assign(bytes + at, bytes + at + length);
             seen.push_back(std::move(sent));
             at += length;
