@@ -129,6 +129,16 @@ TEST_F(ShipReachTest, ReserveCannotBeChainedIntoAFasterFlight)
     EXPECT_GT(x - 10000.0f, 9000.0f) << "the reserve covers stamps that lag their frame";
 }
 
+// The reserve comes back at 300 ms a second on this machine's clock: spent
+// down to 10 ms by a claim 290 ms of flight beyond its reach, it covers no
+// claim 100 ms beyond a frame later, and is whole again a second on.
+TEST_F(ShipReachTest, ReserveComesBackAtThreeHundredMsASecond)
+{
+    ASSERT_TRUE(Claim(11770.0f, START + 300, START + 300)) << "900 units of flight and 290 ms beyond";
+    EXPECT_FALSE(Claim(12160.0f, START + 330, START + 330)) << "100 ms beyond, 19 ms of the reserve left";
+    EXPECT_TRUE(Claim(15730.0f, START + 1330, START + 1330)) << "290 ms beyond, the reserve whole again";
+}
+
 // The ship stays at its last believable place, and is believed where it
 // truly flew as soon as it could have arrived.
 TEST_F(ShipReachTest, RefusedShipIsBelievedOnceItCouldHaveArrived)
@@ -247,6 +257,25 @@ TEST_F(ShipReachTest, LifeTooShortToBeSureOfStillHoldsTheNextOnesStart)
             {"sent after the short life began", 20000.0f, 25000.0f, START + 2000, true},
         },
         START + 6060);
+}
+
+// A new life begins no earlier than 300 ms before the last claim surely of
+// the life before, though that life began long before: sure of the second
+// life at 2,000, the third begins at 1,700.
+TEST_F(ShipReachTest, NewLifeBeginsNoEarlierThanTheLastSureClaimOfTheLifeBefore)
+{
+    reach.Died(PILOT, START + 400);
+    reach.Respawned(PILOT, 35000.0f, 35000.0f, SPEED, START + 700);
+    ASSERT_TRUE(reach.Believe(PILOT, At(35100.0f, 35000.0f, START + 750), SPEED, START + 750));
+    ASSERT_TRUE(reach.Believe(PILOT, At(35000.0f, 35000.0f, START + 2000), SPEED, START + 2000));
+    reach.Died(PILOT, START + 2100);
+    reach.Respawned(PILOT, 20000.0f, 20000.0f, SPEED, START + 2100);
+    ExpectEach(
+        {
+            {"at the third life's spawn point while the second flew", 20000.0f, 20000.0f, START + 1000, false},
+            {"there 300 ms before the second life's last claim", 20000.0f, 20000.0f, START + 1700, true},
+        },
+        START + 2130);
 }
 
 // A claim is held to the first place believed after it as well as to the
