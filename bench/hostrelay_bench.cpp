@@ -197,7 +197,8 @@ private:
 enum class Stamped { NO, YES };
 enum class Reliable { NO, YES };
 
-// A client's message as its own machine sends it.
+// A client's message as its own machine sends it: the stamped reliable
+// kinds (controls and fire) in any order, the other reliable ones in turn.
 template <typename Packet>
 void SendAsClient(NetworkHandler& client, const Packet& packet, Stamped stamped, Reliable reliable = Reliable::YES)
 {
@@ -206,10 +207,12 @@ void SendAsClient(NetworkHandler& client, const Packet& packet, Stamped stamped,
         client.TimeStampPacket();
     }
     NetworkMessages::Encode(client.outgoing, packet);
-    if (reliable == Reliable::YES) {
-        client.Send();
-    } else {
+    if (reliable == Reliable::NO) {
         client.SendUnreliable();
+    } else if (stamped == Stamped::YES) {
+        client.SendAnyOrder();
+    } else {
+        client.Send();
     }
     client.ClearOutgoingPacket();
 }
