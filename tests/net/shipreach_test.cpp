@@ -278,6 +278,23 @@ TEST_F(ShipReachTest, NewLifeBeginsNoEarlierThanTheLastSureClaimOfTheLifeBefore)
         START + 2130);
 }
 
+// A place believed only with the reserve is no sure place of its life: sure
+// of the first life at 1,000 (at top speed) and not at 1,500 (166 ms beyond
+// its reach), the next life begins at 700, not at 1,200.
+TEST_F(ShipReachTest, PlaceBelievedWithTheReserveDoesNotHoldTheNextLifesStart)
+{
+    ASSERT_TRUE(Claim(13000.0f, START + 1000, START + 1000));
+    ASSERT_TRUE(Claim(15000.0f, START + 1500, START + 1500));
+    reach.Died(PILOT, START + 1600);
+    reach.Respawned(PILOT, 40000.0f, 30000.0f, SPEED, START + 1600);
+    ExpectEach(
+        {
+            {"at the spawn point 300 ms before the last sure place", 40000.0f, 30000.0f, START + 700, true},
+            {"earlier still", 40000.0f, 30000.0f, START + 600, false},
+        },
+        START + 1630);
+}
+
 // A claim is held to the first place believed after it as well as to the
 // last before it: a ship seen at 10,000 and, two seconds later, 6,000 units
 // on at top speed stood at neither end in between. The first place of a
