@@ -105,6 +105,20 @@ void NetworkingInterfaceLayer::SendDamage(double victimGuid, double attackerGuid
     packet.energyDamage = energyDamage;
     packet.hullDamage = hullDamage;
     Pool().SendDamagePlayerPacket(packet);
+    if (!Singleton<GlobalGameData>::Instance().isHost) {
+        return;
+    }
+    if (hitsDealt.size() == MAX_HITS_KEPT) {
+        hitsDealt.erase(hitsDealt.begin());
+    }
+    hitsDealt.push_back({victimGuid, attackerGuid, platform::MillisecondClock()});
+}
+
+std::vector<NetworkingInterfaceLayer::HostHit> NetworkingInterfaceLayer::TakeHitsDealt()
+{
+    std::vector<HostHit> taken;
+    taken.swap(hitsDealt);
+    return taken;
 }
 
 void NetworkingInterfaceLayer::SendDeath(float bounty, double killerGuid)
@@ -237,6 +251,7 @@ void NetworkingInterfaceLayer::KickPlayer(double guid)
 void NetworkingInterfaceLayer::HostGame()
 {
     ++sessionNumber;
+    hitsDealt.clear();
     NetworkHandler& handler = Handler();
     handler.InitMe(true);
     handler.ScreenIntake(NetworkMessages::WorthTakingInAsHost);

@@ -38,7 +38,8 @@ public:
     // Marks a slot of the local ship as fired this frame with its final angle
     // and catalogue row; a kind or slot outside the tables is ignored.
     void RegisterGun(float angle, int slot, int weaponNumber, int kind);
-    // The host's word on a hit, for every client.
+    // The host's word on a hit, for every client. A host also keeps each hit
+    // it dealt until its network step takes them (TakeHitsDealt).
     void SendDamage(double victimGuid, double attackerGuid, float energyDamage, float hullDamage);
     // The own pilot's death, with its bounty and the GUID of whoever hit it last.
     void SendDeath(float bounty, double killerGuid);
@@ -93,9 +94,22 @@ public:
     // Grows by the fired slots of every fire message this machine sends.
     uint32_t ShotsSent() const { return shotsSent; }
 
+    // A hit this host dealt: whom, by whom, and when on this machine's clock.
+    struct HostHit {
+        double victimGuid = 0.0;
+        double attackerGuid = 0.0;
+        uint32_t ms = 0;
+    };
+    // The hits dealt since the last call, oldest first.
+    std::vector<HostHit> TakeHitsDealt();
+    // Hits kept for the network step at most: far more than a frame's
+    // projectiles deal; the oldest give way.
+    static constexpr size_t MAX_HITS_KEPT = 4096;
+
     std::array<std::vector<Gun>, WEAPON_KIND_COUNT> guns;
 
 private:
+    std::vector<HostHit> hitsDealt;
     int sessionNumber = 0;
     uint32_t positionReportsSent = 0;
     uint32_t resetsSent = 0;

@@ -259,7 +259,11 @@ void NetworkProcessingLayer::ApplyDeaths(const std::vector<NetworkPool::PlayerDi
         PlayerPool::PlayerData& record = (*players)[dead];
         Singleton<ExplosionManager>::Instance().AddExplosion(
             record.x, record.y, EXPLOSION_SIZE_PER_WIDTH * record.width, EXPLOSION_FRAMES, ANIM_SPACE_EXPLOSION);
-        (*players)[killer].netKills.push_back({packet.guid, static_cast<float>(packet.bounty)});
+        // A killer who has left books no kill.
+        const PlayerPool::PlayerData& killerRecord = (*players)[killer];
+        if (!killerRecord.isRemote || killerRecord.connectionCountdown > 0) {
+            (*players)[killer].netKills.push_back({packet.guid, static_cast<float>(packet.bounty)});
+        }
         record.alive = false;
         record.netX = POSITION_DEAD;
         record.netY = POSITION_DEAD;

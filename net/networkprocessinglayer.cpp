@@ -92,6 +92,7 @@ void NetworkProcessingLayer::TakeFrameMessages()
     serverResetPackets = pool.ReceiveServerResetPackets();
     joinRefusals = pool.ReceiveJoinRefusals();
     endedConnections = pool.ReceiveEndedConnections();
+    hitsDealt = Singleton<NetworkingInterfaceLayer>::Instance().TakeHitsDealt();
     TakeBackWaitingReturns();
     returningGuids.clear();
     reusedRecords.clear();

@@ -4,6 +4,7 @@
 #include "engine/commonmath.h"
 #include "net/firebudget.h"
 #include "net/guidbindings.h"
+#include "net/networkinginterfacelayer.h"
 #include "net/networkpool.h"
 #include "net/pilotlives.h"
 #include "net/shipreach.h"
@@ -193,6 +194,8 @@ private:
     std::vector<NetworkPool::ServerResetPacket> serverResetPackets;
     std::vector<NetworkPool::JoinRefusedPacket> joinRefusals;
     std::vector<PlayerID> endedConnections;
+    // The hits this host dealt since its last frame.
+    std::vector<NetworkingInterfaceLayer::HostHit> hitsDealt;
 
     CommonMath math;
     // What each remote pilot's launchers may still fire.

@@ -377,7 +377,7 @@ void NetworkProcessingLayer::ScreenPlaces()
     };
     std::for_each(claims.begin(), firstFresh, judge);
     for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
-        shipReach.Died(packet.guid, now);
+        shipReach.Died(packet.guid, now, pilotLives.EndingHitMs(packet.guid));
     }
     respawnedLastFrame.clear();
     for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
@@ -595,6 +595,7 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
     if (!bindings.Bind(packet.senderId, packet.guid)) {
         return false;
     }
+    shipReach.Landed(packet.guid, platform::MillisecondClock());
     Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, true);
     if (returning) {
         returningGuids.push_back(packet.guid);
@@ -712,11 +713,11 @@ void NetworkProcessingLayer::ScreenChatAsHost()
     });
 }
 
-// A pilot's deaths and respawns alternate at the pace he can live them; a
-// host takes them only so. A pilot back from a death flies launchers his
-// respawn has cooled; a client takes the host's word for it. Pilots no longer
-// bound are forgotten once there are more than a match can hold, so leaving
-// and coming back buys no lives.
+// A pilot's deaths and respawns alternate at the pace he can live them, and
+// he dies only after this host hit him; a host takes them only so. A pilot
+// back from a death flies launchers his respawn has cooled; a client takes
+// the host's word for it. Pilots no longer bound are forgotten once there are
+// more than a match can hold, so leaving and coming back buys no lives.
 void NetworkProcessingLayer::ScreenLives()
 {
     const uint32_t now = platform::MillisecondClock();
@@ -724,6 +725,11 @@ void NetworkProcessingLayer::ScreenLives()
     if (network.ResetsSent() != resetsSeen) {
         resetsSeen = network.ResetsSent();
         pilotLives.Restart(now);
+    }
+    for (const NetworkingInterfaceLayer::HostHit& hit : hitsDealt) {
+        if (bindings.Bound(hit.victimGuid)) {
+            pilotLives.Hit(hit.victimGuid, hit.attackerGuid, hit.ms);
+        }
     }
     pilotLives.DropWaiting([this](double guid) { return bindings.Bound(guid); });
     pilotLives.Screen(playerRespawnUpdates, playerDiedUpdates, now);

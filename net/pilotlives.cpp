@@ -45,9 +45,15 @@ void PilotLives::Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
         Expire(pilot, now);
         pilot.backFromDeath = false;
         if (pilot.state == State::FLYING && !pilot.deaths.empty()) {
-            deaths.push_back(pilot.deaths.front().packet);
+            NetworkPool::PlayerDiedPacket death = pilot.deaths.front().packet;
             pilot.deaths.erase(pilot.deaths.begin());
-            pilot.state = State::DEAD;
+            if (AnswersAHit(pilot, now)) {
+                death.killerGuid = pilot.lastAttackerGuid;
+                deaths.push_back(death);
+                pilot.state = State::DEAD;
+            } else {
+                ++deathsDropped;
+            }
         }
         if (!pilot.respawns.empty() && TakesRespawn(pilot, now)) {
             pilot.backFromDeath = pilot.state == State::DEAD;
@@ -82,6 +88,47 @@ bool PilotLives::TakesRespawn(Pilot& pilot, uint32_t now)
     return true;
 }
 
+// The death answers the oldest hit it may: one its life before left
+// unanswered, else the first of its own life, whose others it leaves
+// unanswered. The next life began no sooner than that hit was dealt.
+bool PilotLives::AnswersAHit(Pilot& pilot, uint32_t now)
+{
+    if (pilot.unanswered.count > 0 && now - pilot.unanswered.lastMs > UNANSWERED_HIT_MS) {
+        pilot.unanswered = {};
+    }
+    if (pilot.unanswered.count == 0 && pilot.hits.count == 0) {
+        return false;
+    }
+    if (pilot.unanswered.count > 0) {
+        pilot.endingHitMs = pilot.unanswered.firstMs;
+        pilot.unanswered = pilot.hits;
+    } else {
+        pilot.endingHitMs = pilot.hits.firstMs;
+        pilot.unanswered = pilot.hits;
+        --pilot.unanswered.count;
+    }
+    pilot.hits = {};
+    return true;
+}
+
+void PilotLives::Hit(double guid, double attackerGuid, uint32_t hitMs)
+{
+    Pilot& pilot = PilotOf(guid);
+    if (pilot.hits.count == 0) {
+        pilot.hits.firstMs = hitMs;
+    }
+    ++pilot.hits.count;
+    pilot.hits.lastMs = hitMs;
+    pilot.lastAttackerGuid = attackerGuid;
+}
+
+std::optional<uint32_t> PilotLives::EndingHitMs(double guid) const
+{
+    const auto found =
+        std::find_if(pilots.begin(), pilots.end(), [guid](const Pilot& pilot) { return pilot.guid == guid; });
+    return found != pilots.end() ? found->endingHitMs : std::nullopt;
+}
+
 bool PilotLives::BackFromDeath(double guid) const
 {
     return std::any_of(pilots.begin(), pilots.end(),
@@ -106,6 +153,9 @@ bool PilotLives::Return(double guid, uint32_t now)
     }
     pilot.state = State::LANDED;
     pilot.crossingRestart = false;
+    // What was on its way to his old connection never reaches him.
+    pilot.hits = {};
+    pilot.unanswered = {};
     DropWaitingOf(pilot);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // What a remote pilot says of his own lives, on the host. His deaths and
@@ -17,6 +18,14 @@
 // in any order, so a death or respawn that comes before the one it follows
 // waits for it, a few and for LATEST_MS at most; what is beyond is dropped,
 // neither relayed nor applied nor booked.
+//
+// Only the host's projectiles deal damage, and a pilot's ship loses hull
+// only by the host's word: an honest pilot dies only after the host hit him.
+// So each death answers one hit the host dealt him since the death before,
+// or one of the life before that its death left unanswered (such damage may
+// still have been on its way when he relaunched); a death that answers no
+// hit is dropped. The kill goes to whoever dealt the host's last hit on him,
+// whatever the message names.
 class PilotLives {
 public:
     // As late as a reliable message may come.
@@ -34,6 +43,9 @@ public:
     // restarted may still arrive: the death belongs to the match before, and
     // the relaunch after such a respawn is taken too.
     static constexpr uint32_t RESTART_CROSSING_MS = LATEST_MS;
+    // A hit a death left unanswered may yet end the next life while its
+    // damage, then the next death, are on their way: as late as each may come.
+    static constexpr uint32_t UNANSWERED_HIT_MS = 2 * LATEST_MS;
 
     // Takes what this frame's respawns and deaths, and those waiting, allow:
     // for each pilot a death of a ship in flight, then a respawn of one that
@@ -43,6 +55,11 @@ public:
                 std::vector<NetworkPool::PlayerDiedPacket>& deaths, uint32_t now);
     // Whether the pilot's respawn taken this frame followed a death.
     bool BackFromDeath(double guid) const;
+    // A hit this host dealt the pilot at hitMs, by the pilot `attackerGuid`.
+    void Hit(double guid, double attackerGuid, uint32_t hitMs);
+    // When the hit that the pilot's last death taken answered was dealt: his
+    // next life began no sooner. Nothing before his first death.
+    std::optional<uint32_t> EndingHitMs(double guid) const;
     // A restart ends every ship's flight without a death: every pilot may launch.
     void Restart(uint32_t now);
     // A pilot who comes back has not launched yet. Coming back costs a life
@@ -65,6 +82,13 @@ private:
         Packet packet;
         uint32_t since;
     };
+    // Some of the host's hits on a pilot: how many, and when the first and
+    // the last of them were dealt.
+    struct Hits {
+        uint32_t count = 0;
+        uint32_t firstMs = 0;
+        uint32_t lastMs = 0;
+    };
     struct Pilot {
         double guid = 0.0;
         State state = State::LANDED;
@@ -72,6 +96,12 @@ private:
         bool crossingRestart = false;
         uint32_t restartMs = 0;
         bool backFromDeath = false;
+        // Hits since the last death taken, and those of the life before
+        // that its death left unanswered.
+        Hits hits;
+        Hits unanswered;
+        double lastAttackerGuid = 0.0;
+        std::optional<uint32_t> endingHitMs;
         std::vector<Waiting<NetworkPool::PlayerRespawnPacket>> respawns;
         std::vector<Waiting<NetworkPool::PlayerDiedPacket>> deaths;
     };
@@ -81,6 +111,7 @@ private:
     void DropWaitingOf(Pilot& pilot);
     bool Crossing(const Pilot& pilot, uint32_t now) const;
     bool TakesRespawn(Pilot& pilot, uint32_t now);
+    static bool AnswersAHit(Pilot& pilot, uint32_t now);
 
     std::vector<Pilot> pilots;
     uint64_t respawnsDropped = 0;

@@ -81,9 +81,8 @@ ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSp
     Pilot& pilot = PilotOf(guid, now);
     EarnReserve(pilot, now);
     ForgetOldLives(pilot, now);
-    // A pilot met for the first time is in a life of unknown start.
     if (pilot.lives.empty()) {
-        pilot.lives.emplace_back();
+        return Verdict::OUT_OF_REACH;
     }
 
     // A claim sent while one life ended and the next began may fit both: a
@@ -168,7 +167,7 @@ void ShipReach::Remember(Life& life, const Claim& claim, uint32_t now)
     }
 }
 
-void ShipReach::Died(double guid, uint32_t now)
+void ShipReach::Died(double guid, uint32_t now, std::optional<uint32_t> endingHitMs)
 {
     Pilot* pilot = Find(guid);
     if (pilot == nullptr || pilot->lives.empty() || pilot->lives.back().ended) {
@@ -176,13 +175,28 @@ void ShipReach::Died(double guid, uint32_t now)
     }
     pilot->lives.back().ended = true;
     pilot->lives.back().endMs = now;
+    pilot->lives.back().endingHitMs = endingHitMs;
+}
+
+void ShipReach::Landed(double guid, uint32_t now)
+{
+    Pilot& pilot = PilotOf(guid, now);
+    if (!pilot.lives.empty() && !pilot.lives.back().ended) {
+        pilot.lives.back().ended = true;
+        pilot.lives.back().endMs = now;
+    }
+    pilot.landedMs = now;
 }
 
 void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame, uint32_t now)
 {
     Pilot& pilot = PilotOf(guid, now);
     ForgetOldLives(pilot, now);
-    uint32_t startMs = now - LATEST_MS;
+    Life life;
+    life.respawnHeardMs = now;
+    life.landedMs = pilot.landedMs;
+    pilot.landedMs.reset();
+    life.startMs = EarliestStart(Life{}, life);
     if (!pilot.lives.empty()) {
         Life& last = pilot.lives.back();
         if (!last.ended) {
@@ -195,35 +209,45 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
         // What was forgotten may have held a later life's start: it begins
         // as early as the lives before it allow now.
         for (size_t i = 1; i < pilot.lives.size(); ++i) {
-            Life& life = pilot.lives[i];
-            if (life.hasStart) {
-                BeginEarlier(life, EarliestStart(pilot.lives[i - 1], life.respawnHeardMs));
+            Life& later = pilot.lives[i];
+            if (later.hasStart) {
+                BeginEarlier(later, EarliestStart(pilot.lives[i - 1], later));
             }
         }
-        startMs = EarliestStart(last, now);
+        life.startMs = EarliestStart(last, life);
     }
     if (pilot.lives.size() == MAX_LIVES) {
         pilot.lives.erase(pilot.lives.begin());
     }
-    Life life;
-    life.places.push_back(Place{x, y, startMs, now});
+    life.places.push_back(Place{x, y, life.startMs, now});
     life.hasStart = true;
-    life.startMs = startMs;
-    life.respawnHeardMs = now;
     pilot.lives.push_back(std::move(life));
 }
 
 // The respawn may have been sent as long before it arrived as any claim, but
-// after the last claim surely of the life before it, and after that life
-// began: a life too short to be sure of is still no earlier.
-uint32_t ShipReach::EarliestStart(const Life& before, uint32_t respawnHeardMs)
+// after the last claim surely of the life before it, after the host's hit
+// that ended that life had reached its pilot, after that life began (a life
+// too short to be sure of is still no earlier), and after its pilot heard he
+// was taken into the match. Stamps may run ahead of this clock by the leeway.
+uint32_t ShipReach::EarliestStart(const Life& before, const Life& life)
 {
-    uint32_t startMs = respawnHeardMs - LATEST_MS;
-    if (before.sure && Before(startMs, before.sureMs - END_LEEWAY_MS)) {
-        startMs = before.sureMs - END_LEEWAY_MS;
+    uint32_t startMs = life.respawnHeardMs - LATEST_MS;
+    const auto noSooner = [&startMs](uint32_t ms) {
+        if (Before(startMs, ms)) {
+            startMs = ms;
+        }
+    };
+    if (before.sure) {
+        noSooner(before.sureMs - END_LEEWAY_MS);
     }
-    if (before.hasStart && Before(startMs, before.startMs)) {
-        startMs = before.startMs;
+    if (before.endingHitMs) {
+        noSooner(*before.endingHitMs - END_LEEWAY_MS);
+    }
+    if (before.hasStart) {
+        noSooner(before.startMs);
+    }
+    if (life.landedMs) {
+        noSooner(*life.landedMs - END_LEEWAY_MS);
     }
     return startMs;
 }
@@ -310,7 +334,7 @@ ShipReach::Pilot& ShipReach::PilotOf(double guid, uint32_t now)
     if (pilot != nullptr) {
         return *pilot;
     }
-    pilots.push_back(Pilot{guid, {}, RESERVE_MS, now});
+    pilots.push_back(Pilot{guid, {}, RESERVE_MS, now, std::nullopt});
     return pilots.back();
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Where a remote pilot's ship could be. Every place a pilot claims (in a
@@ -23,6 +24,9 @@
 // clock offset still settling); a small reserve of time covers that, spent
 // only by claims that need it and earned back on this machine's clock, so a
 // sender can never chain it into a faster flight.
+//
+// A pilot flies only in a life a respawn began: before his first launch, or
+// once his ship is down, no claim fits until the next respawn arrives.
 class ShipReach {
 public:
     static constexpr uint32_t FRAME_MS = 30;
@@ -65,17 +69,22 @@ public:
 
     // Whether the pilot's ship could be where and as fast as the claim says
     // in one of his lives; a believed claim becomes one of that life's
-    // places. The first claim of a pilot is held to the speed alone.
+    // places.
     Verdict Judge(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now);
     bool Believe(double guid, const Claim& claim, float topSpeedPerFrame, uint32_t now)
     {
         return Judge(guid, claim, topSpeedPerFrame, now) == Verdict::BELIEVED;
     }
     // A death ends the pilot's life: none of its claims was sent after `now`.
-    void Died(double guid, uint32_t now);
+    // It answered a hit dealt at `endingHitMs`, after which it was sent, and
+    // so was the respawn that follows it.
+    void Died(double guid, uint32_t now, std::optional<uint32_t> endingHitMs = std::nullopt);
     // A respawn ends the pilot's life, if no death did, and begins the next
     // at the spawn point, sent at most LATEST_MS before `now`.
     void Respawned(double guid, float x, float y, float topSpeedPerFrame, uint32_t now);
+    // A pilot taken into the match at `now` (anew, or coming back) has not
+    // launched: his life, if any, has ended, and the next begins no sooner.
+    void Landed(double guid, uint32_t now);
     // Forgets the pilots for whom `keep` says no.
     void KeepOnly(const std::function<bool(double guid)>& keep);
     void Clear()
@@ -118,6 +127,10 @@ private:
         // The newest claim that fitted this life alone, and its reach.
         bool sure = false;
         uint32_t sureMs = 0;
+        // The host's hit its death answered.
+        std::optional<uint32_t> endingHitMs;
+        // When its pilot was taken into the match before it began.
+        std::optional<uint32_t> landedMs;
     };
     struct Pilot {
         double guid = 0.0;
@@ -125,6 +138,8 @@ private:
         std::vector<Life> lives;
         float reserveMs = RESERVE_MS;
         uint32_t lastLook = 0;
+        // When he was last taken into the match, until his next respawn.
+        std::optional<uint32_t> landedMs;
     };
 
     Pilot* Find(double guid);
@@ -135,7 +150,7 @@ private:
     static bool Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs);
     static void Remember(Life& life, const Claim& claim, uint32_t now);
     static void ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs, uint32_t now);
-    static uint32_t EarliestStart(const Life& before, uint32_t respawnHeardMs);
+    static uint32_t EarliestStart(const Life& before, const Life& life);
     static void BeginEarlier(Life& life, uint32_t startMs);
     static void ForgetOldLives(Pilot& pilot, uint32_t now);
 

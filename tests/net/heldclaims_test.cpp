@@ -47,7 +47,12 @@ protected:
     }
 
     void RespawnAt(float x, float y) { SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, x, y, 0.0f}); }
-    void Die() { SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0}); }
+    // Bob's hit ends her life.
+    void Die()
+    {
+        HostHits(GUID_A, GUID_B);
+        SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0});
+    }
 
     // A life at (10,000, 10,000) that has ended, every message of it dealt with.
     void LiveAndDieAt10000()
@@ -258,9 +263,14 @@ TEST_F(HeldClaims, ClaimStampedSecondsOldIsHeldToWhereThePilotWasThen)
 
 // The first report of a life holds the claims sent before it, however far
 // the long allowance of the life's start would let them lie: these are
-// stamped three seconds old, sent before her respawn even arrived.
+// stamped three seconds old, sent before her respawn even arrived. She was
+// taken into the match long enough before for her life to reach that far.
 TEST_F(HeldClaims, ClaimSentBeforeALifesFirstReportIsHeldToIt)
 {
+    const uint32_t takenIn = platform::MillisecondClock();
+    while (platform::MillisecondClock() - takenIn < 4000) {
+        PumpQuietly();
+    }
     RespawnAt(10000.0f, 10000.0f);
     ReportFor(2100, 10000.0f, 10000.0f);
     SendMarker();

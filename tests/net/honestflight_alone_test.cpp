@@ -12,6 +12,7 @@
 #include "data/globalGamedata.h"
 #include "delayingrelay.h"
 #include "forkedmachines.h"
+#include "hitcue.h"
 #include "net/networkinginterfacelayer.h"
 #include "networkedmachine.h"
 #include "pilothands.h"
@@ -78,7 +79,11 @@ int FiredShots(const std::vector<PlayerPool::PlayerShot>& shots)
 
 class FlightMachine : public forked::NetworkedMachine {
 public:
-    FlightMachine(const Machine& me, int portOut) : NetworkedMachine(me, me.guid == HOST.guid), portOut(portOut) {}
+    // The honest pilot asks the host for the hits that end his lives.
+    FlightMachine(const Machine& me, int portOut, HitCue& hitCue)
+        : NetworkedMachine(me, me.guid == HOST.guid), portOut(portOut), hitCue(hitCue)
+    {
+    }
 
     int Play(uint16_t hostPort)
     {
@@ -147,6 +152,9 @@ private:
 
     void Act() override
     {
+        if (IsHost() && hitsDealt < hitCue.HitsAsked() && HitShip(HONEST, 0, FATAL_DAMAGE, FATAL_DAMAGE)) {
+            ++hitsDealt;
+        }
         if (!IsHonest()) {
             shotsWaiting = Knows(HONEST) ? FiredShots((*Pool().GetPlayersPointer())[IndexOf(HONEST)].shots) : 0;
             const bool othersGone = forked::FeedHasQuitOf(HONEST) && (!IsHost() || forked::FeedHasQuitOf(OTHER));
@@ -157,8 +165,9 @@ private:
     }
 
     // Launches on engine 0 once everyone knows him; each life flies
-    // LIFE_FRAMES on full thrust with every gun held, then the hull breaks
-    // and the shop fits the next engine before the next launch.
+    // LIFE_FRAMES on full thrust with every gun held, then until the host's
+    // hit he asks for breaks the hull, and the shop fits the next engine
+    // before the next launch.
     void HonestScript()
     {
         const int engines = static_cast<int>(Data().engineInfo.size());
@@ -190,9 +199,9 @@ private:
             const bool over = lastLife ? (bounces > bouncesBefore && ++framesAfterBounce == AFTER_BOUNCE_FRAMES) ||
                                              lifeFrames == LONGEST_LIFE_FRAMES
                                        : lifeFrames == LIFE_FRAMES;
-            if (over) {
-                // The way a hull breaks: damage taken in the next frame.
-                Pool().DamagePlayer(0, FATAL_DAMAGE, FATAL_DAMAGE, -1, false);
+            if (over && !hitAsked) {
+                hitCue.AskForHit();
+                hitAsked = true;
             }
             return;
         }
@@ -219,6 +228,7 @@ private:
         enginesFlown += game.GetPlayerItems(ITEM_ENGINE)[0] == engine ? 1 : 0;
         game.RespawnPlayer();
         ++launches;
+        hitAsked = false;
         pilothands::HoldAll(true);
     }
 
@@ -259,6 +269,9 @@ private:
     }
 
     const int portOut;
+    HitCue& hitCue;
+    uint32_t hitsDealt = 0;
+    bool hitAsked = false;
     int lingerFrames = 0;
     // The receivers' count.
     int shotsReceived = 0;
@@ -318,18 +331,21 @@ TEST(HonestFlight, ASlowPilotFlyingEveryEngineAndFiringEverythingLosesNothing)
     for (const TempFolder& folder : folders) {
         ASSERT_TRUE(CopyMap(folder)) << "no map at " << ZV_GAME_DIR;
     }
+    HitCue hitCue;
+    ASSERT_TRUE(hitCue.IsUp());
     int portPipe[2];
     ASSERT_EQ(pipe(portPipe), 0);
-    const pid_t host =
-        forked::StartMachine(folders[0], [&] { return FlightMachine(HOST, portPipe[1]).Play(0); }, {portPipe[0]});
+    const pid_t host = forked::StartMachine(
+        folders[0], [&] { return FlightMachine(HOST, portPipe[1], hitCue).Play(0); }, {portPipe[0]});
     const uint16_t port = forked::ReadPort(portPipe);
 
     int results[3] = {-1, -1, -1};
     if (port != 0) {
         DelayingRelay slowLink(port, LINK_DELAY_MS);
         const pid_t honest =
-            forked::StartMachine(folders[1], [&] { return FlightMachine(HONEST, -1).Play(slowLink.Port()); });
-        const pid_t other = forked::StartMachine(folders[2], [&] { return FlightMachine(OTHER, -1).Play(port); });
+            forked::StartMachine(folders[1], [&] { return FlightMachine(HONEST, -1, hitCue).Play(slowLink.Port()); });
+        const pid_t other =
+            forked::StartMachine(folders[2], [&] { return FlightMachine(OTHER, -1, hitCue).Play(port); });
         results[1] = forked::WaitForMachine(honest, MACHINE_DEADLINE_MS + 10000);
         results[2] = forked::WaitForMachine(other, MACHINE_DEADLINE_MS + 10000);
         results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);

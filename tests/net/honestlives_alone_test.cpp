@@ -7,11 +7,13 @@
 // silence of nearly two seconds over each death and relaunch; or his
 // reliable stream held from each death until a second after the relaunch
 // while his unreliable datagrams pass; and one on a clean link, to show
-// what a link that does nothing to the game gives. The host drops none of
-// their claims, fire, respawns or deaths, and every shot they fire, every
-// death and every launch reaches the host and the second client.
+// what a link that does nothing to the game gives. Each of their lives ends
+// by a hit of the host's, as honest lives do. The host drops none of their
+// claims, fire, respawns or deaths, and every shot they fire, every death
+// and every launch reaches the host and the second client.
 #include "delayingrelay.h"
 #include "forkedmachines.h"
+#include "hitcue.h"
 #include "linkcue.h"
 #include "livespilot.h"
 #include "liveswatch.h"
@@ -165,7 +167,8 @@ struct Match {
     std::array<DelayingRelay::Tally, PILOTS> links{};
 };
 
-Match PlayMatch(const TempFolder (&folders)[2 + PILOTS], std::array<LinkCue, PILOTS>& cues)
+Match PlayMatch(const TempFolder (&folders)[2 + PILOTS], std::array<LinkCue, PILOTS>& cues,
+                std::array<HitCue, PILOTS>& hitCues)
 {
     Match match;
     match.results.fill(-1);
@@ -174,8 +177,13 @@ Match PlayMatch(const TempFolder (&folders)[2 + PILOTS], std::array<LinkCue, PIL
     if (pipe(portPipe) != 0) {
         return match;
     }
+    std::vector<const HitCue*> asked;
+    for (const HitCue& hitCue : hitCues) {
+        asked.push_back(&hitCue);
+    }
     const pid_t host = forked::StartMachine(
-        folders[0], [&] { return LivesWatch(HOST, true, honest, Plus(honest, {OTHER}), portPipe[1]).Play(0, WAIT_MS); },
+        folders[0],
+        [&] { return LivesWatch(HOST, true, honest, Plus(honest, {OTHER}), portPipe[1], asked).Play(0, WAIT_MS); },
         {portPipe[0]});
     match.port = forked::ReadPort(portPipe);
     if (match.port != 0) {
@@ -192,7 +200,7 @@ Match PlayMatch(const TempFolder (&folders)[2 + PILOTS], std::array<LinkCue, PIL
             folders[1], [&] { return LivesWatch(OTHER, false, honest, honest, -1).Play(match.port, WAIT_MS); })};
         for (size_t pilot = 0; pilot < PILOTS; ++pilot) {
             clients.push_back(forked::StartMachine(folders[2 + pilot], [&] {
-                return LivesPilot(PROFILES[pilot], 2 * pilot, Plus(honest, {HOST, OTHER}), cues[pilot])
+                return LivesPilot(PROFILES[pilot], 2 * pilot, Plus(honest, {HOST, OTHER}), cues[pilot], hitCues[pilot])
                     .Play(wires[pilot]->Port());
             }));
         }
@@ -229,8 +237,12 @@ TEST(HonestLives, PilotsDyingOftenOverImpairedLinksLoseNothing)
     for (const LinkCue& cue : cues) {
         ASSERT_TRUE(cue.IsUp());
     }
+    std::array<HitCue, PILOTS> hitCues;
+    for (const HitCue& hitCue : hitCues) {
+        ASSERT_TRUE(hitCue.IsUp());
+    }
 
-    const Match match = PlayMatch(folders, cues);
+    const Match match = PlayMatch(folders, cues, hitCues);
 
     ASSERT_NE(match.port, 0) << "the host never told its port";
     EXPECT_EQ(match.results[0], 0) << "host";

@@ -60,6 +60,12 @@ protected:
         EXPECT_EQ(Stray(client), std::nullopt);
     }
 
+    // A launch at (x, y), which his ship flies from.
+    static void Launch(NetworkHandler& client, double guid, float x, float y)
+    {
+        SendFrom(client, NetworkPool::PlayerRespawnPacket{{}, guid, x, y, 0.0f});
+    }
+
     size_t Index(double guid) { return static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid)); }
 
     PlayerPool::PlayerData& Record(double guid) { return Records()[Index(guid)]; }
@@ -274,6 +280,7 @@ TEST_F(HostileClients, FloodsAndMalformedMessagesLeaveTheHostRunning)
     EXPECT_LE(FeedLines().size(), EventLog::MAX_LINES);
     EXPECT_TRUE(Known(GUID_A) && Known(GUID_B));
 
+    Launch(*bob, GUID_B, 3.0f, 4.0f);
     SendFrom(*bob, NetworkPool::PlayerRawDataPacket{{}, GUID_B, 3.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0, 21}, true);
     EXPECT_TRUE(Pump([this] { return Record(GUID_B).netHitPoints == 21; }, 20000)) << "still applying";
 }
@@ -286,6 +293,7 @@ TEST_F(HostileClients, DepartedPlayersGuidMayBeSpokenForAnew)
     ASSERT_TRUE(Pump([lines] { return FeedLines().size() > lines && FeedLines().back().rfind("Alice ", 0) == 0; }));
     NetworkHandler& returning = NewClient();
     SendFrom(returning, Creation(GUID_A, "Alice"));
+    Launch(returning, GUID_A, 1.0f, 1.0f);
     SendFrom(returning, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0, 42}, true);
     EXPECT_TRUE(Pump([this] { return Record(GUID_A).netHitPoints == 42; }));
 }
@@ -337,6 +345,8 @@ TEST_F(HostileClients, GuidNeighbourSpeaksForNobody)
 // speaks only under the exact GUID it announced.
 TEST_F(HostileClients, OnlyTheExactAnnouncedGuidIsHeard)
 {
+    Launch(*alice, GUID_A, 1.0f, 1.0f);
+    ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(*bob, MSG_PLAYER_RESPAWN));
     SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A + 0.3, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0, 31}, true);
     SendFrom(*alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A - 0.2, 1, 1, 1});
     SendMarker(*alice);
@@ -462,6 +472,7 @@ TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
         SCOPED_TRACE(bounty);
         respawn();
         Record(GUID_B).netKills.clear();
+        HostHits(GUID_A, GUID_B);
         SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, bounty});
         ASSERT_TRUE(Pump([this] { return !Record(GUID_B).netKills.empty(); }));
         EXPECT_EQ(Record(GUID_B).netKills.front().victimGuid, GUID_A);
@@ -472,6 +483,7 @@ TEST_F(HostileClients, ImpossibleBountyDropsTheBountyNotTheKill)
                   std::make_tuple(GUID_A, GUID_B, 0));
     }
     respawn();
+    HostHits(GUID_A, GUID_B);
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 1000000000});
     const auto honest = Next<NetworkPool::PlayerDiedPacket>(*bob, MSG_PLAYER_DIED);
     ASSERT_TRUE(honest);
@@ -569,6 +581,7 @@ TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds
         roster.push_back(entry->guid);
     }
     EXPECT_EQ(roster, (std::vector<double>{LOCAL_GUID, GUID_B})) << "the host and Bob, not Alice herself";
+    Launch(returning, GUID_A, 10.0f, 10.0f);
     SendFrom(returning, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0, 39}, true);
     ASSERT_TRUE(Pump([this] { return Record(GUID_A).netHitPoints == 39; }));
     EXPECT_LT(platform::MillisecondClock() - start, 2000u);
@@ -580,9 +593,21 @@ TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds
     const auto back = Next<NetworkPool::CreatePlayerPacket>(*bob, MSG_CREATE_PLAYER);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->guid, GUID_A);
-    const auto position = Next<NetworkPool::PlayerRawDataPacket>(*bob, MSG_PLAYER_RAW_DATA);
-    ASSERT_TRUE(position);
-    EXPECT_EQ(position->hitPoints, 39);
+    // Her launch and her report, in either order: one travels reliably, the other not.
+    bool launched = false;
+    std::optional<int> hitPoints;
+    for (int message = 0; message < 2; ++message) {
+        std::optional<int> id;
+        ASSERT_TRUE(Pump([&] { return (id = ReceiveGameMessage(*bob)).has_value(); }));
+        NetworkPool::PlayerRawDataPacket report;
+        if (*id == MSG_PLAYER_RAW_DATA && DecodeAny(bob->incoming, report)) {
+            hitPoints = report.hitPoints;
+        }
+        launched = launched || *id == MSG_PLAYER_RESPAWN;
+        bob->ClearIncomingPacket();
+    }
+    EXPECT_TRUE(launched);
+    EXPECT_EQ(hitPoints, 39);
     ExpectOnlyTheMarkerReached(*bob);
 }
 
@@ -600,6 +625,7 @@ TEST_F(HostileClients, RepeatedDeathReportGivesTheKillerOneKill)
     ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(*bob, MSG_PLAYER_RESPAWN));
     const size_t lines = FeedLines().size();
 
+    HostHits(GUID_A, LOCAL_GUID);
     for (int i = 0; i < 3; ++i) {
         SendFrom(*alice, death);
     }
@@ -619,6 +645,7 @@ TEST_F(HostileClients, RepeatedDeathReportGivesTheKillerOneKill)
     ExpectOnlyTheMarkerReached(*bob);
 
     SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 100.0f, 100.0f, 0.0f});
+    HostHits(GUID_A, LOCAL_GUID);
     SendFrom(*alice, death);
     SendFrom(*alice, death);
     SendMarker(*alice);
@@ -655,6 +682,7 @@ TEST_F(HostileClients, AnnounceAndVanishConnectionsLockNobodyOut)
 
     NetworkHandler& honest = Announce(GUID_C, "Honest joiner");
     EXPECT_TRUE(Known(GUID_C));
+    Launch(honest, GUID_C, 10.0f, 10.0f);
     SendFrom(honest, NetworkPool::PlayerRawDataPacket{{}, GUID_C, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0, 38}, true);
     EXPECT_TRUE(Pump([this] { return Record(GUID_C).netHitPoints == 38; }));
 }

@@ -105,17 +105,35 @@ protected:
         return client;
     }
 
+    // The host's hit test finds a projectile of the attacker's on the
+    // victim's ship: its word on the hit goes to every client, and the
+    // victim may die of it.
+    static void HostHits(double victimGuid, double attackerGuid)
+    {
+        Singleton<NetworkingInterfaceLayer>::Instance().SendDamage(victimGuid, attackerGuid, HOST_HIT_DAMAGE,
+                                                                   HOST_HIT_DAMAGE);
+    }
+
     // The next message at a client other than the host's keep-alive reports
-    // (which a host sends whenever its own have paused), or nothing.
+    // (which a host sends whenever its own have paused) and the damage of
+    // the test's own HostHits, or nothing.
     std::optional<int> ReceiveGameMessage(NetworkHandler& client)
     {
         for (;;) {
             const std::optional<int> id = client.ReceivePacket();
+            BitStream copy = client.incoming;
+            if (id == MSG_DAMAGE_PLAYER) {
+                NetworkPool::DamagePlayerPacket damage;
+                if (!DecodeAny(copy, damage) || damage.hullDamage != HOST_HIT_DAMAGE) {
+                    return id;
+                }
+                client.ClearIncomingPacket();
+                continue;
+            }
             if (id != MSG_PLAYER_RAW_DATA) {
                 return id;
             }
             NetworkPool::PlayerRawDataPacket report;
-            BitStream copy = client.incoming;
             if (!DecodeAny(copy, report) || report.guid != Data().localGuid) {
                 return id;
             }
@@ -150,6 +168,9 @@ protected:
     uint16_t port = 0;
     std::vector<std::unique_ptr<NetworkHandler>> clients;
     int keepAlives = 0;
+
+    // The amounts of the test's own hits, which no other damage has.
+    static constexpr float HOST_HIT_DAMAGE = 1.25f;
 };
 
 // Alice and Bob announced and known to each other.

@@ -162,6 +162,7 @@ TEST_F(HostReplayFlood, KillsOfHugeBountyCountAndTheHostsSumsHoldAtTheLimit)
         SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5000.0f, 5000.0f, 0.0f});
         ASSERT_TRUE(Frames([&] { return Records()[Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A)].alive; }));
         const int bounty = report == 1 ? 2000000000 : 1000000000;
+        HostHits(GUID_A, LOCAL_GUID);
         SendFrom(alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, LOCAL_GUID, bounty});
         ASSERT_TRUE(Frames([&] { return game.GetKills() == report; })) << "report " << report;
         EXPECT_EQ(Records()[0].kills, report);

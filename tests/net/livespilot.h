@@ -4,10 +4,12 @@
 // (forkedmachines.h): he arms every slot of every kind, holds thrust and
 // every fire key, turns now and then, dies every few seconds and relaunches
 // as soon as the respawn menu shows, a set number of times; his last life
-// heads for the nearest outer wall and ends a while after a bounce. At each
-// death he may cue the relay on his link (linkcue.h).
+// heads for the nearest outer wall and ends a while after a bounce. A life
+// ends as honest lives do, by a hit of the host's, which he asks for
+// (hitcue.h). At each death he may cue the relay on his link (linkcue.h).
 #include "delayingrelay.h"
 #include "forkedmachines.h"
+#include "hitcue.h"
 #include "linkcue.h"
 #include "networkedmachine.h"
 #include "pilothands.h"
@@ -40,9 +42,10 @@ public:
     static constexpr uint32_t DEADLINE_MS = 120000;
 
     // He launches once he knows everyone; his lives start at place `firstLife` of the list.
-    LivesPilot(const LivesProfile& profile, size_t firstLife, std::vector<forked::Machine> everyone, LinkCue& cue)
+    LivesPilot(const LivesProfile& profile, size_t firstLife, std::vector<forked::Machine> everyone, LinkCue& cue,
+               HitCue& hitCue)
         : NetworkedMachine(profile.pilot, false), profile(profile), firstLife(firstLife), everyone(std::move(everyone)),
-          cue(cue)
+          cue(cue), hitCue(hitCue)
     {
     }
 
@@ -79,7 +82,6 @@ private:
     // A wall keeps six tenths of the speed; nothing else takes a quarter in one frame.
     static constexpr float BOUNCE_SPEED_LEFT = 0.75f;
     static constexpr float BOUNCE_MIN_SPEED = 5.0f;
-    static constexpr float FATAL_DAMAGE = 100000.0f;
 
     bool KnowsEveryone() const
     {
@@ -115,9 +117,9 @@ private:
         }
     }
 
-    // Each life flies its frames, unless a shot ends it sooner; the
-    // relaunch comes in the frame after the death, when the respawn menu
-    // first takes a click.
+    // Each life flies its frames, then until the host's hit he asked for
+    // arrives, unless a shot ends it sooner; the relaunch comes in the frame
+    // after the death, when the respawn menu first takes a click.
     void Act() override
     {
         const bool alive = game.LocalShip().IsAlive();
@@ -133,7 +135,9 @@ private:
             Fly();
             return;
         }
-        // A shot may end a life before it has flown a frame.
+        // A shot may end a life before it has flown a frame. The relay
+        // hears of the death before its message leaves, with the next
+        // frame's network step.
         if (launched) {
             launched = false;
             ++deaths;
@@ -167,11 +171,9 @@ private:
             pilothands::SwingNowAndThen(lifeFrames, launches);
             over = lifeFrames == LIFE_FRAMES[(firstLife + static_cast<size_t>(launches)) % std::size(LIFE_FRAMES)];
         }
-        if (over) {
-            // The relay hears of the death before its message leaves.
-            CueDeath();
-            // The way a hull breaks: damage taken in the next frame.
-            forked::Pool().DamagePlayer(0, FATAL_DAMAGE, FATAL_DAMAGE, -1, false);
+        if (over && !hitAsked) {
+            hitCue.AskForHit();
+            hitAsked = true;
         }
     }
 
@@ -208,6 +210,7 @@ private:
         ++launches;
         launched = true;
         deathCued = false;
+        hitAsked = false;
         bouncesBefore = bounces;
         pilothands::HoldAll(true);
         if (profile.atDeath == DeathCue::HOLD_RELIABLE && launches > 1) {
@@ -243,6 +246,8 @@ private:
     const size_t firstLife;
     const std::vector<forked::Machine> everyone;
     LinkCue& cue;
+    HitCue& hitCue;
+    bool hitAsked = false;
     int waitFrames = 0;
     int launches = 0;
     int lifeFrames = 0;

@@ -4,8 +4,10 @@
 // as one machine (forkedmachines.h): its own pilot launches once and flies
 // nowhere; it counts what reaches it of each honest pilot (his shots of
 // each kind, his deaths, his launches) and, on the host, what the host
-// judged of all their places, until every machine it awaits has quit.
+// judged of all their places, until every machine it awaits has quit. The
+// host hits each honest pilot's ship whenever he asks for a hit (hitcue.h).
 #include "forkedmachines.h"
+#include "hitcue.h"
 #include "net/networkmessages.h"
 #include "networkedmachine.h"
 #include "ships/chassis.h"
@@ -21,11 +23,12 @@ using ShotsByKind = std::array<int, NetworkMessages::WEAPON_KIND_COUNT>;
 
 class LivesWatch : public forked::NetworkedMachine {
 public:
-    // The host tells its port to portOut.
+    // The host tells its port to portOut, and deals the hits each honest
+    // pilot asks of his cue, in the order of `honest`.
     LivesWatch(const forked::Machine& me, bool host, std::vector<forked::Machine> honest,
-               std::vector<forked::Machine> awaited, int portOut)
+               std::vector<forked::Machine> awaited, int portOut, std::vector<const HitCue*> hitCues = {})
         : NetworkedMachine(me, host), honest(std::move(honest)), awaited(std::move(awaited)), portOut(portOut),
-          seen(this->honest.size())
+          seen(this->honest.size()), hitCues(std::move(hitCues)), hitsDealt(this->hitCues.size(), 0)
     {
     }
 
@@ -44,6 +47,7 @@ public:
 
 private:
     static constexpr int LINGER_FRAMES = 15;
+    static constexpr float FATAL_DAMAGE = 100000.0f;
 
     static ShotsByKind FiredShots(const std::vector<PlayerPool::PlayerShot>& shots)
     {
@@ -88,6 +92,7 @@ private:
 
     void Act() override
     {
+        DealAskedHits();
         for (size_t pilot = 0; pilot < honest.size(); ++pilot) {
             if (const PlayerPool::PlayerData* record = Record(pilot)) {
                 seen[pilot].waiting = FiredShots(record->shots);
@@ -102,6 +107,17 @@ private:
                    forked::FeedHas(std::string(pilot.name) + Chassis::CONNECTION_FAILED_TEXT);
         });
         finished = allGone && ++lingerFrames > LINGER_FRAMES;
+    }
+
+    // A hit asked for is dealt once the pilot's ship is in play here.
+    void DealAskedHits()
+    {
+        for (size_t pilot = 0; pilot < hitCues.size() && pilot < honest.size(); ++pilot) {
+            if (hitsDealt[pilot] < hitCues[pilot]->HitsAsked() &&
+                HitShip(honest[pilot], 0, FATAL_DAMAGE, FATAL_DAMAGE)) {
+                ++hitsDealt[pilot];
+            }
+        }
     }
 
     // Lines "key value"; a pilot's counts under his place in the list.
@@ -143,5 +159,7 @@ private:
     const std::vector<forked::Machine> awaited;
     const int portOut;
     std::vector<Seen> seen;
+    const std::vector<const HitCue*> hitCues;
+    std::vector<uint32_t> hitsDealt;
     int lingerFrames = 0;
 };

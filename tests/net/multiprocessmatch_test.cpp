@@ -231,16 +231,7 @@ private:
 
     // A projectile of client one's touching client two's ship, as the host's
     // hit test finds it.
-    bool HitTwo(float energyDamage, float hullDamage)
-    {
-        const PlayerPool::PlayerData& victim = (*Pool().GetPlayersPointer())[IndexOf(TWO)];
-        ProjectileContact::Warhead warhead;
-        warhead.energyDamageMin = warhead.energyDamageMax = energyDamage;
-        warhead.hullDamageMin = warhead.hullDamageMax = hullDamage;
-        warhead.shooter = IndexOf(ONE);
-        warhead.team = (*Pool().GetPlayersPointer())[warhead.shooter].team;
-        return ProjectileContact::HitShips(victim.x, victim.y, victim.width, warhead);
-    }
+    bool HitTwo(float energyDamage, float hullDamage) { return HitShip(TWO, IndexOf(ONE), energyDamage, hullDamage); }
 
     static int EngineRow() { return Data().quickBattleEngines.back(); }
 

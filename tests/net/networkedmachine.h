@@ -11,6 +11,7 @@
 #include "net/networkinginterfacelayer.h"
 #include "net/networkprocessinglayer.h"
 #include "platform/clock.h"
+#include "ships/projectilecontact.h"
 #include "world/eventlog.h"
 #include "world/maingame.h"
 #include "world/playerpool.h"
@@ -86,6 +87,25 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // A projectile of the shooter's (a registry index) touching the pilot's
+    // ship, as the host's hit test finds it, with these amounts of damage;
+    // false while the pilot's ship is not in play on this machine.
+    static bool HitShip(const Machine& pilot, int shooter, float energyDamage, float hullDamage)
+    {
+        const int index = IndexOf(pilot);
+        const std::vector<PlayerPool::PlayerData>& records = *Pool().GetPlayersPointer();
+        if (index <= 0 || shooter < 0 || static_cast<size_t>(shooter) >= records.size()) {
+            return false;
+        }
+        const PlayerPool::PlayerData& victim = records[static_cast<size_t>(index)];
+        ProjectileContact::Warhead warhead;
+        warhead.energyDamageMin = warhead.energyDamageMax = energyDamage;
+        warhead.hullDamageMin = warhead.hullDamageMax = hullDamage;
+        warhead.shooter = shooter;
+        warhead.team = records[static_cast<size_t>(shooter)].team;
+        return ProjectileContact::HitShips(victim.x, victim.y, victim.width, warhead);
     }
 
     // The match in play: the host on a free port, a client joining the

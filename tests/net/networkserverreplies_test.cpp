@@ -76,6 +76,8 @@ TEST_F(HostOnline, ClientMessagesReachTheOtherClientsOnly)
     fire.guid = GUID_A;
     fire.gunWeaponNumbers = {1, -1};
     fire.missileWeaponNumbers = {-1, 0};
+    SendFrom(alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, fire.x, fire.y, 0.0f});
+    ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(bob, MSG_PLAYER_RESPAWN)) << "she launches where she fires";
     const uint32_t before = platform::MillisecondClock();
     SendFrom(alice, fire);
     const auto relayedFire = Next<NetworkPool::FireBulletsPacket>(bob, MSG_FIRE_BULLETS);

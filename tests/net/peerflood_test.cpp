@@ -219,6 +219,8 @@ TEST_F(FloodedHost, FullBundlesOfTinyMessagesNeitherSilenceTheHostNorHoldUpChat)
     NetworkHandler& alice = Announce(GUID_A, "Alice");
     NetworkHandler& bob = Announce(GUID_B, "Bob");
     ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(alice, MSG_CREATE_PLAYER));
+    // Bob flies where he reports from.
+    SendFrom(bob, NetworkPool::PlayerRespawnPacket{{}, GUID_B, 3.0f, 4.0f, 0.0f});
     PumpQuietly();
     while (alice.ReceivePacket() || bob.ReceivePacket()) {
     }

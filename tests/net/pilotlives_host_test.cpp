@@ -20,8 +20,12 @@ namespace {
 class HostLives : public AliceAndBobOnline {
 protected:
     void RespawnAt(float x, float y) { SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, x, y, 0.0f}); }
-    // Bob gets the kill.
-    void Die() { SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0}); }
+    // Bob hits her, and gets the kill.
+    void Die()
+    {
+        HostHits(GUID_A, GUID_B);
+        SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0});
+    }
 
     void ReportAt(float x, float y, int hitPoints)
     {

@@ -1,15 +1,16 @@
 // A remote pilot's deaths and respawns as the host takes them: in turn, a
 // death before a respawn in one frame, each respawn paid from a saving of six
 // lives earned back at one a second on this machine's clock, and what comes
-// before its turn waiting, six of a kind for ten seconds at most. Times are
-// this machine's milliseconds; a respawn is known by its x, a death by its
-// bounty.
+// before its turn waiting, six of a kind for ten seconds at most; and a
+// death only of a pilot this host hit. Times are this machine's
+// milliseconds; a respawn is known by its x, a death by its bounty.
 #include "net/pilotlives.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ constexpr double KILLER = 99.0;
 constexpr uint32_t START = 100000;
 
 // What arrives in one frame, START + ms, and what the frame takes: "D2 R3"
-// is the death with bounty 2, then the respawn at x 3.
+// is the death with bounty 2, then the respawn at x 3. Each death of a
+// frame comes after a hit of the host's, dealt in that frame, unless the
+// test deals the hits itself.
 struct Step {
     uint32_t ms;
     std::vector<int> respawns;
@@ -34,6 +37,11 @@ protected:
     std::string Frame(uint32_t ms, const std::vector<int>& respawnTags = {}, const std::vector<int>& deathTags = {},
                       double guid = PILOT)
     {
+        if (hitBeforeEachDeath) {
+            for (size_t hit = 0; hit < deathTags.size(); ++hit) {
+                lives.Hit(guid, KILLER, START + ms);
+            }
+        }
         std::vector<NetworkPool::PlayerRespawnPacket> respawns;
         for (const int tag : respawnTags) {
             respawns.push_back({{}, guid, static_cast<float>(tag), 0.0f, 0.0f});
@@ -62,6 +70,7 @@ protected:
     }
 
     PilotLives lives;
+    bool hitBeforeEachDeath = true;
 };
 
 // Each sequence starts with a pilot who has just joined.
@@ -269,6 +278,105 @@ TEST_F(PilotLivesTest, BackFromDeathOnlyInTheFrameOfARespawnAfterADeath)
     lives.Restart(START + 200);
     Play({{230, {4}, {}, "R4"}, {260, {5}, {}, "R5"}});
     EXPECT_FALSE(lives.BackFromDeath(PILOT)) << "the relaunch across a restart follows no death";
+}
+
+// Only the host's hits break a ship: a death answers one hit dealt since the
+// death before, or one that death left unanswered (damage still on its way
+// at the relaunch). The rest are dropped, and the respawn after such a
+// death finds a ship in flight.
+TEST_F(PilotLivesTest, EachDeathAnswersOneHitOfTheHosts)
+{
+    hitBeforeEachDeath = false;
+    const auto hit = [this](uint32_t ms) { lives.Hit(PILOT, KILLER, START + ms); };
+    const struct {
+        const char* what;
+        std::vector<uint32_t> hits;
+        std::vector<Step> steps;
+        uint64_t deathsDropped;
+        uint64_t respawnsDropped;
+    } cases[] = {
+        {"never hit: no death, and his respawn waits for one until it is dropped",
+         {},
+         {{0, {1}, {}, "R1"}, {1000, {2}, {1}, ""}, {11000, {}, {}, ""}, {11001, {}, {}, ""}},
+         1,
+         1},
+        {"hit once: one death", {500}, {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {2000, {3}, {2}, ""}}, 1, 0},
+        {"hit twice in a life: its death and the next one's, unhit",
+         {500, 600},
+         {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {2000, {3}, {2}, "D2 R3"}, {3000, {4}, {3}, ""}},
+         1,
+         0},
+        {"a hit left unanswered for twenty seconds answers no death",
+         {500, 600},
+         {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {20601, {3}, {2}, ""}},
+         1,
+         0},
+        {"a hit left unanswered answers a death within twenty seconds of it",
+         {500, 600},
+         {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {20600, {3}, {2}, "D2 R3"}},
+         0,
+         0},
+        {"a hit before his first launch answers his first death",
+         {0},
+         {{30, {1}, {}, "R1"}, {1000, {}, {1}, "D1"}},
+         0,
+         0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        lives = PilotLives{};
+        size_t nextHit = 0;
+        for (const Step& step : row.steps) {
+            for (; nextHit < row.hits.size() && row.hits[nextHit] <= step.ms; ++nextHit) {
+                hit(row.hits[nextHit]);
+            }
+            SCOPED_TRACE(testing::Message() << "at " << step.ms << " ms");
+            EXPECT_EQ(Frame(step.ms, step.respawns, step.deaths), step.taken);
+        }
+        EXPECT_EQ(lives.DeathsDropped(), row.deathsDropped);
+        EXPECT_EQ(lives.RespawnsDropped(), row.respawnsDropped);
+    }
+}
+
+// Whatever a death names, the kill is the last hitter's; the next life
+// began after the hit the death answered.
+TEST_F(PilotLivesTest, KillGoesToTheLastHitterAndTheEndingHitIsTheOneAnswered)
+{
+    hitBeforeEachDeath = false;
+    constexpr double FIRST_HITTER = 71.0;
+    constexpr double LAST_HITTER = 72.0;
+    std::vector<NetworkPool::PlayerRespawnPacket> launch = {{{}, PILOT, 1.0f, 0.0f, 0.0f}};
+    std::vector<NetworkPool::PlayerDiedPacket> none;
+    lives.Screen(launch, none, START);
+    EXPECT_EQ(lives.EndingHitMs(PILOT), std::nullopt) << "no death yet";
+
+    lives.Hit(PILOT, FIRST_HITTER, START + 400);
+    lives.Hit(PILOT, LAST_HITTER, START + 700);
+    std::vector<NetworkPool::PlayerRespawnPacket> noRespawn;
+    std::vector<NetworkPool::PlayerDiedPacket> death = {{{}, PILOT, PILOT, 10}};
+    lives.Screen(noRespawn, death, START + 1000);
+    ASSERT_EQ(death.size(), 1u);
+    EXPECT_EQ(death[0].killerGuid, LAST_HITTER) << "he named himself";
+    EXPECT_EQ(lives.EndingHitMs(PILOT), START + 400);
+
+    std::vector<NetworkPool::PlayerRespawnPacket> relaunch = {{{}, PILOT, 2.0f, 0.0f, 0.0f}};
+    lives.Screen(relaunch, none, START + 1100);
+    std::vector<NetworkPool::PlayerDiedPacket> second = {{{}, PILOT, FIRST_HITTER, 10}};
+    lives.Screen(noRespawn, second, START + 1200);
+    ASSERT_EQ(second.size(), 1u) << "the hit at 700 ms was left unanswered";
+    EXPECT_EQ(second[0].killerGuid, LAST_HITTER);
+    EXPECT_EQ(lives.EndingHitMs(PILOT), START + 400) << "the first of the hits left unanswered, at the soonest";
+}
+
+// A pilot who comes back on a new connection never gets what was on its way
+// to the old one: the hits of before answer none of his deaths.
+TEST_F(PilotLivesTest, ComingBackForgetsTheHitsOfBefore)
+{
+    hitBeforeEachDeath = false;
+    lives.Hit(PILOT, KILLER, START);
+    ASSERT_TRUE(lives.Return(PILOT, START + 100));
+    Play({{200, {1}, {}, "R1"}, {300, {}, {1}, ""}});
+    EXPECT_EQ(lives.DeathsDropped(), 1u);
 }
 
 TEST_F(PilotLivesTest, PilotsAreKeptApartDroppedAndForgotten)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -20,8 +21,8 @@ namespace {
 
 constexpr uint8_t STAMP_BYTE = 26;
 // Far beyond any hop on loopback, however busy the machine.
-constexpr uint32_t OLD_STAMP_AGE_MS = 20000;
-constexpr uint32_t FRESH_AGE_MS = 10000;
+constexpr uint32_t OLD_STAMP_AGE_MS = 4000;
+constexpr uint32_t FRESH_AGE_MS = 2000;
 
 int IdOf(const std::vector<uint8_t>& payload)
 {
@@ -141,25 +142,32 @@ TEST_F(RelayedTraffic, TheHostStampsControlPositionAndFireAnewAndNothingElse)
     control.guid = GUID_A;
     NetworkPool::PlayerRawDataPacket position = SampleRawData();
     position.guid = GUID_A;
-    // One ship's messages put it in one place.
+    // One ship's messages put it in one place, where she launched. Her
+    // ship flies since she was taken in, as long ago as the old stamps say.
     control.x = position.x = fire.x;
     control.y = position.y = fire.y;
+    const uint32_t takenIn = platform::MillisecondClock();
+    while (platform::MillisecondClock() - takenIn < OLD_STAMP_AGE_MS + 500) {
+        PumpQuietly();
+    }
+    while (bob->ReceivePacket()) {
+    }
     const struct {
         int id;
         std::function<void()> send;
         bool stamped;
     } cases[] = {
+        {MSG_PLAYER_RESPAWN,
+         [&] {
+             SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, fire.x, fire.y, 7.0f});
+         },
+         false},
         {MSG_PLAYER_CONTROL, [&] { SendStampedLongAgo(*alice, control); }, true},
         {MSG_PLAYER_RAW_DATA, [&] { SendStampedLongAgo(*alice, position); }, true},
         {MSG_FIRE_BULLETS, [&] { SendStampedLongAgo(*alice, fire); }, true},
         {MSG_UPDATE_PLAYER_WEAPON,
          [&] {
              SendFrom(*alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
-         },
-         false},
-        {MSG_PLAYER_RESPAWN,
-         [&] {
-             SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
          },
          false},
         {MSG_SEND_STRING,
@@ -213,6 +221,7 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
     // Alice launches before she dies.
     SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f});
     ASSERT_TRUE(Pump([&] { return KindsSeen(*relay, false).count(MSG_PLAYER_RESPAWN) == 1; }));
+    HostHits(GUID_A, GUID_B);
     SendFrom(*alice, control);
     SendFrom(*alice, NetworkPool::UpdatePlayerWeaponPacket{{}, GUID_A, 2, 2, 2});
     SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 11.0f, 22.0f, 3.0f, 0.0f, 0.0f, 0, 77}, true);
@@ -223,8 +232,10 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
     const std::vector<int> relayed = {MSG_PLAYER_CONTROL, MSG_UPDATE_PLAYER_WEAPON, MSG_PLAYER_RAW_DATA,
                                       MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED,          MSG_FIRE_BULLETS,
                                       MSG_SEND_STRING,    MSG_QUIT_PLAYER};
-    ASSERT_TRUE(Pump([&] { return KindsSeen(*relay, false).size() >= relayed.size(); }))
-        << KindsSeen(*relay, false).size();
+    ASSERT_TRUE(Pump([&] {
+        const std::map<int, Traffic> seen = KindsSeen(*relay, false);
+        return std::all_of(relayed.begin(), relayed.end(), [&seen](int id) { return seen.count(id) == 1; });
+    })) << KindsSeen(*relay, false).size();
     // Bob's queue holds them; it is not read here.
 
     const std::map<int, Traffic> kinds = KindsSeen(*relay, false);
@@ -249,6 +260,9 @@ TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
     Arrive(NetworkPool::PlayerRespawnPacket{{}, GUID_A, 5.0f, 6.0f, 7.0f}, alice->GetID());
     layer.UpdateMe();
     ASSERT_TRUE(Pump([&] { return KindsSeen(*relay, false).count(MSG_PLAYER_RESPAWN) == 1; }));
+    // Bob's hit, which ends her life.
+    HostHits(GUID_A, GUID_B);
+    ASSERT_TRUE(Pump([&] { return KindsSeen(*relay, false).count(MSG_DAMAGE_PLAYER) == 1; }));
     const size_t earlier = relay->Seen().size();
 
     // All in the host's next frame, each from the connection that speaks for its pilot.

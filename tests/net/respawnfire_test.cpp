@@ -59,6 +59,7 @@ TEST_F(RespawnFire, PilotBackFromADeathFiresHisSlowestWeaponAtOnce)
     SendMarker();
     ASSERT_EQ(BombsOfAlice(), 3);
 
+    HostHits(GUID_A, GUID_B);
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0});
     SendMarker();
     RespawnAt(30000.0f, 30000.0f);

@@ -61,6 +61,12 @@ NetworkPool::CreatePlayerPacket Announcement(double guid, const std::string& nam
     return {{}, guid, chassisType, team, kills, deaths, name};
 }
 
+// His launch where his volley comes from.
+NetworkPool::PlayerRespawnPacket Launch(double guid)
+{
+    return {{}, guid, 5000.0f, 5000.0f, 0.0f};
+}
+
 NetworkPool::PlayerRawDataPacket Report(double guid)
 {
     return {{}, guid, 5000.0f, 5000.0f, 0.0f, 0.0f, 0.0f, 0, 100};
@@ -140,8 +146,8 @@ void ExpectFlownAs(const MainGame& game, int index, const HullChange& change, in
     EXPECT_EQ(SlotsOfKind(*copy, change.kind), change.newSlots);
 }
 
-// The host: the return, his position and his first volley come in one frame,
-// on a new connection after his old one quit.
+// The host: the return, his launch, his position and his first volley come
+// in one frame, on a new connection after his old one quit.
 TEST_F(HostMatch, ReturningPilotFliesTheHullHeChoseNowWithEveryShotOfIt)
 {
     for (size_t i = 0; i < std::size(HULL_CHANGES); ++i) {
@@ -164,6 +170,7 @@ TEST_F(HostMatch, ReturningPilotFliesTheHullHeChoseNowWithEveryShotOfIt)
         Arrive(Announcement(guid, "Carol again", change.backAs), back);
         // Again, as a client does that hears nothing back at once.
         Arrive(Announcement(guid, "Carol again", change.backAs), back);
+        Arrive(Launch(guid), back);
         Arrive(Report(guid), back);
         Arrive(Volley(guid, change.kind, change.newSlots), back);
         layer.UpdateMe();
@@ -187,6 +194,8 @@ TEST_F(HostMatch, ConnectedPilotAnnouncingAnotherHullKeepsHisOwn)
 {
     const int index = AddRemote(GUID_A, "Alice", CLIENT_A);
     ASSERT_GT(index, 0);
+    Arrive(Launch(GUID_A), CLIENT_A);
+    layer.UpdateMe();
     Records()[static_cast<size_t>(index)].kills = 3;
     Arrive(Announcement(GUID_A, "Alice", SHIP_BOMBER), CLIENT_A);
     Arrive(Volley(GUID_A, WEAPON_ENERGY_BOMB, 2), CLIENT_A);
@@ -262,6 +271,7 @@ TEST_F(AliceAndBobOnline, PilotBackInAnotherHullIsSeenInItByEveryone)
 
     NetworkHandler& back = NewClient();
     SendFrom(back, Announcement(GUID_C, "Carol", SHIP_BOMBER));
+    SendFrom(back, Launch(GUID_C));
     SendFrom(back, Volley(GUID_C, WEAPON_ENERGY_BOMB, 2));
     const auto switched = Next<NetworkPool::SwitchTeamPacket>(back, MSG_SWITCH_TEAM);
     ASSERT_TRUE(switched);
@@ -281,6 +291,7 @@ TEST_F(AliceAndBobOnline, PilotBackInAnotherHullIsSeenInItByEveryone)
     ASSERT_TRUE(told);
     EXPECT_EQ(std::make_tuple(told->guid, told->chassisType, told->team, told->kills, told->deaths),
               std::make_tuple(GUID_C, int{SHIP_BOMBER}, team, 0, 0));
+    ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(*bob, MSG_PLAYER_RESPAWN));
     const auto volley = Next<NetworkPool::FireBulletsPacket>(*bob, MSG_FIRE_BULLETS);
     ASSERT_TRUE(volley);
     EXPECT_EQ(FiredSlots(*volley, WEAPON_ENERGY_BOMB), 2);

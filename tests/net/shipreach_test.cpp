@@ -32,7 +32,21 @@ protected:
     void SetUp() override
     {
         BuildCatalogue(Singleton<GlobalGameData>::Instance());
+        Launch(reach);
         ASSERT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START), SPEED, START));
+    }
+
+    // The pilot's launch at 10,000, 10,000 arrives at START: his first life
+    // may have begun as long before as any claim's stamp says.
+    static void Launch(ShipReach& judge) { judge.Respawned(PILOT, 10000.0f, 10000.0f, SPEED, START); }
+
+    // The first life begins at START instead, its pilot taken in just then,
+    // so that its place there is its first and stays its own.
+    void BeginAtStart()
+    {
+        reach = ShipReach{};
+        reach.Landed(PILOT, START + ShipReach::END_LEEWAY_MS);
+        Launch(reach);
     }
 
     bool Claim(float x, uint32_t sentMs, uint32_t now)
@@ -62,6 +76,7 @@ protected:
     // respawns between and fit it.
     void FlyEastThenTakeTheThirdLifesFirstClaims()
     {
+        BeginAtStart();
         for (uint32_t ms = 100; ms <= 1000; ms += 100) {
             ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
         }
@@ -106,6 +121,7 @@ TEST_F(ShipReachTest, ClaimIsBelievedWithinTopSpeedAndTheReserve)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         ShipReach fresh;
+        Launch(fresh);
         ASSERT_TRUE(fresh.Believe(PILOT, At(10000.0f, 10000.0f, START), SPEED, START));
         EXPECT_EQ(fresh.Believe(PILOT, At(row.x, 10000.0f, START + 300), SPEED, START + 300), row.believed);
     }
@@ -173,6 +189,7 @@ TEST_F(ShipReachTest, ClaimOfAShipFasterThanItsHullIsNotBelieved)
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << row.vx << ", " << row.vy);
         ShipReach fresh;
+        Launch(fresh);
         EXPECT_EQ(fresh.Believe(PILOT, At(10000.0f, 10000.0f, START, row.vx, row.vy), SPEED, START), row.believed);
     }
     EXPECT_FALSE(reach.Believe(PILOT, At(10010.0f, 10000.0f, START + 30, 200.0f, 0.0f), SPEED, START + 30));
@@ -347,6 +364,7 @@ TEST_F(ShipReachTest, NewLifesClaimTakenAsTheOldLifesLetsTheNewLifeBeginBeforeIt
 // stamps a little behind).
 TEST_F(ShipReachTest, NewLifesClaimsTakenAsTheOldLifesOverManyFramesLetTheNewLifeBeginBeforeThem)
 {
+    BeginAtStart();
     for (uint32_t ms = 1000; ms <= 2000; ms += 100) {
         ASSERT_TRUE(Claim(10000.0f + 3.0f * static_cast<float>(ms), START + ms, START + ms));
     }
@@ -469,12 +487,82 @@ TEST_F(ShipReachTest, EachClaimIsJudgedInItsOwnLife)
 
 TEST_F(ShipReachTest, PilotsAreJudgedApartAndForgotten)
 {
+    reach.Respawned(OTHER_PILOT, 30000.0f, 30000.0f, SPEED, START);
     ASSERT_TRUE(reach.Believe(OTHER_PILOT, At(30000.0f, 30000.0f, START), SPEED, START));
     EXPECT_FALSE(Claim(30000.0f, START + 30, START + 30));
     EXPECT_EQ(reach.Pilots(), 2u);
     reach.KeepOnly([](double guid) { return guid == OTHER_PILOT; });
     EXPECT_EQ(reach.Pilots(), 1u);
-    EXPECT_TRUE(Claim(30000.0f, START + 60, START + 60)) << "a forgotten pilot's first claim is believed";
+    EXPECT_FALSE(Claim(10000.0f, START + 60, START + 60)) << "a forgotten pilot flies in no life";
+    reach.Respawned(PILOT, 30000.0f, 30000.0f, SPEED, START + 90);
+    EXPECT_TRUE(Claim(30000.0f, START + 90, START + 90)) << "until he launches again";
+}
+
+// A pilot flies only in a life a respawn began: before his first launch no
+// claim of his is believed, however near, nor one sent after his death.
+TEST_F(ShipReachTest, PilotFliesOnlyInALifeARespawnBegan)
+{
+    ShipReach neverLaunched;
+    EXPECT_EQ(neverLaunched.Judge(OTHER_PILOT, At(30000.0f, 30000.0f, START), SPEED, START),
+              ShipReach::Verdict::OUT_OF_REACH);
+    EXPECT_EQ(neverLaunched.Judge(OTHER_PILOT, At(30000.0f, 30000.0f, START + 30), SPEED, START + 30),
+              ShipReach::Verdict::OUT_OF_REACH)
+        << "nor his second";
+
+    reach.Died(PILOT, START + 1000);
+    ExpectEach(
+        {
+            {"sent 300 ms after his death", 10000.0f, 10000.0f, START + 1300, true},
+            {"sent later", 10000.0f, 10000.0f, START + 1301, false},
+        },
+        START + 1400);
+}
+
+// A new life begins no sooner than the host's hit that its death answered:
+// the death was sent after that hit reached the pilot, and the respawn after
+// the death. The second life here has no sure claim; without the hit, the
+// third would begin when the second did, at 200.
+TEST_F(ShipReachTest, NewLifeBeginsNoSoonerThanTheHitThatEndedTheLast)
+{
+    reach.Died(PILOT, START + 400);
+    reach.Respawned(PILOT, 35000.0f, 35000.0f, SPEED, START + 500);
+    reach.Died(PILOT, START + 5000, START + 4000);
+    reach.Respawned(PILOT, 5000.0f, 5000.0f, SPEED, START + 5030);
+    ExpectEach(
+        {
+            {"at the spawn point 300 ms before the hit", 5000.0f, 5000.0f, START + 3700, true},
+            {"there before that", 5000.0f, 5000.0f, START + 3699, false},
+            {"1,330 ms of flight and the reserve from it", 9800.0f, 5000.0f, START + 5030, true},
+            {"beyond that", 10000.0f, 5000.0f, START + 5030, false},
+        },
+        START + 5030);
+}
+
+// A pilot taken into the match, anew or coming back, has not launched: his
+// life has ended, and the next begins no sooner than 300 ms before he was
+// taken in.
+TEST_F(ShipReachTest, PilotTakenIntoTheMatchBeginsNoSoonerThanThat)
+{
+    reach.Landed(PILOT, START + 2000);
+    ExpectEach(
+        {
+            {"where he was, sent as he was taken in", 10000.0f, 10000.0f, START + 2000, true},
+            {"there once he had not launched", 10000.0f, 10000.0f, START + 2301, false},
+        },
+        START + 2400);
+    reach.Respawned(PILOT, 20000.0f, 20000.0f, SPEED, START + 5000);
+    ExpectEach(
+        {
+            {"at the spawn point 300 ms before he was taken in", 20000.0f, 20000.0f, START + 1700, true},
+            {"there before that", 20000.0f, 20000.0f, START + 1699, false},
+        },
+        START + 5030);
+
+    ShipReach newcomer;
+    newcomer.Landed(OTHER_PILOT, START + 2000);
+    newcomer.Respawned(OTHER_PILOT, 20000.0f, 20000.0f, SPEED, START + 5000);
+    EXPECT_TRUE(newcomer.Believe(OTHER_PILOT, At(20000.0f, 20000.0f, START + 1700), SPEED, START + 5030));
+    EXPECT_FALSE(newcomer.Believe(OTHER_PILOT, At(20000.0f, 20000.0f, START + 1699), SPEED, START + 5030));
 }
 
 }  // namespace

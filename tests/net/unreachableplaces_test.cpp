@@ -1,7 +1,8 @@
 // A modified client that fires from where its ship is not, or reports its
 // ship where it could not be, against a real host on loopback: the host
 // neither applies nor relays it, and believes the ship again as soon as it
-// could have flown there. Alice flies a fighter: 131.2 units a frame at most.
+// could have flown there. Alice flies a fighter: 131.2 units a frame at most,
+// launched at 10,000, 10,000.
 #include "hostonline.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,11 @@ protected:
         return packet;
     }
 
+    void Launch(NetworkHandler& client, double guid, float x, float y)
+    {
+        SendFrom(client, NetworkPool::PlayerRespawnPacket{{}, guid, x, y, 0.0f});
+    }
+
     PlayerPool::PlayerData& Alice()
     {
         return Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_A))];
@@ -41,10 +47,11 @@ protected:
 
 TEST_F(UnreachablePlaces, FireFromAcrossTheMapIsNeitherReplayedNorRelayed)
 {
+    Launch(*alice, GUID_A, 10000.0f, 10000.0f);
     Report(10000.0f, 10000.0f, 41);
     SendMarker();
     ASSERT_EQ(Alice().netHitPoints, 41);
-    ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA}));
+    ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN}));
 
     SendFrom(*alice, GunShotFrom(30000.0f, 30000.0f));
     SendFrom(*alice, GunShotFrom(10000.0f, 10250.0f));
@@ -63,9 +70,10 @@ TEST_F(UnreachablePlaces, FireFromAcrossTheMapIsNeitherReplayedNorRelayed)
 // once that has passed, never before.
 TEST_F(UnreachablePlaces, JumpIsNotBelievedUntilTheShipCouldHaveFlownThere)
 {
+    Launch(*alice, GUID_A, 10000.0f, 10000.0f);
     Report(10000.0f, 10000.0f, 41);
     SendMarker();
-    ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA}));
+    ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN}));
 
     const uint32_t jumped = platform::MillisecondClock();
     Report(30000.0f, 10000.0f, 42);
@@ -96,6 +104,8 @@ TEST_F(UnreachablePlaces, JumpIsNotBelievedUntilTheShipCouldHaveFlownThere)
 // A fighter flies 131.2 units a frame at most, on the fastest engine.
 TEST_F(UnreachablePlaces, ReportOfAShipFasterThanItsHullIsNotBelieved)
 {
+    Launch(*alice, GUID_A, 10000.0f, 10000.0f);
+    SendMarker();
     SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 10000.0f, 10000.0f, 0.0f, 130.0f, 0.0f, 0, 41}, true);
     SendMarker();
     ASSERT_EQ(Alice().netHitPoints, 41);
@@ -116,6 +126,8 @@ TEST_F(UnreachablePlaces, EachPilotIsHeldToHisOwnHullsTopSpeed)
     scout.chassisType = SHIP_SCOUT;
     SendFrom(carol, scout);
     ASSERT_TRUE(Pump([] { return Singleton<PlayerPool>::Instance().GetPlayerByGUID(GUID_C) > 0; }));
+    Launch(carol, GUID_C, 20000.0f, 20000.0f);
+    Launch(*alice, GUID_A, 10000.0f, 10000.0f);
     SendFrom(carol, NetworkPool::PlayerRawDataPacket{{}, GUID_C, 20000.0f, 20000.0f, 0.0f, 170.0f, 0.0f, 0, 51}, true);
     SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 10000.0f, 10000.0f, 0.0f, 170.0f, 0.0f, 0, 41}, true);
     SendMarker();
@@ -127,12 +139,15 @@ TEST_F(UnreachablePlaces, EachPilotIsHeldToHisOwnHullsTopSpeed)
     EXPECT_EQ(layer.Places().reportsDropped, 1u);
 }
 
-// A respawn puts the ship at a spawn point anywhere in the arena; it flies
-// on from there.
+// A respawn after a death puts the ship at a spawn point anywhere in the
+// arena; it flies on from there.
 TEST_F(UnreachablePlaces, RespawnMovesTheShipAnywhere)
 {
+    Launch(*alice, GUID_A, 10000.0f, 10000.0f);
     Report(10000.0f, 10000.0f, 41);
     SendMarker();
+    HostHits(GUID_A, GUID_B);
+    SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_B, 0});
     SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, 36000.0f, 4000.0f, 90.0f});
     Report(36000.0f, 4000.0f, 44);
     SendFrom(*alice, GunShotFrom(36100.0f, 4000.0f));

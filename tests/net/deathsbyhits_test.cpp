@@ -1,0 +1,207 @@
+// A pilot's deaths follow the host's own hits, on a real host on loopback:
+// only its projectiles deal damage, so a death it never hit is dropped (not
+// applied, relayed or booked), and the kill is the last hitter's, whatever
+// the death names. A pilot flies only after a launch.
+#include "hostonline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace onlinematch {
+namespace {
+
+constexpr const char* MARKER = "Alice> marker line";
+
+class DeathsByHits : public AliceAndBobOnline {
+protected:
+    void SetUp() override
+    {
+        AliceAndBobOnline::SetUp();
+        carol = &Announce(GUID_C, "Carol");
+        ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*alice, MSG_CREATE_PLAYER));
+        ASSERT_TRUE(Next<NetworkPool::CreatePlayerPacket>(*bob, MSG_CREATE_PLAYER));
+    }
+
+    static void RespawnAt(NetworkHandler& client, double guid, float x, float y)
+    {
+        SendFrom(client, NetworkPool::PlayerRespawnPacket{{}, guid, x, y, 0.0f});
+    }
+
+    static PlayerPool::PlayerData& Record(double guid)
+    {
+        return Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid))];
+    }
+
+    // The deaths Bob got while the host ran a moment.
+    std::vector<NetworkPool::PlayerDiedPacket> DeathsAtBob()
+    {
+        std::vector<NetworkPool::PlayerDiedPacket> deaths;
+        PumpQuietly();
+        for (std::optional<int> id; (id = ReceiveGameMessage(*bob)).has_value();) {
+            NetworkPool::PlayerDiedPacket death;
+            if (*id == MSG_PLAYER_DIED && DecodeAny(bob->incoming, death)) {
+                deaths.push_back(death);
+            }
+            bob->ClearIncomingPacket();
+        }
+        return deaths;
+    }
+
+    NetworkHandler* carol = nullptr;
+};
+
+// Connections nobody ever hit, each sending a death naming Bob and a
+// respawn, over and over, and one that comes back under a new GUID for each
+// death: Bob gets no kill, on the host or on his own machine.
+TEST_F(DeathsByHits, DeathsOfPilotsNeverHitGiveTheirKillerNothing)
+{
+    std::vector<NetworkHandler*> feeders;
+    for (int i = 0; i < 4; ++i) {
+        feeders.push_back(&Announce(5001.0 + 2.0 * i, "Feeder"));
+    }
+    for (size_t i = 0; i < feeders.size(); ++i) {
+        RespawnAt(*feeders[i], 5001.0 + 2.0 * static_cast<double>(i), 1000.0f + 1000.0f * static_cast<float>(i),
+                  1000.0f);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < feeders.size(); ++i) {
+            const double guid = 5001.0 + 2.0 * static_cast<double>(i);
+            SendFrom(*feeders[i], NetworkPool::PlayerDiedPacket{{}, guid, GUID_B, 500});
+            RespawnAt(*feeders[i], guid, 1000.0f, 2000.0f);
+        }
+        PumpQuietly();
+    }
+    for (int i = 0; i < 3; ++i) {
+        const double guid = 6001.0 + 2.0 * i;
+        NetworkHandler& newcomer = Announce(guid, "Newcomer");
+        RespawnAt(newcomer, guid, 3000.0f, 3000.0f);
+        SendFrom(newcomer, NetworkPool::PlayerDiedPacket{{}, guid, GUID_B, 500});
+        PumpQuietly();
+        newcomer.QuitClient();
+    }
+
+    const std::vector<NetworkPool::PlayerDiedPacket> relayed = DeathsAtBob();
+    EXPECT_TRUE(relayed.empty()) << relayed.size() << " deaths reached Bob";
+    EXPECT_TRUE(Record(GUID_B).netKills.empty());
+    EXPECT_EQ(layer.Places().deathsDropped, 15u);
+}
+
+// A death naming herself, a respawn beside Bob and a volley from there: the
+// death is dropped, so the respawn finds her ship in flight and waits, and
+// the volley fits none of her lives.
+TEST_F(DeathsByHits, DeathWithoutAHitMovesNoShipBesideAnother)
+{
+    RespawnAt(*bob, GUID_B, 20000.0f, 20000.0f);
+    RespawnAt(*alice, GUID_A, 5000.0f, 5000.0f);
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 5000.0f, 5000.0f, 0.0f, 0.0f, 0.0f, 0, 100}, true);
+    ASSERT_TRUE(Pump([] { return Record(GUID_A).respawnNotice && Record(GUID_B).respawnNotice; }));
+    PumpQuietly();
+    while (ReceiveGameMessage(*bob).has_value()) {
+        bob->ClearIncomingPacket();
+    }
+
+    SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_A, 0});
+    RespawnAt(*alice, GUID_A, 20350.0f, 20000.0f);
+    NetworkPool::FireBulletsPacket volley;
+    volley.guid = GUID_A;
+    volley.x = 20350.0f;
+    volley.y = 20000.0f;
+    volley.gunCount = 1;
+    volley.gunFired = {true};
+    volley.gunAngles = {180.0f};
+    volley.gunWeaponNumbers = {0};
+    SendFrom(*alice, volley);
+    SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
+    ASSERT_TRUE(Pump([] { return CountLines(MARKER) == 1; }));
+    PumpQuietly();
+
+    EXPECT_FALSE(Record(GUID_A).knownDead);
+    EXPECT_NE(Record(GUID_A).netX, 20350.0f);
+    EXPECT_TRUE(Record(GUID_A).shots.empty());
+    EXPECT_EQ(layer.Places().deathsDropped, 1u);
+    const auto line = Next<NetworkPool::SendStringPacket>(*bob, MSG_SEND_STRING);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, MARKER) << "nothing of hers reached Bob before her line";
+    EXPECT_EQ(Stray(*bob), std::nullopt);
+}
+
+// Carol hits Alice, then Bob does; Alice's machine names Carol, as its last
+// word of a hit may lag the host's. The kill is Bob's everywhere.
+TEST_F(DeathsByHits, KillIsTheHostsLastHittersWhateverTheDeathNames)
+{
+    RespawnAt(*alice, GUID_A, 5000.0f, 5000.0f);
+    HostHits(GUID_A, GUID_C);
+    HostHits(GUID_A, GUID_B);
+    SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_C, 300});
+
+    const std::vector<NetworkPool::PlayerDiedPacket> relayed = DeathsAtBob();
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0].killerGuid, GUID_B);
+    EXPECT_EQ(relayed[0].bounty, 300);
+    ASSERT_EQ(Record(GUID_B).netKills.size(), 1u);
+    EXPECT_EQ(Record(GUID_B).netKills[0].victimGuid, GUID_A);
+    EXPECT_TRUE(Record(GUID_C).netKills.empty());
+}
+
+// Carol hits Alice and leaves before Alice's death arrives: Alice still
+// dies, on the host and for Bob, and nobody is booked the kill.
+TEST_F(DeathsByHits, KillerWhoHasLeftIsBookedNoKill)
+{
+    RespawnAt(*alice, GUID_A, 5000.0f, 5000.0f);
+    ASSERT_TRUE(Pump([] { return Record(GUID_A).respawnNotice; }));
+    HostHits(GUID_A, GUID_C);
+    SendFrom(*carol, NetworkPool::QuitPlayerPacket{{}, GUID_C});
+    ASSERT_TRUE(Pump([this] { return layer.BoundConnections() == 2; }));
+    SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_C, 300});
+
+    const std::vector<NetworkPool::PlayerDiedPacket> relayed = DeathsAtBob();
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0].killerGuid, GUID_C);
+    EXPECT_TRUE(Record(GUID_A).knownDead);
+    EXPECT_EQ(Record(GUID_A).netX, POSITION_DEAD);
+    EXPECT_TRUE(Record(GUID_C).netKills.empty());
+}
+
+// Before his first launch a pilot flies nowhere: his report and fire wait
+// for a launch, and come with it when it comes from where they were; what
+// waits for one that never comes is dropped after ten seconds.
+TEST_F(DeathsByHits, PilotWhoHasNotLaunchedFliesOnlyOnceHeDoes)
+{
+    const auto fireFrom = [](NetworkHandler& client, double guid, float x, float y) {
+        NetworkPool::FireBulletsPacket packet;
+        packet.guid = guid;
+        packet.x = x;
+        packet.y = y;
+        packet.gunCount = 1;
+        packet.gunFired = {true};
+        packet.gunAngles = {0.0f};
+        packet.gunWeaponNumbers = {0};
+        SendFrom(client, packet);
+    };
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 20000.0f, 20000.0f, 0.0f, 0.0f, 0.0f, 0, 100}, true);
+    fireFrom(*alice, GUID_A, 20000.0f, 20000.0f);
+    SendFrom(*carol, NetworkPool::PlayerRawDataPacket{{}, GUID_C, 30000.0f, 30000.0f, 0.0f, 0.0f, 0.0f, 0, 100}, true);
+    fireFrom(*carol, GUID_C, 30000.0f, 30000.0f);
+    SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
+    ASSERT_TRUE(Pump([] { return CountLines(MARKER) == 1; }));
+    PumpQuietly();
+    EXPECT_TRUE(Record(GUID_A).shots.empty());
+    EXPECT_FALSE(Record(GUID_A).respawnNotice);
+    EXPECT_EQ(Record(GUID_A).netX, POSITION_NONE);
+    EXPECT_TRUE(Record(GUID_C).shots.empty());
+
+    RespawnAt(*alice, GUID_A, 20000.0f, 20000.0f);
+    EXPECT_TRUE(Pump([] { return !Record(GUID_A).shots.empty(); })) << "her fire came with her launch";
+
+    ASSERT_TRUE(Pump([this] { return layer.Places().fireDropped == 1u; }, 15000)) << "Carol never launched";
+    EXPECT_EQ(layer.Places().reportsDropped, 1u);
+    EXPECT_TRUE(Record(GUID_C).shots.empty());
+}
+
+}  // namespace
+}  // namespace onlinematch
