@@ -79,10 +79,9 @@ public:
     void DrawQuad(float x, float y, float width, float height, float angle);
     void DrawQuadFading(float x, float y, float width, float height, float angle);
     void DrawQuadSemiTransparent(float x, float y, float width, float height, float angle, float alpha);
-    void DrawQuadColored(float x, float y, float width, float height, float angle, float r, float g, float b,
-                         float a);
-    void DrawQuadColoredNoCheck(float x, float y, float width, float height, float angle, float r, float g,
-                                float b, float a);
+    void DrawQuadColored(float x, float y, float width, float height, float angle, float r, float g, float b, float a);
+    void DrawQuadColoredNoCheck(float x, float y, float width, float height, float angle, float r, float g, float b,
+                                float a);
     // Upright (unturned) coloured quads drawn as DrawQuadColored would draw
     // each in turn, the ones out of frame skipped, in as few draws as may be.
     struct ColoredQuad {
@@ -103,8 +102,8 @@ public:
     void DrawQuad(float x, float y, float width, float height, float angle, float tileWidth, float tileHeight,
                   float coverWidth, float coverHeight);
     void DrawRotatedQuad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3, float s0,
-                         float t0, float s1, float t1, float s2, float t2, float s3, float t3, float top,
-                         float bottom, float left, float right);
+                         float t0, float s1, float t1, float s2, float t2, float s3, float t3, float top, float bottom,
+                         float left, float right);
     void DrawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float s0, float t0, float s1,
                       float t1, float s2, float t2);
     void DrawTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float s0, float t0, float s1,
@@ -122,6 +121,11 @@ public:
     static float TextWidth(const std::string& text);
 
 private:
+    static constexpr int QUAD_VERTICES = 4;
+
+    static void PushProjection(double left, double right, double bottom, double top, double zNear, double zFar);
+    static void PopProjection();
+    void CompileQuadLists();
     int TakeSlot(bool loaded, GLuint name, const std::string& path);
     void BindSelection();
     void CallQuadList(GLuint list, float x, float y, float width, float height, float angle);
