@@ -345,6 +345,15 @@ bool NetworkHandler::ClientConnected() const
     return peer && !isServer && peer->Connected();
 }
 
+std::optional<uint32_t> NetworkHandler::DatagramsFromHost() const
+{
+    if (!peer || isServer) {
+        return std::nullopt;
+    }
+    const std::optional<PlayerID> host = peer->FirstRemote();
+    return host ? peer->DatagramsHeard(*host) : std::nullopt;
+}
+
 platform::NetPeer::Traffic NetworkHandler::Carried() const
 {
     return peer ? peer->Carried() : platform::NetPeer::Traffic{};

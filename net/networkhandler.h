@@ -112,6 +112,10 @@ public:
 
     // A client: joined to its host.
     bool ClientConnected() const;
+    // A client: the datagrams heard from its host since joining, whatever
+    // they carried (see platform::NetPeer::DatagramsHeard); nothing on a
+    // host, or before the connection is up or after it has ended.
+    std::optional<uint32_t> DatagramsFromHost() const;
     // What the peer's socket has carried; nothing without a peer.
     platform::NetPeer::Traffic Carried() const;
     // One-way milliseconds to the sender of the message being decoded on a

@@ -19,6 +19,7 @@
 void NetworkProcessingLayer::InitMe(MainGame* game)
 {
     silenceCounter = START_UP_SILENCE_FRAMES;
+    hostDatagramsSeen.reset();
     mainGame = game;
     players = Singleton<PlayerPool>::Instance().GetPlayersPointer();
     Singleton<NetworkPool>::Instance().SetMyPlayerData(Singleton<GlobalGameData>::Instance().localGuid);
@@ -54,7 +55,7 @@ void NetworkProcessingLayer::UpdateMe()
     }
     // What the step queued for each peer leaves together.
     Singleton<NetworkHandler>::Instance().Flush();
-    CountSilence(HeardFrame());
+    CountSilence(HeardHost());
 }
 
 int NetworkProcessingLayer::JoiningCredits(int kills)
@@ -125,6 +126,7 @@ void NetworkProcessingLayer::StartNewSession()
 {
     sessionNumber = Singleton<NetworkingInterfaceLayer>::Instance().SessionNumber();
     silenceCounter = START_UP_SILENCE_FRAMES;
+    hostDatagramsSeen.reset();
     announcedGuids.clear();
     bindings.Clear();
     pilotLives.Clear();
@@ -145,14 +147,17 @@ void NetworkProcessingLayer::StartNewSession()
     framesWithoutReport = 0;
 }
 
-// Kick, reset, power-plant and energy-store messages say nothing about
-// whether the host is still there.
-bool NetworkProcessingLayer::HeardFrame() const
+// Anything from the host's machine says it is still there: its transport
+// keeps talking (acknowledgements, pings, the time exchange) on a thread of
+// its own, however slow the host's frames or quiet its match, while a host's
+// game messages may leave gaps longer than the countdown, and one lost
+// keep-alive doubles a gap.
+bool NetworkProcessingLayer::HeardHost()
 {
-    return !createPlayerUpdates.empty() || !switchTeamUpdates.empty() || !messageUpdates.empty() ||
-           !controlUpdates.empty() || !fireBulletsUpdates.empty() || !playerDiedUpdates.empty() ||
-           !damagePlayerUpdates.empty() || !weaponUpdates.empty() || !playerRawDataUpdates.empty() ||
-           !playerRespawnUpdates.empty() || !quitPlayerUpdates.empty();
+    const std::optional<uint32_t> heard = Singleton<NetworkHandler>::Instance().DatagramsFromHost();
+    const bool news = heard && heard != hostDatagramsSeen;
+    hostDatagramsSeen = heard;
+    return news;
 }
 
 // Only a client with a peer can time out; the host never does.

@@ -26,6 +26,9 @@ class MainGame;
 // the message feed and the game state. It also gives up on a silent host.
 class NetworkProcessingLayer {
 public:
+    // A client gives up on a host from whose machine it has heard nothing,
+    // not a single datagram, for this many of its own frames; a join gives
+    // the host START_UP_SILENCE_FRAMES to be heard first.
     static constexpr int START_UP_SILENCE_FRAMES = 200;
     static constexpr int SILENCE_FRAMES = 100;
     // Longer names are cut to the longest the settings file keeps (the name
@@ -40,8 +43,9 @@ public:
     // A pilot's deaths and respawns that may wait for their frames at once.
     static constexpr std::ptrdiff_t LIFE_EVENTS_WAITING = 8;
     // The ship's own reports leave at most this gap (every 60 frames while
-    // its pilot is dead), well inside a client's SILENCE_FRAMES; a host whose
-    // reports have stopped for longer (the match paused) sends one itself.
+    // its pilot is dead), well inside the countdown of its copies on the
+    // clients; a host whose reports have stopped for longer (the match
+    // paused) sends one itself.
     static constexpr int KEEP_ALIVE_FRAMES = SpaceShip::POSITION_CADENCE_DEAD;
     // A death report's bounty outside 0 to this no game produces: the kill
     // counts, the bounty does not.
@@ -133,7 +137,7 @@ private:
     float TopSpeedOf(std::vector<std::pair<double, float>>& known, double guid) const;
     void EndConnections();
     void KeepClientsListening();
-    bool HeardFrame() const;
+    bool HeardHost();
     void CountSilence(bool heard);
     void TimeOut();
     void HearRefusals();
@@ -172,7 +176,11 @@ private:
     void ApplyQuit(const NetworkPool::QuitPlayerPacket& packet);
     void Depart(int index);
 
+    // Frames left before a client gives up on its host: counted down in each
+    // frame that hears nothing from the host's machine.
     int silenceCounter = START_UP_SILENCE_FRAMES;
+    // The datagrams from the host at the last look.
+    std::optional<uint32_t> hostDatagramsSeen;
     std::vector<double> announcedGuids;
     MainGame* mainGame = nullptr;
     std::vector<PlayerPool::PlayerData>* players = nullptr;

@@ -961,6 +961,12 @@ std::optional<uint32_t> NetPeer::LastRoundTripMs(const PeerAddress& remote) cons
     return state->intake.LastTripMs(remote);
 }
 
+std::optional<uint32_t> NetPeer::DatagramsHeard(const PeerAddress& remote) const
+{
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
+    return state->intake.DatagramsHeard(remote);
+}
+
 std::optional<PeerAddress> NetPeer::FirstRemote() const
 {
     const CallerLock lock(state->peerMutex, state->callersWaiting);

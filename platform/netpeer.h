@@ -170,6 +170,11 @@ public:
     // The round trip of the latest time exchange with the connected peer at
     // remote; nothing before the first or without such a peer.
     std::optional<uint32_t> LastRoundTripMs(const PeerAddress& remote) const;
+    // The datagrams received from the connected peer at remote since it
+    // connected, the library's own acknowledgements and pings and the time
+    // exchange included; nothing without such a peer. It wraps around at
+    // 2^32: a change between two readings says the peer was heard.
+    std::optional<uint32_t> DatagramsHeard(const PeerAddress& remote) const;
     // The peer connected the longest; a client's is its host.
     std::optional<PeerAddress> FirstRemote() const;
     // A client joined to its host: its own address and port as the host

@@ -67,6 +67,7 @@ void PeerIntake::Heard(const PeerAddress& address, uint32_t now)
     for (Remote& remote : remotes) {
         if (remote.address == address) {
             remote.lastHeard = now;
+            ++remote.datagramsHeard;
         }
     }
 }
@@ -307,6 +308,16 @@ std::optional<uint32_t> PeerIntake::LastTripMs(const PeerAddress& address) const
     for (const Remote& remote : remotes) {
         if (remote.address == address && remote.clock.Known()) {
             return remote.clock.LastTripMs();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<uint32_t> PeerIntake::DatagramsHeard(const PeerAddress& address) const
+{
+    for (const Remote& remote : remotes) {
+        if (remote.address == address) {
+            return remote.datagramsHeard;
         }
     }
     return std::nullopt;

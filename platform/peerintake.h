@@ -137,6 +137,9 @@ public:
     // The longest-connected peer.
     std::optional<PeerAddress> FirstAddress() const;
     std::optional<uint32_t> LastTripMs(const PeerAddress& address) const;
+    // The datagrams heard from the connected peer at address since it
+    // connected, of whatever kind; wraps around at 2^32.
+    std::optional<uint32_t> DatagramsHeard(const PeerAddress& address) const;
     Holdings Held() const;
     // Messages this machine has thrown away over its budgets.
     size_t Dropped() const { return dropped; }
@@ -165,6 +168,7 @@ private:
         // Clock answers left, and when the last one came back.
         uint32_t clockAnswers = CLOCK_ANSWER_BURST;
         uint32_t clockAnswersRefilledAt = 0;
+        uint32_t datagramsHeard = 0;
     };
     // The waiting messages of one sender address, oldest first; those before
     // `taken` have been handed out. Unlike a deque, a vector moves without

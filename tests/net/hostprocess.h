@@ -26,8 +26,8 @@ constexpr uint32_t FRAME_MS = 30;
 constexpr uint32_t HOST_DEADLINE_MS = 300000;
 
 // The host's whole run: it hosts on gamePort (0: a free one), tells the
-// port through portOut and plays its frames.
-inline int PlayHost(int portOut, uint16_t gamePort)
+// port through portOut and plays its frames, each frameMs apart.
+inline int PlayHost(int portOut, uint16_t gamePort, uint32_t frameMs)
 {
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     data.InitMe();
@@ -55,35 +55,41 @@ inline int PlayHost(int portOut, uint16_t gamePort)
     while (platform::MillisecondClock() - start < HOST_DEADLINE_MS) {
         layer.UpdateMe();
         game.UpdateMe();
-        platform::SleepMilliseconds(FRAME_MS);
+        platform::SleepMilliseconds(frameMs);
     }
     return 0;
 }
 
 class HostProcess {
 public:
-    explicit HostProcess(uint16_t gamePort = 0)
+    // A slow host's frames are longer than the game's own.
+    explicit HostProcess(uint16_t gamePort = 0, uint32_t frameMs = FRAME_MS)
     {
         int portPipe[2];
         if (pipe(portPipe) != 0) {
             return;
         }
-        pid = forked::StartMachine(folder, [&] { return PlayHost(portPipe[1], gamePort); }, {portPipe[0]});
+        pid = forked::StartMachine(folder, [&] { return PlayHost(portPipe[1], gamePort, frameMs); }, {portPipe[0]});
         close(portPipe[1]);
         if (read(portPipe[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
             port = 0;
         }
         close(portPipe[0]);
     }
-    ~HostProcess()
+    ~HostProcess() { Kill(); }
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    // Ends the host at once, as a crash or a pulled plug would: it says no
+    // goodbye. Once this returns, it sends nothing more.
+    void Kill()
     {
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
+            pid = -1;
         }
     }
-    HostProcess(const HostProcess&) = delete;
-    HostProcess& operator=(const HostProcess&) = delete;
 
     // 0 when the host did not come up.
     uint16_t Port() const { return port; }

@@ -1,10 +1,12 @@
-// A client whose host falls silent lands on the title menu, and the title
-// says why: "Connection Timed Out." in red under the name lines, read back
-// from the screen, until the player's next press that starts on the title.
+// A client whose host's machine never answers lands on the title menu, and
+// the title says why: "Connection Timed Out." in red under the name lines,
+// read back from the screen, until the player's next press that starts on
+// the title.
 #include "net/loopbackpeers.h"
 #include "screentext.h"
 
 #include "support/mapfixture.h"
+#include "support/mutedatagramport.h"
 #include "ui/game.h"
 #include "world/eventlog.h"
 #include "world/playerpool.h"
@@ -59,8 +61,8 @@ protected:
         input.mouseX = 900;
         input.mouseY = 400;
 
-        ASSERT_TRUE(loopback::StartHosting(host));
-        loopback::ResetSingletonHandler(host.LocalPort());
+        ASSERT_NE(host.Port(), 0);
+        loopback::ResetSingletonHandler(host.Port());
         data.networkGame = true;
         data.isHost = false;
         data.lanGame = true;
@@ -102,7 +104,7 @@ protected:
 
     TempFolder folder{"zv-timedout"};
     WorkingDirectory workingDirectory{folder.Root()};
-    NetworkHandler host;
+    MuteDatagramPort host;
     std::unique_ptr<Game> game;
 };
 
