@@ -87,6 +87,9 @@ bool OnTheMap(float x, float y)
     return InArena(x) && InArena(y);
 }
 
+// The hit points of a report that says its ship is down.
+constexpr int REPORTED_DOWN = -1;
+
 constexpr size_t CONTROL_QUEUE = 0;
 constexpr size_t REPORT_QUEUE = 1;
 constexpr size_t FIRE_QUEUE = 2;
@@ -540,6 +543,12 @@ void NetworkProcessingLayer::ScreenAsHost()
     Drop(switchTeamUpdates, foreign);
     Drop(quitPlayerUpdates, foreign);
     ScreenChatAsHost();
+    // A report that marks its own ship down is no death: only a death
+    // message, judged by this host's hits, ends a life. A game's own ship
+    // never sends one.
+    Drop(playerRawDataUpdates, [](const NetworkPool::PlayerRawDataPacket& packet) {
+        return packet.x == POSITION_DEAD || packet.hitPoints == REPORTED_DOWN;
+    });
     ScreenLives();
     // Checked last, so the quit's own frame still passes its other messages.
     // A connection whose pilot has quit holds a place for nobody.

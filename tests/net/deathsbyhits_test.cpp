@@ -130,6 +130,26 @@ TEST_F(DeathsByHits, DeathWithoutAHitMovesNoShipBesideAnother)
     EXPECT_EQ(Stray(*bob), std::nullopt);
 }
 
+// Reports that mark her ship down (off the map as the dead are, or with
+// hit points of -1) say what only a death message may, and are dropped.
+TEST_F(DeathsByHits, ReportThatItsShipIsDownIsNoDeath)
+{
+    RespawnAt(*alice, GUID_A, 5000.0f, 5000.0f);
+    ASSERT_TRUE(Next<NetworkPool::PlayerRespawnPacket>(*bob, MSG_PLAYER_RESPAWN));
+    SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 5000.0f, 5000.0f, 0.0f, 0.0f, 0.0f, 0, -1}, true);
+    SendFrom(*alice,
+             NetworkPool::PlayerRawDataPacket{{}, GUID_A, POSITION_DEAD, POSITION_DEAD, 0.0f, 0.0f, 0.0f, 0, 10}, true);
+    SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
+    ASSERT_TRUE(Pump([] { return CountLines(MARKER) == 1; }));
+    PumpQuietly();
+
+    EXPECT_FALSE(Record(GUID_A).knownDead);
+    EXPECT_NE(Record(GUID_A).netHitPoints, -1);
+    const auto line = Next<NetworkPool::SendStringPacket>(*bob, MSG_SEND_STRING);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(Stray(*bob), std::nullopt);
+}
+
 // Carol hits Alice, then Bob does; Alice's machine names Carol, as its last
 // word of a hit may lag the host's. The kill is Bob's everywhere.
 TEST_F(DeathsByHits, KillIsTheHostsLastHittersWhateverTheDeathNames)

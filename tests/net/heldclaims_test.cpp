@@ -287,9 +287,9 @@ TEST_F(HeldClaims, ClaimSentBeforeALifesFirstReportIsHeldToIt)
     EXPECT_EQ(ShotsFrom(10000.0f, 10000.0f).size(), 1u);
 }
 
-// A report may put the ship on a mark off the map, in both coordinates; a
-// message with a mark in one alone is dropped, and fire never comes from a
-// mark.
+// A report may put the ship on a mark off the map, in both coordinates,
+// except the dead one (only a death message ends a life); a message with a mark
+// in one alone is dropped, and fire never comes from a mark.
 TEST_F(HeldClaims, MarkOffTheMapStandsForBothCoordinates)
 {
     RespawnAt(10000.0f, 10000.0f);
@@ -306,7 +306,7 @@ TEST_F(HeldClaims, MarkOffTheMapStandsForBothCoordinates)
     } cases[] = {
         {"a report not yet placed", false, NONE, NONE, true},
         {"a report parked", false, PARKED, PARKED, true},
-        {"a report dead", false, DEAD, DEAD, true},
+        {"a report dead, which only a death message may say", false, DEAD, DEAD, false},
         {"a report not placed in x alone", false, NONE, 10000.0f, false},
         {"a report not placed in y alone", false, 10000.0f, NONE, false},
         {"a report parked and dead", false, PARKED, DEAD, false},
