@@ -51,6 +51,9 @@ using netbench::Encoded;
 using netbench::FRAME_MS;
 using netbench::JOIN_WAIT_MS;
 using netbench::ReadWhole;
+using netbench::Reliable;
+using netbench::SendAsClient;
+using netbench::Stamped;
 using netbench::WriteWhole;
 
 constexpr int CLIENTS = 31;
@@ -193,29 +196,6 @@ private:
     bool turningLeft = false;
     uint32_t lastMs;
 };
-
-enum class Stamped { NO, YES };
-enum class Reliable { NO, YES };
-
-// A client's message as its own machine sends it: the stamped reliable
-// kinds (controls and fire) in any order, the other reliable ones in turn.
-template <typename Packet>
-void SendAsClient(NetworkHandler& client, const Packet& packet, Stamped stamped, Reliable reliable = Reliable::YES)
-{
-    client.ClearOutgoingPacket();
-    if (stamped == Stamped::YES) {
-        client.TimeStampPacket();
-    }
-    NetworkMessages::Encode(client.outgoing, packet);
-    if (reliable == Reliable::NO) {
-        client.SendUnreliable();
-    } else if (stamped == Stamped::YES) {
-        client.SendAnyOrder();
-    } else {
-        client.Send();
-    }
-    client.ClearOutgoingPacket();
-}
 
 // A frame of one fighter: it spawns on the first, and its keys go out when
 // they change.

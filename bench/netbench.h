@@ -68,6 +68,29 @@ template <typename Packet> Message Encoded(const Packet& packet)
     return message;
 }
 
+enum class Stamped { NO, YES };
+enum class Reliable { NO, YES };
+
+// A client's message as its own machine sends it: the stamped reliable
+// kinds (controls and fire) in any order, the other reliable ones in turn.
+template <typename Packet>
+void SendAsClient(NetworkHandler& client, const Packet& packet, Stamped stamped, Reliable reliable = Reliable::YES)
+{
+    client.ClearOutgoingPacket();
+    if (stamped == Stamped::YES) {
+        client.TimeStampPacket();
+    }
+    NetworkMessages::Encode(client.outgoing, packet);
+    if (reliable == Reliable::NO) {
+        client.SendUnreliable();
+    } else if (stamped == Stamped::YES) {
+        client.SendAnyOrder();
+    } else {
+        client.Send();
+    }
+    client.ClearOutgoingPacket();
+}
+
 inline double CpuMs(clockid_t clock)
 {
     timespec now{};

@@ -132,9 +132,7 @@ void NetworkProcessingLayer::StartNewSession()
     pilotLives.Clear();
     waitingReturns.clear();
     retriedReturns.clear();
-    heldControls.clear();
-    heldReports.clear();
-    heldFire.clear();
+    heldClaims.Clear();
     respawnedLastFrame.clear();
     waitingLifeEvents.clear();
     newestControls.clear();

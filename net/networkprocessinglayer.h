@@ -4,6 +4,7 @@
 #include "engine/commonmath.h"
 #include "net/firebudget.h"
 #include "net/guidbindings.h"
+#include "net/heldclaims.h"
 #include "net/networkinginterfacelayer.h"
 #include "net/networkpool.h"
 #include "net/pilotlives.h"
@@ -93,18 +94,6 @@ public:
         uint64_t heldAtLeaving = 0;
     };
     PlaceTally Places() const;
-
-    // When a claim was sent, and since when this machine has held it.
-    struct ClaimTimes {
-        uint32_t sentMs = 0;
-        uint32_t heldSince = 0;
-        // Sent before sentMs, as its stamp was older than a claim may be.
-        bool older = false;
-    };
-    template <typename Packet> struct Held {
-        Packet packet;
-        ClaimTimes times;
-    };
 
     // What a joiner is raised to for a player with this many kills.
     static int JoiningCredits(int kills);
@@ -213,18 +202,13 @@ private:
     PlaceTally placeTally;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
-    // Held claims are judged again every few frames, and in the frame after
-    // their pilot's respawn.
-    static constexpr uint32_t HELD_LOOK_FRAMES = 8;
-    uint32_t placeFrames = 0;
     // The send time of the newest control and report taken from each pilot.
     std::vector<std::pair<double, uint32_t>> newestControls;
     std::vector<std::pair<double, uint32_t>> newestReports;
+    // Held claims are judged again in the frame after their pilot's respawn.
     std::vector<double> respawnedLastFrame;
     // Claims waiting for their lives; the host's alone.
-    std::vector<Held<NetworkPool::PlayerControlPacket>> heldControls;
-    std::vector<Held<NetworkPool::PlayerRawDataPacket>> heldReports;
-    std::vector<Held<NetworkPool::FireBulletsPacket>> heldFire;
+    HeldClaims heldClaims;
     // Deaths and respawns waiting for a later frame, in the order they came.
     struct LifeEvent {
         double guid = 0.0;

@@ -108,36 +108,27 @@ struct PlaceClaim {
 // taken from its pilot.
 enum class Fate { KEEP, HOLD, DROP, PASS_OVER };
 
-// Claims one pilot may have waiting at once: every frame's fire and
-// report for as long as a respawn may be late.
-constexpr size_t MAX_HELD_PER_PILOT = 2 * ShipReach::LATEST_MS / ShipReach::FRAME_MS;
-
-bool Contains(const std::vector<double>& guids, double guid)
-{
-    return std::find(guids.begin(), guids.end(), guid) != guids.end();
-}
-
-bool RoomToHold(std::vector<std::pair<double, size_t>>& heldPerPilot, double guid)
+// Counts from what each pilot still has held beside the claims judged now.
+bool RoomToHold(std::vector<std::pair<double, size_t>>& heldPerPilot, const HeldClaims& held, double guid)
 {
     auto found = std::find_if(heldPerPilot.begin(), heldPerPilot.end(),
                               [guid](const std::pair<double, size_t>& pilot) { return pilot.first == guid; });
     if (found == heldPerPilot.end()) {
-        heldPerPilot.emplace_back(guid, 0);
+        heldPerPilot.emplace_back(guid, held.Of(guid));
         found = heldPerPilot.end() - 1;
     }
-    if (found->second == MAX_HELD_PER_PILOT) {
+    if (found->second >= HeldClaims::MAX_PER_PILOT) {
         return false;
     }
     ++found->second;
     return true;
 }
 
-// Where a queue's messages stand: this frame's first, then those held back
-// from earlier frames.
+// Where a queue's messages stand: this frame's first, then those released
+// from the hold.
 struct QueueClaims {
-    std::vector<NetworkProcessingLayer::ClaimTimes> times;
+    std::vector<HeldClaims::Times> times;
     std::vector<Fate> fates;
-    size_t firstHeld = 0;
 };
 
 bool Before(uint32_t a, uint32_t b)
@@ -183,22 +174,23 @@ uint64_t PassOverStale(const std::vector<Packet>& list, QueueClaims& queue, Newe
     return passed;
 }
 
-template <typename Packet>
-QueueClaims TakeBackHeld(std::vector<Packet>& list, std::vector<NetworkProcessingLayer::Held<Packet>>& held,
-                         uint32_t now)
+template <typename Packet> QueueClaims FrameClaims(const std::vector<Packet>& list, uint32_t now)
 {
     QueueClaims queue;
     for (const Packet& packet : list) {
         queue.times.push_back({ShipReach::SentAt(packet.ageMs, now), now, ShipReach::SentBefore(packet.ageMs)});
     }
-    queue.firstHeld = list.size();
-    for (const NetworkProcessingLayer::Held<Packet>& entry : held) {
-        list.push_back(entry.packet);
-        queue.times.push_back(entry.times);
-    }
-    held.clear();
     queue.fates.assign(list.size(), Fate::KEEP);
     return queue;
+}
+
+// Held claims released now join the frame's, believed.
+template <typename Packet>
+void Release(const std::vector<HeldClaims::Look>& looks, std::vector<Packet>& list, QueueClaims& queue,
+             HeldClaims& held)
+{
+    held.Settle(looks, list, queue.times);
+    queue.fates.resize(list.size(), Fate::KEEP);
 }
 
 template <typename Packet>
@@ -217,22 +209,23 @@ void GatherClaims(const std::vector<Packet>& list, const QueueClaims& queue, siz
 
 // What is kept leaves with its age grown by the time it was held.
 template <typename Packet>
-void Settle(std::vector<Packet>& list, std::vector<NetworkProcessingLayer::Held<Packet>>& held,
-            const QueueClaims& queue, uint32_t now)
+void Settle(std::vector<Packet>& list, HeldClaims& held, const QueueClaims& queue, uint32_t now)
 {
-    std::vector<Packet> kept;
-    kept.reserve(list.size());
+    size_t kept = 0;
     for (size_t entry = 0; entry < list.size(); ++entry) {
         Packet& packet = list[entry];
-        const NetworkProcessingLayer::ClaimTimes& times = queue.times[entry];
+        const HeldClaims::Times& times = queue.times[entry];
         if (queue.fates[entry] == Fate::HOLD) {
-            held.push_back({packet, times});
+            held.Hold(std::move(packet), times);
         } else if (queue.fates[entry] == Fate::KEEP) {
             packet.ageMs += now - times.heldSince;
-            kept.push_back(std::move(packet));
+            if (kept != entry) {
+                list[kept] = std::move(packet);
+            }
+            ++kept;
         }
     }
-    list = std::move(kept);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
 // A remote pilot silent for longer than his countdown: the leaderboard no
@@ -326,59 +319,47 @@ void NetworkProcessingLayer::ScreenMessages()
 // they were sent. What is not believed is neither applied nor relayed, and
 // fire from there spends no budget. A claim that fits none of the pilot's
 // lives may belong to one whose respawn is still on its way: it is held
-// back, up to LATEST_MS after it was sent. Held claims are judged again
-// before a frame's deaths and respawns, so that one placed by a respawn is
-// applied in the frame after it, as the respawn is applied last; that is
-// when their pilot has respawned, and every few frames besides. This
-// frame's claims are judged after the deaths and respawns. Pilots no longer
-// bound are forgotten.
+// back, up to LATEST_MS after it was sent. Only a respawn can place it
+// sooner (but for the reserve coming back: a claim that needs more of it
+// than is left waits until it comes due). A pilot's held claims are
+// judged again in the frame after his respawn, before that frame's deaths
+// and respawns, so that one placed by the respawn is applied in the frame
+// after it, as the respawn is applied last; and each a last time when it
+// comes due. This frame's claims are judged after the deaths and
+// respawns. Pilots no longer bound are forgotten.
 void NetworkProcessingLayer::ScreenPlaces()
 {
     const uint32_t now = platform::MillisecondClock();
-    const auto gone = [this](const auto& held) { return !bindings.Bound(held.packet.guid); };
-    placeTally.heldAtLeaving += Drop(heldControls, gone) + Drop(heldReports, gone) + Drop(heldFire, gone);
-    std::array<QueueClaims, QUEUES> queues = {TakeBackHeld(controlUpdates, heldControls, now),
-                                              TakeBackHeld(playerRawDataUpdates, heldReports, now),
-                                              TakeBackHeld(fireBulletsUpdates, heldFire, now)};
+    placeTally.heldAtLeaving += heldClaims.KeepOnly([this](double guid) { return bindings.Bound(guid); });
+    std::array<QueueClaims, QUEUES> queues = {FrameClaims(controlUpdates, now), FrameClaims(playerRawDataUpdates, now),
+                                              FrameClaims(fireBulletsUpdates, now)};
     std::vector<PlaceClaim> claims;
     GatherClaims(controlUpdates, queues[CONTROL_QUEUE], CONTROL_QUEUE, claims);
     GatherClaims(playerRawDataUpdates, queues[REPORT_QUEUE], REPORT_QUEUE, claims);
     GatherClaims(fireBulletsUpdates, queues[FIRE_QUEUE], FIRE_QUEUE, claims);
-    // Held claims first, then by send time.
-    const auto held = [&queues](const PlaceClaim& place) { return place.entry >= queues[place.queue].firstHeld; };
-    std::stable_sort(claims.begin(), claims.end(), [&held](const PlaceClaim& a, const PlaceClaim& b) {
-        if (held(a) != held(b)) {
-            return held(a);
-        }
+    std::stable_sort(claims.begin(), claims.end(), [](const PlaceClaim& a, const PlaceClaim& b) {
         return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
     });
-    const auto firstFresh = std::find_if_not(claims.begin(), claims.end(), held);
 
-    const bool lookAgain = ++placeFrames % HELD_LOOK_FRAMES == 0;
     std::vector<std::pair<double, float>> topSpeeds;
-    std::vector<std::pair<double, size_t>> heldPerPilot;
-    const auto judge = [&](const PlaceClaim& place) {
-        const ClaimTimes& times = queues[place.queue].times[place.entry];
-        Fate& fate = queues[place.queue].fates[place.entry];
-        const bool late = static_cast<int32_t>(now - times.sentMs) >= static_cast<int32_t>(ShipReach::LATEST_MS);
-        if (held(place) && !late && !lookAgain && !Contains(respawnedLastFrame, place.guid)) {
-            fate = RoomToHold(heldPerPilot, place.guid) ? Fate::HOLD : Fate::DROP;
-        } else {
-            placeTally.claims += held(place) ? 0 : 1;
-            const float topSpeed = TopSpeedOf(topSpeeds, place.guid);
-            const ShipReach::Verdict verdict = shipReach.Judge(place.guid, place.claim, topSpeed, now);
-            const bool mayWait = verdict == ShipReach::Verdict::OUT_OF_REACH && !late;
-            if (verdict == ShipReach::Verdict::BELIEVED) {
-                fate = Fate::KEEP;
-            } else {
-                fate = mayWait && RoomToHold(heldPerPilot, place.guid) ? Fate::HOLD : Fate::DROP;
-            }
-        }
-        if (fate == Fate::DROP) {
-            ++(place.queue == FIRE_QUEUE ? placeTally.fireDropped : placeTally.reportsDropped);
-        }
+    const auto verdictOn = [&](double guid, const ShipReach::Claim& claim) {
+        return shipReach.Judge(guid, claim, TopSpeedOf(topSpeeds, guid), now);
     };
-    std::for_each(claims.begin(), firstFresh, judge);
+    const auto countDrop = [this](bool fire) { ++(fire ? placeTally.fireDropped : placeTally.reportsDropped); };
+    std::vector<HeldClaims::Look> looks = heldClaims.LookAgain(respawnedLastFrame, now);
+    for (HeldClaims::Look& look : looks) {
+        const ShipReach::Verdict verdict = verdictOn(look.guid, look.claim);
+        if (verdict == ShipReach::Verdict::BELIEVED) {
+            look.outcome = HeldClaims::Outcome::RELEASED;
+        } else if (verdict != ShipReach::Verdict::OUT_OF_REACH || HeldClaims::Due(look.times.sentMs, now)) {
+            look.outcome = HeldClaims::Outcome::DROPPED;
+            countDrop(look.kind == HeldClaims::FIRE);
+        }
+    }
+    Release(looks, controlUpdates, queues[CONTROL_QUEUE], heldClaims);
+    Release(looks, playerRawDataUpdates, queues[REPORT_QUEUE], heldClaims);
+    Release(looks, fireBulletsUpdates, queues[FIRE_QUEUE], heldClaims);
+
     for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
         shipReach.Died(packet.guid, now, pilotLives.EndingHitMs(packet.guid));
     }
@@ -387,15 +368,30 @@ void NetworkProcessingLayer::ScreenPlaces()
         shipReach.Respawned(packet.guid, packet.x, packet.y, TopSpeedOf(topSpeeds, packet.guid), now);
         respawnedLastFrame.push_back(packet.guid);
     }
-    std::for_each(firstFresh, claims.end(), judge);
+    std::vector<std::pair<double, size_t>> heldPerPilot;
+    for (const PlaceClaim& place : claims) {
+        Fate& fate = queues[place.queue].fates[place.entry];
+        ++placeTally.claims;
+        const ShipReach::Verdict verdict = verdictOn(place.guid, place.claim);
+        const bool mayWait = verdict == ShipReach::Verdict::OUT_OF_REACH &&
+                             !HeldClaims::Due(queues[place.queue].times[place.entry].sentMs, now);
+        if (verdict == ShipReach::Verdict::BELIEVED) {
+            fate = Fate::KEEP;
+        } else if (mayWait && RoomToHold(heldPerPilot, heldClaims, place.guid)) {
+            fate = Fate::HOLD;
+        } else {
+            fate = Fate::DROP;
+            countDrop(place.queue == FIRE_QUEUE);
+        }
+    }
     placeTally.passedOver += PassOverStale(controlUpdates, queues[CONTROL_QUEUE], newestControls) +
                              PassOverStale(playerRawDataUpdates, queues[REPORT_QUEUE], newestReports);
 
-    Settle(controlUpdates, heldControls, queues[CONTROL_QUEUE], now);
-    Settle(playerRawDataUpdates, heldReports, queues[REPORT_QUEUE], now);
-    Settle(fireBulletsUpdates, heldFire, queues[FIRE_QUEUE], now);
-    placeTally.peakHeld =
-        std::max<uint64_t>(placeTally.peakHeld, heldControls.size() + heldReports.size() + heldFire.size());
+    Settle(controlUpdates, heldClaims, queues[CONTROL_QUEUE], now);
+    Settle(playerRawDataUpdates, heldClaims, queues[REPORT_QUEUE], now);
+    Settle(fireBulletsUpdates, heldClaims, queues[FIRE_QUEUE], now);
+    heldClaims.Tidy();
+    placeTally.peakHeld = std::max<uint64_t>(placeTally.peakHeld, heldClaims.Size());
     if (shipReach.Pilots() > bindings.Size()) {
         shipReach.KeepOnly([this](double guid) { return bindings.Bound(guid); });
     }

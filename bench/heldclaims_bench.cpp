@@ -1,0 +1,400 @@
+// A host whose clients make it hold back as many claims as it will. The
+// match: a real host, an honest pilot who sits at his spawn point, reports
+// every 35th frame and fires every frame, and an honest client that only
+// watches. Beside it, the same match with 30 hostile connections more, each
+// built by hand on the game's own transport: every 23rd frame (700 ms) its
+// pilot dies and respawns at his spawn point, every 10th frame he reports
+// from there, and every frame he sends fire and control changes by turns
+// (2 or 33 of them) from the far corner of the arena, more than ten seconds
+// of flight away. They fit none of his lives, so each waits for a respawn
+// that might place it until the host drops it. The host's frame is its
+// network step and the match update, paced at the game's 30 ms; a frame
+// that takes longer is followed at once by the next. The counters give the
+// host's frames a second, its longest frame and the most CPU its game
+// thread spent on one frame (a busy machine's pre-emptions left out), its
+// CPU per frame, the most claims it held at once, and its memory, as heap
+// in use and as resident pages: the most above what it was before the
+// hostile pilots began, and what is left of that once they have left.
+#include "data/globalGamedata.h"
+#include "engine/singleton.h"
+#include "net/forkedmachines.h"
+#include "net/networkhandler.h"
+#include "net/networkmessages.h"
+#include "net/networkpool.h"
+#include "net/networkprocessinglayer.h"
+#include "netbench.h"
+#include "support/tempfolder.h"
+#include "support/waitfor.h"
+#include "world/maingame.h"
+#include "world/playerpool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using netbench::FRAME_MS;
+using netbench::JOIN_WAIT_MS;
+using netbench::ReadWhole;
+using netbench::Reliable;
+using netbench::SendAsClient;
+using netbench::Stamped;
+using netbench::WriteWhole;
+
+constexpr int HONEST_CLIENTS = 2;
+constexpr int HOSTILE_CLIENTS = 30;
+constexpr int WARM_UP_FRAMES = 60;
+// Twenty seconds: every hostile claim held waits its ten seconds, and
+// more of the same come all the while.
+constexpr int PLAYED_FRAMES = 667;
+// Frames the host plays on once the hostile clients have gone.
+constexpr int AFTER_LEAVING_FRAMES = 60;
+constexpr int HEAP_LOOK_FRAMES = 10;
+constexpr int CLIENT_POLL_MS = 2;
+// A frame number that tells the clients' machine its hostile clients leave.
+constexpr int64_t HOSTILE_LEAVE = -1;
+
+constexpr int LIFE_FRAMES = 23;
+constexpr int HOSTILE_REPORT_FRAMES = 10;
+constexpr int HONEST_REPORT_FRAMES = 35;
+constexpr float HOSTILE_SPAWN = 1000.0f;
+constexpr float SPAWN_SPACING = 200.0f;
+constexpr float FAR_CORNER = 38000.0f;
+constexpr float HONEST_SPAWN = 20000.0f;
+constexpr int FIGHTER_HIT_POINTS = 150;
+constexpr int GUN_SLOTS = 4;
+constexpr int PLASMA_RIFLE = 4;
+constexpr double BYTES_PER_MB = 1024.0 * 1024.0;
+
+double GuidOf(int client)
+{
+    return 1000.0 + client;
+}
+
+bool Hostile(int client)
+{
+    return client >= HONEST_CLIENTS;
+}
+
+// The honest pilot spawns in the middle of the arena, the hostile ones in
+// a row near its first corner.
+float SpawnXOf(int client)
+{
+    return client == 0 ? HONEST_SPAWN : HOSTILE_SPAWN + SPAWN_SPACING * static_cast<float>(client);
+}
+
+float SpawnYOf(int client)
+{
+    return client == 0 ? HONEST_SPAWN : HOSTILE_SPAWN;
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// The process's resident memory, in bytes.
+size_t Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+NetworkPool::PlayerRawDataPacket ReportFrom(double guid, float x, float y)
+{
+    NetworkPool::PlayerRawDataPacket report;
+    report.guid = guid;
+    report.x = x;
+    report.y = y;
+    report.hitPoints = FIGHTER_HIT_POINTS;
+    return report;
+}
+
+// Every slot of the fighter fires.
+NetworkPool::FireBulletsPacket ShotFrom(double guid, float x, float y)
+{
+    NetworkPool::FireBulletsPacket volley;
+    volley.guid = guid;
+    volley.x = x;
+    volley.y = y;
+    volley.gunCount = GUN_SLOTS;
+    volley.gunFired.assign(GUN_SLOTS, true);
+    volley.gunAngles.assign(GUN_SLOTS, 0.0f);
+    volley.gunWeaponNumbers.assign(GUN_SLOTS, PLASMA_RIFLE);
+    volley.bombCount = 1;
+    volley.bombFired = {true};
+    volley.bombAngles = {0.0f};
+    volley.bombWeaponNumbers = {0};
+    volley.missileCount = 1;
+    volley.missileFired = {true};
+    volley.missileAngles = {0.0f};
+    volley.missileWeaponNumbers = {0};
+    volley.mineCount = 1;
+    volley.mineFired = {true};
+    volley.mineAngles = {0.0f};
+    volley.mineWeaponNumbers = {0};
+    return volley;
+}
+
+NetworkPool::PlayerControlPacket KeysFrom(double guid, float x, float y, int64_t frame)
+{
+    NetworkPool::PlayerControlPacket keys;
+    keys.guid = guid;
+    keys.forwards = frame % 2 == 0;
+    keys.x = x;
+    keys.y = y;
+    return keys;
+}
+
+void SendFrame(NetworkHandler& client, int number, int64_t frame, int claims)
+{
+    const double guid = GuidOf(number);
+    const float x = SpawnXOf(number);
+    const float y = SpawnYOf(number);
+    if (!Hostile(number)) {
+        if (frame == 0) {
+            SendAsClient(client, NetworkPool::PlayerRespawnPacket{{}, guid, x, y, 0.0f}, Stamped::NO);
+        }
+        if (frame % HONEST_REPORT_FRAMES == 0) {
+            SendAsClient(client, ReportFrom(guid, x, y), Stamped::YES, Reliable::NO);
+        }
+        SendAsClient(client, ShotFrom(guid, x, y), Stamped::YES);
+        return;
+    }
+    // The hostile pilots begin once the match has warmed up.
+    frame -= WARM_UP_FRAMES;
+    if (frame < 0) {
+        return;
+    }
+    if (frame % LIFE_FRAMES == 0) {
+        if (frame > 0) {
+            SendAsClient(client, NetworkPool::PlayerDiedPacket{{}, guid, guid, 0}, Stamped::NO);
+        }
+        SendAsClient(client, NetworkPool::PlayerRespawnPacket{{}, guid, x, y, 0.0f}, Stamped::NO);
+    }
+    if (frame % HOSTILE_REPORT_FRAMES == 0) {
+        SendAsClient(client, ReportFrom(guid, x, y), Stamped::YES, Reliable::NO);
+    }
+    for (int claim = 0; claim < claims; ++claim) {
+        if (claim % 2 == 0) {
+            SendAsClient(client, ShotFrom(guid, FAR_CORNER, FAR_CORNER), Stamped::YES);
+        } else {
+            SendAsClient(client, KeysFrom(guid, FAR_CORNER, FAR_CORNER, frame + claim), Stamped::YES);
+        }
+    }
+}
+
+// The clients' machine: joins the host at the port it is told, the honest
+// pilot and watcher first, then plays a frame for every frame number it is
+// told and takes in whatever reaches it, until the host closes the pipe.
+int RunClients(int portPipe, int framePipe, int hostile, int claims)
+{
+    uint16_t port = 0;
+    if (!ReadWhole(portPipe, &port, sizeof port)) {
+        return 1;
+    }
+    std::vector<std::unique_ptr<NetworkHandler>> clients;
+    for (int i = 0; i < HONEST_CLIENTS + hostile; ++i) {
+        clients.push_back(std::make_unique<NetworkHandler>());
+        NetworkHandler& client = *clients.back();
+        client.SetGamePort(port);
+        client.InitMe(false);
+        if (!client.ConnectMe("127.0.0.1", 0) || !WaitFor([&] { return client.ClientConnected(); })) {
+            return 2;
+        }
+        SendAsClient(client, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), SHIP_FIGHTER, 0, 0, 0, "Pilot"},
+                     Stamped::NO);
+    }
+    for (;;) {
+        pollfd waiting{framePipe, POLLIN, 0};
+        if (poll(&waiting, 1, CLIENT_POLL_MS) > 0) {
+            int64_t frame = 0;
+            if (!ReadWhole(framePipe, &frame, sizeof frame)) {
+                return 0;
+            }
+            if (frame == HOSTILE_LEAVE) {
+                clients.resize(HONEST_CLIENTS);
+                continue;
+            }
+            for (const std::unique_ptr<NetworkHandler>& client : clients) {
+                while (client->ReceivePacket()) {
+                }
+                client->ClearIncomingPacket();
+                client->Flush();
+            }
+            // The watcher sends nothing.
+            for (size_t i = 0; i < clients.size(); ++i) {
+                if (i != 1) {
+                    SendFrame(*clients[i], static_cast<int>(i), frame, claims);
+                }
+            }
+        }
+        for (const std::unique_ptr<NetworkHandler>& client : clients) {
+            while (client->ReceivePacket()) {
+            }
+            client->ClearIncomingPacket();
+        }
+    }
+}
+
+void ForgetShots()
+{
+    for (PlayerPool::PlayerData& record : *Singleton<PlayerPool>::Instance().GetPlayersPointer()) {
+        record.shots.clear();
+    }
+}
+
+// range(0): the hostile clients, 0 or 30; range(1): the far claims each
+// sends a frame, fire and control changes by turns.
+void HostHoldingHostileClaims(benchmark::State& state)
+{
+    const int hostile = static_cast<int>(state.range(0));
+    const int claims = static_cast<int>(state.range(1));
+    TempFolder folder("zv-bench-heldclaims");
+    std::filesystem::create_directories(folder.Root() / "Data" / "Maps");
+    std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE,
+                               folder.Root() / MainGame::MAP_FILE);
+    int portPipe[2];
+    int framePipe[2];
+    if (pipe(portPipe) != 0 || pipe(framePipe) != 0) {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    const pid_t clientsProcess = forked::StartMachine(
+        folder, [&] { return RunClients(portPipe[0], framePipe[0], hostile, claims); }, {portPipe[1], framePipe[1]});
+    close(portPipe[0]);
+    close(framePipe[0]);
+
+    WorkingDirectory workingDirectory(folder.Root());
+    netbench::ReadyHostData();
+    MainGame game;
+    NetworkProcessingLayer layer;
+    netbench::HostMatch(game, layer);
+    NetworkHandler& host = Singleton<NetworkHandler>::Instance();
+    const uint16_t port = host.LocalPort();
+    PlayerPool& pool = Singleton<PlayerPool>::Instance();
+    const auto endClients = [&] {
+        close(framePipe[1]);
+        close(portPipe[1]);
+        forked::WaitForMachine(clientsProcess, JOIN_WAIT_MS);
+    };
+    const double lastGuid = GuidOf(HONEST_CLIENTS + hostile - 1);
+    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitFor(
+                                                            [&] {
+                                                                layer.UpdateMe();
+                                                                return pool.GetPlayerByGUID(lastGuid) != -1;
+                                                            },
+                                                            JOIN_WAIT_MS)) {
+        endClients();
+        state.SkipWithError("the clients were not all announced");
+        return;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    int64_t frame = 0;
+    bool told = true;
+    double worstMs = 0.0;
+    double worstCpuMs = 0.0;
+    const auto hostFrame = [&] {
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID);
+        layer.UpdateMe();
+        game.UpdateMe();
+        ForgetShots();
+        const Clock::time_point end = Clock::now();
+        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
+        worstCpuMs = std::max(worstCpuMs, netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(FRAME_MS));
+    };
+    const auto playFrame = [&] {
+        told = WriteWhole(framePipe[1], &frame, sizeof frame) && told;
+        ++frame;
+        hostFrame();
+    };
+    // The honest pilot flies without them for a while.
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+        playFrame();
+    }
+    worstMs = 0.0;
+    worstCpuMs = 0.0;
+    const size_t heapBefore = HeapInUse();
+    const size_t residentBefore = Resident();
+    size_t heapPeak = heapBefore;
+    size_t residentPeak = residentBefore;
+    const Clock::time_point firstFrame = Clock::now();
+    const double cpuStart = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    int played = 0;
+    for (auto _ : state) {
+        playFrame();
+        if (++played % HEAP_LOOK_FRAMES == 0) {
+            heapPeak = std::max(heapPeak, HeapInUse());
+            residentPeak = std::max(residentPeak, Resident());
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - firstFrame).count();
+    const double cpuMs = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    const double playedWorstMs = worstMs;
+    const double playedWorstCpuMs = worstCpuMs;
+    const NetworkProcessingLayer::PlaceTally places = layer.Places();
+
+    const int64_t leave = HOSTILE_LEAVE;
+    told = WriteWhole(framePipe[1], &leave, sizeof leave) && told;
+    const bool left = WaitFor(
+        [&] {
+            hostFrame();
+            return layer.BoundConnections() == HONEST_CLIENTS;
+        },
+        JOIN_WAIT_MS);
+    for (int i = 0; i < AFTER_LEAVING_FRAMES; ++i) {
+        playFrame();
+    }
+    const size_t heapAfter = HeapInUse();
+    const size_t residentAfter = Resident();
+    endClients();
+    if (!told) {
+        state.SkipWithError("the clients' machine stopped listening");
+    } else if (!left) {
+        state.SkipWithError("the hostile clients were not let go");
+    }
+
+    state.counters["framesPerSecond"] = static_cast<double>(played) / seconds;
+    state.counters["worstFrameMs"] = playedWorstMs;
+    state.counters["worstFrameCpuMs"] = playedWorstCpuMs;
+    state.counters["hostCpuMsPerFrame"] = cpuMs / static_cast<double>(std::max(played, 1));
+    state.counters["peakHeld"] = static_cast<double>(places.peakHeld);
+    state.counters["claimsDropped"] = static_cast<double>(places.reportsDropped + places.fireDropped);
+    state.counters["heapGrowthMB"] = (static_cast<double>(heapPeak) - static_cast<double>(heapBefore)) / BYTES_PER_MB;
+    state.counters["heapLeftAfterLeavingMB"] =
+        (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / BYTES_PER_MB;
+    state.counters["residentGrowthMB"] =
+        (static_cast<double>(residentPeak) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
+    state.counters["residentLeftAfterLeavingMB"] =
+        (static_cast<double>(residentAfter) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
+    game.DeleteData();
+    host.QuitClient();
+}
+
+}  // namespace
+
+BENCHMARK(HostHoldingHostileClaims)
+    ->ArgNames({"hostile", "claimsPerFrame"})
+    ->Args({0, 0})
+    ->Args({HOSTILE_CLIENTS, 2})
+    ->Args({HOSTILE_CLIENTS, 33})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(PLAYED_FRAMES);
