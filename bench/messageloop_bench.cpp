@@ -17,8 +17,8 @@
 #include "support/tempfolder.h"
 
 #include <X11/extensions/XTest.h>
-#include <poll.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -398,8 +398,7 @@ void BM_GameMainThreadAtTitle(benchmark::State& state)
         }
         int status = 0;
         if (!gameprocess::WaitForExit(pid, std::chrono::seconds(5), status)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            gameprocess::KillGame(pid, &status);
         }
         if (!running) {
             state.SkipWithError("the game showed no title menu");

@@ -42,8 +42,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state)
             SendClose(display, window);
         }
         if (!WaitForExit(pid, EXIT_LIMIT, status)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            KillGame(pid, &status);
         }
         if (!frameShown) {
             state.SkipWithError("the game showed no frame after its loading screen");
@@ -85,8 +84,7 @@ double TimeToPicture(Display* display, const char* executable, const std::string
         SendClose(display, window);
     }
     if (!WaitForExit(pid, EXIT_LIMIT, status)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        KillGame(pid, &status);
     }
     return seen ? std::chrono::duration<double>(end - start).count() : -1.0;
 }

@@ -11,8 +11,10 @@ namespace {
 // keep pace with them. Each thread holds a screen-sized image's steps while it
 // decodes one, so more threads would lift the game's peak memory.
 constexpr unsigned MOST_WORKERS = 3;
-// Images decoded but not yet uploaded, at most: a screen-sized one holds 4 MB.
-constexpr size_t MOST_AHEAD = 12;
+// Decoded pixels not yet uploaded, at most, as much as twelve screen-sized
+// images hold. The game's small images mostly fit in at once, so the workers
+// go on decoding while the window opens instead of waiting for the uploads.
+constexpr size_t MOST_BYTES_AHEAD = 48u << 20;
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -79,6 +81,7 @@ TextureLibrary::DecodedImage DecodeAhead::Take(const std::string& path, TextureL
     }
     entry.taken = true;
     ++takenCount;
+    bytesAhead -= entry.decoded.rgba.size();
     changed.notify_all();
     return std::move(entry.decoded);
 }
@@ -94,25 +97,28 @@ void DecodeAhead::Work()
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {
         changed.wait(lock, [this] {
-            return stopping || nextToDecode >= entries.size() || nextToDecode < takenCount + MOST_AHEAD ||
+            return stopping || nextToDecode >= entries.size() || bytesAhead < MOST_BYTES_AHEAD ||
                    nextToDecode <= wanted;
         });
         if (stopping || nextToDecode >= entries.size()) {
-            return;
+            break;
         }
         Entry& entry = entries[nextToDecode++];
         const Image image = entry.image;
         lock.unlock();
         TextureLibrary::DecodedImage decoded = decoder(image.path, image.kind);
-        // Every thread allocates from a pool of its own, which keeps what an
-        // image's steps freed unless it is handed back to the system.
-        if (LIBRARY_ALLOCATOR) {
-            malloc_trim(0);
-        }
         lock.lock();
+        bytesAhead += decoded.rgba.size();
         entry.decoded = std::move(decoded);
         entry.ready = true;
         changed.notify_all();
+    }
+    lock.unlock();
+    // Every thread allocates from a pool of its own, which keeps what its
+    // images' steps freed unless it is handed back to the system. Once is
+    // enough: each image reuses what the one before it freed.
+    if (LIBRARY_ALLOCATOR) {
+        malloc_trim(0);
     }
 }
 

@@ -11,7 +11,7 @@
 
 // Decodes a list of images on worker threads, in the list's order, while the
 // GL thread uploads them one by one as its loaders reach them. Workers keep
-// only a few images ahead of the uploads, so the decoded pixels waiting for
+// only so many bytes ahead of the uploads, so the decoded pixels waiting for
 // the GL never take much memory.
 class DecodeAhead {
 public:
@@ -49,6 +49,8 @@ private:
     Decoder decoder;
     size_t nextToDecode = 0;
     size_t takenCount = 0;
+    // Decoded and not yet taken.
+    size_t bytesAhead = 0;
     size_t wanted = 0;
     bool stopping = false;
     std::vector<std::thread> workers;

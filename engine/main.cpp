@@ -66,15 +66,18 @@ void GameProc()
 
 int main()
 {
-    // Before any thread starts: the guard forks.
+    // Both fork before any thread starts: the guard its watcher, the video
+    // system a session bus's launcher when none is known. A child forked
+    // while other threads run may find a lock one of them held, such as the
+    // allocator's, taken for good, and the game would wait for it forever.
     platform::GuardDisplayMode();
+    platform::VideoSystem video;
     OrvaneEngine& engine = Singleton<OrvaneEngine>::Instance();
     engine.LoadSimulation("default");
     Data().quitRequested = false;
     // The images of the loading decode on other threads while the window opens.
     engine.DecodeImagesAhead();
 
-    platform::VideoSystem video;
     if (!engine.InitWindow(&gameWindow)) {
         platform::ShowMessageBox("Could not open the game window.", ERROR_CAPTION);
         return 1;

@@ -25,6 +25,9 @@ constexpr int WATCHER_ANSWER_MS = 10000;
 
 // Read end of the pipe on which the watcher says it has noted the mode.
 int watcherAnswer = -1;
+// The process that forked the watcher and ended, reaped once the game waits
+// for the watcher anyway rather than while the game starts.
+pid_t watcherParent = -1;
 // The game's end of the socket that tells the watcher the game's mode; its
 // closing at the game's end, however it ends, is the watcher's cue.
 int toWatcher = -1;
@@ -246,13 +249,17 @@ void GuardDisplayMode()
         close(answer[0]);
         return;
     }
-    waitpid(middle, nullptr, 0);
+    watcherParent = middle;
     toWatcher = fromGame[1];
     watcherAnswer = answer[0];
 }
 
 void AwaitDisplayGuard()
 {
+    if (watcherParent > 0) {
+        waitpid(watcherParent, nullptr, 0);
+        watcherParent = -1;
+    }
     if (watcherAnswer < 0) {
         return;
     }

@@ -28,7 +28,9 @@ struct Message {
 
 enum class DisplayModeResult { CHANGED, CANNOT_READ, REFUSED };
 
-// Starts the video system for the life of the object; main thread only.
+// Starts the video system for the life of the object; main thread only,
+// before any other thread starts: without a session bus's address it forks
+// to launch one.
 // While it lives, a write into a broken pipe or socket fails instead of
 // raising SIGPIPE, so a display connection lost under a write is reported
 // as lost rather than ending the process without a word.

@@ -5,11 +5,14 @@
 
 #include "support/givendisplay.h"
 #include "support/rendertestsupport.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -155,6 +158,53 @@ TEST(DecodeAheadList, HoldsEachListedImageUntilItIsTaken)
     EXPECT_EQ(list.Take("wall.png", Kind::PLAIN).width, 4);
     EXPECT_TRUE(list.AllTaken());
     EXPECT_EQ(decodes, 3);
+}
+
+// Images decoded but not yet taken as the workers left them; each decode
+// gives an image of the given size.
+std::vector<::DecodeAhead::Image> Listed(int count)
+{
+    std::vector<::DecodeAhead::Image> images;
+    for (int i = 0; i < count; ++i) {
+        images.push_back({"image" + std::to_string(i) + ".png", Kind::PLAIN});
+    }
+    return images;
+}
+
+::DecodeAhead::Decoder OfBytes(size_t bytes, std::atomic<int>& decodes)
+{
+    return [bytes, &decodes](const std::string&, Kind) {
+        TextureLibrary::DecodedImage image;
+        image.rgba.resize(bytes);
+        ++decodes;
+        return image;
+    };
+}
+
+// The workers keep on while the window opens and nothing is taken: small
+// images all decode at once, whatever their number.
+TEST(DecodeAheadList, DecodesEverySmallImageBeforeAnyIsTaken)
+{
+    std::atomic<int> decodes{0};
+    ::DecodeAhead list(Listed(120), OfBytes(64 * 1024, decodes));
+    EXPECT_TRUE(WaitFor([&] { return decodes == 120; })) << decodes << " of 120 decoded";
+}
+
+// Large images stop at 48 MiB decoded and waiting: six of 8 MiB, and each
+// of at most three workers may have begun one more. Takes that bring what
+// waits under 48 MiB again let them go on.
+TEST(DecodeAheadList, StopsAtFortyEightMebibytesWaitingUntilTakesFreeSome)
+{
+    std::atomic<int> decodes{0};
+    ::DecodeAhead list(Listed(20), OfBytes(8u << 20, decodes));
+    ASSERT_TRUE(WaitFor([&] { return decodes >= 6; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int stoppedAt = decodes;
+    EXPECT_LE(stoppedAt, 8);
+    for (const char* taken : {"image0.png", "image1.png", "image2.png"}) {
+        EXPECT_EQ(list.Take(taken, Kind::PLAIN).rgba.size(), 8u << 20);
+    }
+    EXPECT_TRUE(WaitFor([&] { return decodes > stoppedAt; })) << "no decode after the takes";
 }
 
 }  // namespace

@@ -168,8 +168,7 @@ protected:
     void TearDown() override
     {
         if (pid > 0 && !ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            KillGame(pid);
         }
         if (display != nullptr) {
             XCloseDisplay(display);

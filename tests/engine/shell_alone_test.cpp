@@ -51,6 +51,7 @@ TEST_P(WindowCloseTest, EndsTheGameCleanly)
     const std::string stderrPath = folder.Path("stderr.txt");
     const pid_t pid = StartGame(stderrPath);
     ASSERT_GT(pid, 0);
+    const GameReaper reaper(pid);
 
     const Window window = WaitForWindow(display, pid, WINDOW_APPEAR_LIMIT);
     ASSERT_NE(window, 0u) << ReadFile(stderrPath);
@@ -73,8 +74,7 @@ TEST_P(WindowCloseTest, EndsTheGameCleanly)
     int status = 0;
     const bool exited = WaitForExit(pid, EXIT_LIMIT, status);
     if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        KillGame(pid, &status);
     }
     XCloseDisplay(display);
 

@@ -89,8 +89,7 @@ TEST_P(StartUpSettings, GameOpensAtTheSizeOfItsSettingsEndsCleanlyAndLeavesTheFi
     int status = 0;
     const bool exited = WaitForExit(pid, EXIT_LIMIT, status);
     if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        KillGame(pid, &status);
     }
     XCloseDisplay(display);
 
@@ -165,8 +164,7 @@ TEST(StartUpWithoutPictures, GameSaysSoForEachPictureSlotGoesOnAndEndsCleanly)
     int status = 0;
     const bool exited = WaitForExit(pid, EXIT_LIMIT, status);
     if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        KillGame(pid, &status);
     }
     XCloseDisplay(display);
 

@@ -34,8 +34,7 @@ TEST(GameWithoutAWindow, SaysSoAndEndsWithStatusOne)
     int status = 0;
     const bool exited = WaitForExit(pid, EXIT_LIMIT, status);
     if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        KillGame(pid, &status);
     }
     const std::string output = ReadFile(outputPath);
     ASSERT_TRUE(exited) << output;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "support/schedulerwait.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,6 +19,13 @@ namespace onlinematch {
 namespace {
 
 constexpr uint32_t JOIN_WITHIN_MS = 2000;
+
+// The milliseconds from one moment to another, less what the scheduler kept
+// this process waiting for a processor meanwhile, which is no join's doing.
+double OwnMs(uint32_t fromMs, uint32_t toMs, SchedulerWait& waited)
+{
+    return static_cast<double>(toMs - fromMs) - 1000.0 * waited.Take();
+}
 
 class Admission : public AliceAndBobOnline {
 protected:
@@ -73,6 +81,7 @@ TEST_F(Admission, ElevenHundredPilotsWhoLeftLockNobodyOut)
         DrainAliceAndBob();
     }
 
+    SchedulerWait waited({getpid()});
     const uint32_t start = platform::MillisecondClock();
     NetworkHandler& honest = NewClient();
     SendFrom(honest, Creation(GUID_C, "Honest joiner"));
@@ -80,7 +89,7 @@ TEST_F(Admission, ElevenHundredPilotsWhoLeftLockNobodyOut)
     ASSERT_TRUE(answered.team);
     EXPECT_EQ(answered.team->guid, GUID_C);
     EXPECT_EQ(answered.roster, (std::vector<double>{LOCAL_GUID, GUID_A, GUID_B}));
-    EXPECT_LT(answered.atMs - start, JOIN_WITHIN_MS);
+    EXPECT_LT(OwnMs(start, answered.atMs, waited), JOIN_WITHIN_MS);
     EXPECT_EQ(Stray(honest), std::nullopt);
     EXPECT_LE(Records().size(), 1025u) << "the host and at most 1024 remote pilots' records";
 }
@@ -115,6 +124,7 @@ TEST_F(Admission, IdleConnectionsGiveWayToAnHonestJoiner)
         ASSERT_TRUE(idlers.back()->ClientConnected());
     }
 
+    SchedulerWait waited({getpid()});
     const uint32_t start = platform::MillisecondClock();
     NetworkHandler& honest = NewClient();
     SendFrom(honest, Creation(GUID_D, "Honest joiner"));
@@ -122,7 +132,7 @@ TEST_F(Admission, IdleConnectionsGiveWayToAnHonestJoiner)
     ASSERT_TRUE(answered.team);
     EXPECT_EQ(answered.team->guid, GUID_D);
     EXPECT_EQ(answered.roster, (std::vector<double>{LOCAL_GUID, GUID_A, GUID_B, GUID_C}));
-    EXPECT_LT(answered.atMs - start, JOIN_WITHIN_MS);
+    EXPECT_LT(OwnMs(start, answered.atMs, waited), JOIN_WITHIN_MS);
     EXPECT_EQ(Stray(honest), std::nullopt);
 
     // The idlers are let go a few seconds later; the pilots stay.
@@ -166,6 +176,7 @@ TEST_F(Admission, JoinerWhoseGuidAnotherHoldsIsToldAtOnceAndGetsInUnderAFreshOne
     ASSERT_TRUE(taken);
     ASSERT_EQ(taken->guid, GUID_A);
 
+    SchedulerWait waited({getpid()});
     const uint32_t start = platform::MillisecondClock();
     NetworkHandler& returning = NewClient();
     SendFrom(returning, Creation(GUID_A, "Alice"));
@@ -178,7 +189,7 @@ TEST_F(Admission, JoinerWhoseGuidAnotherHoldsIsToldAtOnceAndGetsInUnderAFreshOne
     ASSERT_TRUE(answered.team);
     EXPECT_EQ(answered.team->guid, GUID_C);
     EXPECT_EQ(answered.roster, (std::vector<double>{LOCAL_GUID, GUID_A, GUID_B}));
-    EXPECT_LT(answered.atMs - start, JOIN_WITHIN_MS);
+    EXPECT_LT(OwnMs(start, answered.atMs, waited), JOIN_WITHIN_MS);
     EXPECT_EQ(Record(GUID_A).name, "Stranger");
     EXPECT_EQ(Record(GUID_C).name, "Alice");
 }

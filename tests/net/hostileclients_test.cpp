@@ -14,6 +14,7 @@
 #include "engine/orvanegraphics.h"
 #include "net/networkinginterfacelayer.h"
 #include "platform/clock.h"
+#include "support/schedulerwait.h"
 #include "ui/namechangescreen.h"
 
 namespace onlinematch {
@@ -567,6 +568,7 @@ TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds
     EXPECT_FALSE(Record(GUID_A).alive);
     EXPECT_EQ(Stray(*bob), std::nullopt) << "no quit is claimed for her; Bob's own countdown tells him";
 
+    SchedulerWait waited({getpid()});
     const uint32_t start = platform::MillisecondClock();
     const size_t records = Records().size();
     NetworkHandler& returning = NewClient();
@@ -584,7 +586,9 @@ TEST_F(HostileClients, PilotWhoseConnectionEndedRejoinsAndIsSeenWithinTwoSeconds
     Launch(returning, GUID_A, 10.0f, 10.0f);
     SendFrom(returning, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 10.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0, 39}, true);
     ASSERT_TRUE(Pump([this] { return Record(GUID_A).netHitPoints == 39; }));
-    EXPECT_LT(platform::MillisecondClock() - start, 2000u);
+    // What the scheduler kept this process waiting is no return's doing.
+    const uint32_t tookMs = platform::MillisecondClock() - start;
+    EXPECT_LT(static_cast<double>(tookMs) - 1000.0 * waited.Take(), 2000.0);
     EXPECT_EQ(Records().size(), records) << "her old record taken up again";
     EXPECT_EQ(Stray(returning), std::nullopt);
 

@@ -49,8 +49,7 @@ public:
     ~JoiningGame()
     {
         if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            gameprocess::KillGame(pid);
         }
     }
 

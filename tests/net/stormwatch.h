@@ -1,12 +1,14 @@
 #pragma once
 
 // Watches a joined game through a storm: when each of its position reports
-// arrived, how much memory the game held, and how much of the machine other
-// programs took meanwhile. A gap between reports longer than the game's
-// cadence is the game's own fault only while the machine left it a whole
-// processor; a gap while others took more is reported as starved instead.
+// arrived and how much memory the game held. A gap between reports longer
+// than the game's cadence is the game's own fault only for what is left of
+// it once the time the scheduler kept the report's path waiting for a
+// processor is taken off: the game's threads, the test's own (which hears
+// the report) and any other process the report passes through.
 #include "net/networkpool.h"
 #include "support/processstats.h"
+#include "support/schedulerwait.h"
 #include "world/playerpool.h"
 
 #include <sys/types.h>
@@ -29,8 +31,6 @@ constexpr int CADENCE_ALIVE_MS = 1050;
 constexpr int CADENCE_DEAD_MS = 1800;
 constexpr int CADENCE_SLACK_MS = 500;
 constexpr long MEMORY_LIMIT_KB = 300 * 1024;
-// Below one free processor the game cannot be blamed for drawing slowly.
-constexpr double STARVED_BELOW_FREE_PROCESSORS = 1.0;
 
 class StormWatch {
 public:
@@ -39,11 +39,16 @@ public:
         double limitSeconds = 0.0;
         // Seconds from the first moment watched to the gap's start.
         double startsAfter = 0.0;
-        double freeProcessors = 0.0;
+        // What the scheduler kept the report's path waiting meanwhile.
+        double waitedSeconds = 0.0;
         bool starved = false;
     };
 
-    explicit StormWatch(pid_t game) : game(game) {}
+    // Also on the report's path: the processes that relay it, if any.
+    explicit StormWatch(pid_t game, std::vector<pid_t> relays = {})
+        : game(game), pathWait(Path(game, std::move(relays)))
+    {
+    }
 
     // A position report of the watched game's pilot arrived.
     void Heard(const NetworkPool::PlayerRawDataPacket& report)
@@ -54,12 +59,8 @@ public:
     // Called every frame of the test's machine from the storm's start.
     void Sample()
     {
-        Usage usage;
-        usage.at = Clock::now();
-        usage.machineBusy = processstats::MachineBusyTicks();
-        usage.gameTicks = processstats::ProcessTicks(game);
-        usage.ownTicks = processstats::ProcessTicks(getpid());
-        samples.push_back(usage);
+        const double waitedNow = (samples.empty() ? 0.0 : samples.back().waitedSeconds) + pathWait.Take();
+        samples.push_back({Clock::now(), waitedNow});
         peakResidentKb = std::max(peakResidentKb, processstats::ResidentKilobytes(game));
     }
 
@@ -117,7 +118,8 @@ public:
              << " s, peak memory " << peakResidentKb / 1024 << " MB";
         for (const Gap& gap : gaps) {
             text << "\n  gap of " << gap.seconds << " s (limit " << gap.limitSeconds << " s) after " << gap.startsAfter
-                 << " s, " << gap.freeProcessors << " processors free" << (gap.starved ? " (machine starved)" : "");
+                 << " s, " << gap.waitedSeconds << " s of it waiting for a processor"
+                 << (gap.starved ? " (machine starved)" : "");
         }
         return text.str();
     }
@@ -129,10 +131,16 @@ private:
     };
     struct Usage {
         Clock::time_point at;
-        uint64_t machineBusy = 0;
-        uint64_t gameTicks = 0;
-        uint64_t ownTicks = 0;
+        // What the path waited from the watch's start on.
+        double waitedSeconds = 0.0;
     };
+
+    static std::vector<pid_t> Path(pid_t game, std::vector<pid_t> relays)
+    {
+        relays.push_back(game);
+        relays.push_back(getpid());
+        return relays;
+    }
 
     static double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
@@ -146,14 +154,14 @@ private:
             return;
         }
         gap.startsAfter = Seconds(from.at - begin);
-        gap.freeProcessors = FreeProcessors(from.at, to);
-        gap.starved = gap.freeProcessors < STARVED_BELOW_FREE_PROCESSORS;
+        gap.waitedSeconds = WaitedSeconds(from.at, to);
+        gap.starved = gap.seconds - gap.waitedSeconds <= gap.limitSeconds;
         late.push_back(gap);
     }
 
-    // The processors that programs other than the game and the test left
-    // over, on average, between two moments.
-    double FreeProcessors(Clock::time_point from, Clock::time_point to) const
+    // The time the path's threads waited for a processor between two
+    // moments, from the samples around them.
+    double WaitedSeconds(Clock::time_point from, Clock::time_point to) const
     {
         const Usage* first = nullptr;
         const Usage* last = nullptr;
@@ -168,20 +176,14 @@ private:
         if (last == nullptr && !samples.empty()) {
             last = &samples.back();
         }
-        const double processors = static_cast<double>(processstats::Processors());
-        if (first == nullptr || last == nullptr || last->at <= first->at) {
-            return processors;
+        if (first == nullptr || last == nullptr) {
+            return 0.0;
         }
-        const int64_t others = static_cast<int64_t>(last->machineBusy - first->machineBusy) -
-                               static_cast<int64_t>(last->gameTicks - first->gameTicks) -
-                               static_cast<int64_t>(last->ownTicks - first->ownTicks);
-        const double othersProcessors = static_cast<double>(std::max<int64_t>(others, 0)) /
-                                        static_cast<double>(processstats::TicksPerSecond()) /
-                                        Seconds(last->at - first->at);
-        return processors - othersProcessors;
+        return last->waitedSeconds - first->waitedSeconds;
     }
 
     pid_t game;
+    SchedulerWait pathWait;
     std::vector<Report> reports;
     std::vector<Usage> samples;
     long peakResidentKb = 0;

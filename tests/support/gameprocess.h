@@ -8,9 +8,9 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -71,12 +71,14 @@ inline Display* OpenDisplay()
 
 // The game's output goes to the given file, error boxes included, so nothing
 // waits on a click or holds the test runner's pipe; the game dies with its
-// test. It runs in the given game folder, the built one unless told.
+// test. It runs in the given game folder, the built one unless told, and
+// leads a process group of its own, so that what it forks ends with it.
 inline pid_t StartGame(const std::string& outputPath, const char* executable = ZV_GAME_EXECUTABLE,
                        const std::string& gameFolder = ZV_GAME_DIR)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(gameFolder.c_str()) != 0) {
             _exit(127);
@@ -90,7 +92,19 @@ inline pid_t StartGame(const std::string& outputPath, const char* executable = Z
         execl(executable, executable, static_cast<char*>(nullptr));
         _exit(127);
     }
+    // Set on both sides, so the group is there whichever runs first.
+    if (pid > 0) {
+        setpgid(pid, pid);
+    }
     return pid;
+}
+
+// Kills the game and what it forked that is still in its group (a copy of it
+// stuck before it could run another program), and reaps the game.
+inline void KillGame(pid_t pid, int* status = nullptr)
+{
+    kill(-pid, SIGKILL);
+    waitpid(pid, status, 0);
 }
 
 inline long WindowPid(Display* display, Window window)
@@ -105,8 +119,9 @@ inline long WindowPid(Display* display, Window window)
     unsigned long after;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success && data != nullptr) {
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
         if (count == 1) {
             pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
         }
@@ -242,12 +257,13 @@ inline bool WaitForFirstFrame(Display* display, Window window, Clock::duration l
     const auto deadline = Clock::now() + limit;
     WindowPicture loadingScreen;
     WindowPicture firstFrame;
-    return WaitForPicture(display, window, deadline, [](const WindowPicture& picture) {
-               return picture.LitShare() > LOADING_SCREEN_LIT_SHARE;
-           }, loadingScreen) &&
-           WaitForPicture(display, window, deadline, [&](const WindowPicture& picture) {
-               return picture.samples != loadingScreen.samples;
-           }, firstFrame);
+    return WaitForPicture(
+               display, window, deadline,
+               [](const WindowPicture& picture) { return picture.LitShare() > LOADING_SCREEN_LIT_SHARE; },
+               loadingScreen) &&
+           WaitForPicture(
+               display, window, deadline,
+               [&](const WindowPicture& picture) { return picture.samples != loadingScreen.samples; }, firstFrame);
 }
 
 // Destroys the window from this connection, as xdotool windowclose or a
@@ -259,16 +275,36 @@ inline void DestroyFromOutside(Display* display, Window window)
     XSync(display, False);
 }
 
+// Once the game has gone, what it forked and left in its group goes too.
 inline bool WaitForExit(pid_t pid, Clock::duration limit, int& status)
 {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
+            kill(-pid, SIGKILL);
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
+
+// Kills and reaps a game the test has not seen end, however the test ends.
+class GameReaper {
+public:
+    explicit GameReaper(const pid_t& pid) : pid(pid) {}
+    ~GameReaper()
+    {
+        // Gone but not yet reaped, its group may still hold what it forked.
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) != -1) {
+            KillGame(pid);
+        }
+    }
+    GameReaper(const GameReaper&) = delete;
+    GameReaper& operator=(const GameReaper&) = delete;
+
+private:
+    const pid_t& pid;
+};
 
 }  // namespace gameprocess

@@ -66,6 +66,7 @@ public:
     // False where no X server could be started (none installed).
     bool IsUp() const { return !name.empty(); }
     const std::string& Name() const { return name; }
+    pid_t ServerPid() const { return server; }
 
 private:
     // A server starting on a busy machine may take a while; one that ends

@@ -1,14 +1,17 @@
 #pragma once
 
-// What a process holds and what the machine's processors did, as the kernel
-// counts them: resident memory, and processor time in clock ticks.
+// What a process holds and how it was run, as the kernel counts them:
+// resident memory, processor time in clock ticks, and the time its threads
+// waited for a processor.
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace processstats {
 
@@ -53,31 +56,38 @@ inline uint64_t ProcessTicks(pid_t pid)
     return user + system;
 }
 
-// Clock ticks in which the machine's processors were busy, all of them summed.
-inline uint64_t MachineBusyTicks()
-{
-    std::ifstream stat("/proc/stat");
-    std::string cpu;
-    uint64_t user = 0;
-    uint64_t nice = 0;
-    uint64_t system = 0;
-    uint64_t idle = 0;
-    uint64_t iowait = 0;
-    uint64_t irq = 0;
-    uint64_t softirq = 0;
-    uint64_t steal = 0;
-    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
-    return user + nice + system + irq + softirq + steal;
-}
-
 inline long TicksPerSecond()
 {
     return sysconf(_SC_CLK_TCK);
 }
 
-inline long Processors()
+struct ThreadWait {
+    pid_t thread = 0;
+    // Its name with any number at its end dropped: the threads of one pool share it.
+    std::string pool;
+    // How long it has waited, all told, for a processor while ready to run:
+    // what the scheduler withheld, not what the thread did.
+    uint64_t nanoseconds = 0;
+};
+
+// Every thread of a process and its wait; none once the process is gone.
+inline std::vector<ThreadWait> ThreadWaits(pid_t pid)
 {
-    return sysconf(_SC_NPROCESSORS_ONLN);
+    std::vector<ThreadWait> waits;
+    std::error_code error;
+    std::filesystem::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error);
+    for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
+        std::ifstream schedstat(task->path() / "schedstat");
+        std::ifstream comm(task->path() / "comm");
+        ThreadWait wait;
+        uint64_t running = 0;
+        if (schedstat >> running >> wait.nanoseconds && std::getline(comm, wait.pool)) {
+            wait.thread = static_cast<pid_t>(std::stol(task->path().filename().string()));
+            wait.pool.erase(wait.pool.find_last_not_of("0123456789-") + 1);
+            waits.push_back(wait);
+        }
+    }
+    return waits;
 }
 
 }  // namespace processstats

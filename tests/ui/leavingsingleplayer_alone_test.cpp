@@ -82,8 +82,7 @@ protected:
     void TearDown() override
     {
         if (pid > 0 && !exited) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            KillGame(pid);
         }
         if (display != nullptr) {
             XCloseDisplay(display);

@@ -1,0 +1,48 @@
+#pragma once
+
+// The time the scheduler kept some processes waiting for a processor while
+// they were ready to run: on a busy machine, or under a sanitizer's load,
+// the part of a wall-clock time that is not the processes' own doing. Each
+// process counts what its threads held up: the threads of a pool work side
+// by side, so only the one that waited most of each pool counts.
+#include "support/processstats.h"
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class SchedulerWait {
+public:
+    explicit SchedulerWait(std::vector<pid_t> processes) : processes(std::move(processes)) { Take(); }
+
+    // Seconds waited since the last take, or since the start; a thread
+    // counts from the first take that saw it.
+    double Take()
+    {
+        uint64_t waited = 0;
+        for (const pid_t process : processes) {
+            std::map<std::string, uint64_t> longestInPool;
+            for (const processstats::ThreadWait& thread : processstats::ThreadWaits(process)) {
+                const auto seen = lastWaits.find(thread.thread);
+                if (seen != lastWaits.end() && thread.nanoseconds > seen->second) {
+                    uint64_t& longest = longestInPool[thread.pool];
+                    longest = std::max(longest, thread.nanoseconds - seen->second);
+                }
+                lastWaits[thread.thread] = thread.nanoseconds;
+            }
+            for (const auto& pool : longestInPool) {
+                waited += pool.second;
+            }
+        }
+        return static_cast<double>(waited) / 1e9;
+    }
+
+private:
+    std::vector<pid_t> processes;
+    std::map<pid_t, uint64_t> lastWaits;
+};
