@@ -107,15 +107,7 @@ TEST_F(DeathsByHits, DeathWithoutAHitMovesNoShipBesideAnother)
 
     SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_A, 0});
     RespawnAt(*alice, GUID_A, 20350.0f, 20000.0f);
-    NetworkPool::FireBulletsPacket volley;
-    volley.guid = GUID_A;
-    volley.x = 20350.0f;
-    volley.y = 20000.0f;
-    volley.gunCount = 1;
-    volley.gunFired = {true};
-    volley.gunAngles = {180.0f};
-    volley.gunWeaponNumbers = {0};
-    SendFrom(*alice, volley);
+    SendFrom(*alice, GunShotFrom(GUID_A, 20350.0f, 20000.0f));
     SendFrom(*alice, NetworkPool::SendStringPacket{{}, MARKER});
     ASSERT_TRUE(Pump([] { return CountLines(MARKER) == 1; }));
     PumpQuietly();
@@ -193,15 +185,7 @@ TEST_F(DeathsByHits, KillerWhoHasLeftIsBookedNoKill)
 TEST_F(DeathsByHits, PilotWhoHasNotLaunchedFliesOnlyOnceHeDoes)
 {
     const auto fireFrom = [](NetworkHandler& client, double guid, float x, float y) {
-        NetworkPool::FireBulletsPacket packet;
-        packet.guid = guid;
-        packet.x = x;
-        packet.y = y;
-        packet.gunCount = 1;
-        packet.gunFired = {true};
-        packet.gunAngles = {0.0f};
-        packet.gunWeaponNumbers = {0};
-        SendFrom(client, packet);
+        SendFrom(client, GunShotFrom(guid, x, y));
     };
     SendFrom(*alice, NetworkPool::PlayerRawDataPacket{{}, GUID_A, 20000.0f, 20000.0f, 0.0f, 0.0f, 0.0f, 0, 100}, true);
     fireFrom(*alice, GUID_A, 20000.0f, 20000.0f);

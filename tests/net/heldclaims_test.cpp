@@ -34,18 +34,7 @@ protected:
                        ageMs, true);
     }
 
-    void FireFrom(float x, float y, uint32_t ageMs = 0)
-    {
-        NetworkPool::FireBulletsPacket packet;
-        packet.guid = GUID_A;
-        packet.x = x;
-        packet.y = y;
-        packet.gunCount = 1;
-        packet.gunFired = {true};
-        packet.gunAngles = {15.0f};
-        packet.gunWeaponNumbers = {0};
-        SendStampedAgo(*alice, packet, ageMs);
-    }
+    void FireFrom(float x, float y, uint32_t ageMs = 0) { SendStampedAgo(*alice, GunShotFrom(GUID_A, x, y), ageMs); }
 
     void RespawnAt(float x, float y) { SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, x, y, 0.0f}); }
     // Bob's hit ends her life.

@@ -54,6 +54,20 @@ void SendStampedAgo(NetworkHandler& client, const Packet& packet, uint32_t ageMs
     client.ClearOutgoingPacket();
 }
 
+// One shot of the pilot's first gun slot, of gun row 0 at 15 degrees, fired from (x, y).
+inline NetworkPool::FireBulletsPacket GunShotFrom(double guid, float x, float y)
+{
+    NetworkPool::FireBulletsPacket packet;
+    packet.guid = guid;
+    packet.x = x;
+    packet.y = y;
+    packet.gunCount = 1;
+    packet.gunFired = {true};
+    packet.gunAngles = {15.0f};
+    packet.gunWeaponNumbers = {0};
+    return packet;
+}
+
 class HostOnline : public HostMatch {
 protected:
     void SetUp() override

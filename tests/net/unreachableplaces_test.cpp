@@ -23,15 +23,7 @@ protected:
 
     static NetworkPool::FireBulletsPacket GunShotFrom(float x, float y)
     {
-        NetworkPool::FireBulletsPacket packet;
-        packet.guid = GUID_A;
-        packet.x = x;
-        packet.y = y;
-        packet.gunCount = 1;
-        packet.gunFired = {true};
-        packet.gunAngles = {15.0f};
-        packet.gunWeaponNumbers = {0};
-        return packet;
+        return onlinematch::GunShotFrom(GUID_A, x, y);
     }
 
     void Launch(NetworkHandler& client, double guid, float x, float y)
