@@ -10,9 +10,9 @@
 // can silence it too, or hold the client's reliable commands while the rest
 // of its datagrams pass. The draws come from a seed, so a run is repeatable.
 #include "linkcue.h"
-#include "loopbackrelay.h"
 #include "platform/clock.h"
 #include "reliablesplit.h"
+#include "support/loopbackrelay.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 // datagrams it passes on: which game messages travel, and whether each went
 // reliably or not, as the peers' own protocol marks it in every send command
 // that carries a bundle of them.
-#include "loopbackrelay.h"
+#include "support/loopbackrelay.h"
 
 #include <enet/enet.h>
 
