@@ -29,7 +29,7 @@
 #include "netbench.h"
 #include "platform/clock.h"
 #include "support/tempfolder.h"
-#include "support/waitfor.h"
+#include "support/waituntil.h"
 #include "world/maingame.h"
 #include "world/playerpool.h"
 
@@ -228,7 +228,7 @@ int RunClients(int portPipe, int framePipe, bool firing)
         NetworkHandler& client = *clients.back();
         client.SetGamePort(port);
         client.InitMe(false);
-        if (!client.ConnectMe("127.0.0.1", 0) || !WaitFor([&] { return client.ClientConnected(); })) {
+        if (!client.ConnectMe("127.0.0.1", 0) || !WaitUntil([&] { return client.ClientConnected(); })) {
             return 2;
         }
         SendAsClient(client, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), SHIP_FIGHTER, 0, 0, 0, "Pilot"},
@@ -311,7 +311,7 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
         close(portPipe[1]);
         forked::WaitForMachine(clientsProcess, JOIN_WAIT_MS);
     };
-    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitFor(
+    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitUntil(
                                                             [&] {
                                                                 layer.UpdateMe();
                                                                 ForgetShots();

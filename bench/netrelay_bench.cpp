@@ -11,7 +11,7 @@
 #include "net/networkprocessinglayer.h"
 #include "netbench.h"
 #include "support/tempfolder.h"
-#include "support/waitfor.h"
+#include "support/waituntil.h"
 #include "world/maingame.h"
 #include "world/playerpool.h"
 
@@ -117,7 +117,7 @@ void HostFrameWhileOneClientFloods(benchmark::State& state)
         NetworkHandler& client = *clients.back();
         client.SetGamePort(host.LocalPort());
         client.InitMe(false);
-        if (!client.ConnectMe("127.0.0.1", 0) || !WaitFor([&] { return client.ClientConnected(); })) {
+        if (!client.ConnectMe("127.0.0.1", 0) || !WaitUntil([&] { return client.ClientConnected(); })) {
             state.SkipWithError("a client could not join");
             return;
         }
@@ -128,7 +128,7 @@ void HostFrameWhileOneClientFloods(benchmark::State& state)
         client.Send();
     }
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
-    if (!WaitFor([&] {
+    if (!WaitUntil([&] {
             layer.UpdateMe();
             return pool.GetPlayerByGUID(FLOODER_GUID) != -1 && pool.GetPlayerByGUID(LISTENER_GUID) != -1;
         })) {

@@ -200,6 +200,11 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
         char ready[2] = {};
         everyoneKnown = forked::ReadAll(readyPipe[0], ready, sizeof(ready));
         kill(two, SIGKILL);
+        // Without the whole match there is nothing left to see.
+        if (!everyoneKnown) {
+            kill(one, SIGKILL);
+            kill(host, SIGKILL);
+        }
         forked::WaitForMachine(two, MACHINE_DEADLINE_MS);
         results[1] = forked::WaitForMachine(one, MACHINE_DEADLINE_MS + 10000);
     } else {
@@ -209,7 +214,8 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
     results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
 
     ASSERT_NE(port, 0) << "the host never told its port";
-    ASSERT_TRUE(everyoneKnown);
+    ASSERT_TRUE(everyoneKnown) << "the host and client one each knowing all three pilots, within "
+                               << forked::SIGNAL_WAIT_MS << " ms";
     EXPECT_EQ(results[0], 0) << "host";
     EXPECT_EQ(results[1], 0) << "client one";
 

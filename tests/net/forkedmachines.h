@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -57,11 +58,22 @@ inline int WaitForMachine(pid_t pid, uint32_t timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Reads size bytes, through however many reads the writers' pieces take.
-inline bool ReadAll(int fd, void* buffer, size_t size)
+// Far longer than machines take to start and meet on a busy machine under
+// a sanitizer; far shorter than the time a test may run.
+constexpr uint32_t SIGNAL_WAIT_MS = 60000;
+
+// Reads size bytes, through however many reads the writers' pieces take;
+// false when the writers are gone first, or timeoutMs has passed.
+inline bool ReadAll(int fd, void* buffer, size_t size, uint32_t timeoutMs = SIGNAL_WAIT_MS)
 {
+    const uint32_t start = platform::MillisecondClock();
     size_t got = 0;
     while (got < size) {
+        const uint32_t waited = platform::MillisecondClock() - start;
+        pollfd readable{fd, POLLIN, 0};
+        if (waited >= timeoutMs || poll(&readable, 1, static_cast<int>(timeoutMs - waited)) <= 0) {
+            return false;
+        }
         const ssize_t n = read(fd, static_cast<char*>(buffer) + got, size - got);
         if (n <= 0) {
             return false;
@@ -93,9 +105,9 @@ struct HostAndTwoClients {
     int results[3] = {-1, -1, -1};
 };
 
-inline HostAndTwoClients PlayHostAndTwoClients(const TempFolder (&folders)[3],
-                                               const std::function<int(int machine, uint16_t hostPort, int portOut)>& play,
-                                               uint32_t timeoutMs)
+inline HostAndTwoClients
+PlayHostAndTwoClients(const TempFolder (&folders)[3],
+                      const std::function<int(int machine, uint16_t hostPort, int portOut)>& play, uint32_t timeoutMs)
 {
     HostAndTwoClients match;
     int portPipe[2];

@@ -9,9 +9,11 @@
 #include "net/networkinginterfacelayer.h"
 #include "support/loopbackhttpserver.h"
 #include "support/virtualclock.h"
+#include "support/waitfor.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -186,12 +188,15 @@ TEST_F(HeartbeatThreads, NameRewrittenWhileHeartbeatsAreSent)
     std::thread heartbeat(&OrvaneEngine::RunHeartbeat, &engine);
 
     size_t renames = 0;
-    while (!data.quitRequested) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ARRIVAL_WAIT_MS);
+    while (!data.quitRequested && std::chrono::steady_clock::now() < deadline) {
         data.SetPlayerName(names[++renames % 2]);
     }
+    // Ends the heartbeat thread too, should its announcements not all have come.
+    data.quitRequested = true;
     heartbeat.join();
 
-    ASSERT_EQ(lobbies.requests.size(), HEARTBEATS);
+    ASSERT_EQ(lobbies.requests.size(), HEARTBEATS) << "announcements within " << ARRIVAL_WAIT_MS << " ms";
     for (const std::string& request : lobbies.requests) {
         const bool first = request.find("&name=" + encodedMatchNames[0] + " HTTP/1.0\r\n") != std::string::npos;
         const bool second = request.find("&name=" + encodedMatchNames[1] + " HTTP/1.0\r\n") != std::string::npos;

@@ -160,7 +160,7 @@ protected:
     {
         std::optional<int> received;
         Pump([&] { return (received = ReceiveGameMessage(client)).has_value(); });
-        EXPECT_EQ(received, id);
+        EXPECT_EQ(received, id) << "the next message at a client, awaited for " << ARRIVAL_WAIT_MS << " ms";
         Packet packet;
         const bool decoded = received == id && DecodeAny(client.incoming, packet);
         client.ClearIncomingPacket();

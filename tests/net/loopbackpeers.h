@@ -30,7 +30,7 @@ inline std::optional<int> ReceiveWithin(NetworkHandler& handler, int timeoutMs =
 template <typename Packet> std::optional<Packet> ReceiveAs(NetworkHandler& handler, int id)
 {
     const std::optional<int> received = ReceiveWithin(handler);
-    EXPECT_EQ(received, id);
+    EXPECT_EQ(received, id) << "the next message, awaited for " << ARRIVAL_WAIT_MS << " ms";
     Packet packet;
     const bool decoded = received == id && DecodeAny(handler.incoming, packet);
     handler.ClearIncomingPacket();

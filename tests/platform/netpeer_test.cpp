@@ -397,7 +397,8 @@ TEST(NetPeer, QueuedMessagesTravelAsBundlesInTheOrderSent)
             arrived.insert(arrived.end(), packet.begin(), packet.end());
         }
         return arrived == expected;
-    })) << rawHost.GamePackets().size() << " packets";
+    })) << rawHost.GamePackets().size()
+        << " packets";
     EXPECT_EQ(rawHost.GamePackets().size(), 2u) << "2,000 bytes of messages fill two datagrams";
     for (const Bytes& packet : rawHost.GamePackets()) {
         EXPECT_LE(packet.size(), NetPeer::MTU_BYTES);
@@ -460,8 +461,9 @@ TEST(NetPeerThreads, MessagesSentBothWaysAtOnceArriveWholeAndInOrder)
     const auto sendAll = [](NetPeer& sender) {
         for (int i = 0; i < MESSAGES; ++i) {
             const Bytes message{82, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
-            while (!sender.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE)) {
-                std::this_thread::yield();
+            if (!WaitFor([&] { return sender.Send(message.data(), message.size(), NetPeer::Delivery::RELIABLE); })) {
+                ADD_FAILURE() << "room to send message " << i;
+                return;
             }
         }
     };

@@ -180,8 +180,10 @@ FrameMessages ReceiveFrame(NetworkHandler& host, int count)
             NetworkPool::FireBulletsPacket fired;
             EXPECT_TRUE(DecodeAny(host.incoming, fired));
             frame.fired = fired;
+        } else if (id) {
+            ADD_FAILURE() << "message " << *id << " instead of a control report or a shot";
         } else {
-            ADD_FAILURE() << "message " << id.value_or(-1);
+            ADD_FAILURE() << "no control report or shot within " << ARRIVAL_WAIT_MS << " ms";
         }
         host.ClearIncomingPacket();
     }

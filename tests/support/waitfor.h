@@ -1,24 +1,56 @@
 #pragma once
 
-// Waiting, with a deadline, for something another thread or machine does.
+// A test's waits for what another thread or machine does.
+#include "support/waituntil.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 
-// Far longer than anything takes on an idle machine, so that a busy one,
-// or a sanitizer's slowness, never makes a wait run out; waits end as soon
-// as what they wait for has happened.
-constexpr int ARRIVAL_WAIT_MS = 20000;
+namespace waitfor {
 
-// True as soon as condition holds; false when it still does not at the deadline.
+// A shorter wait mostly makes sure that nothing comes, and runs out as it should.
+constexpr int SHORTEST_ARRIVAL_WAIT_MS = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+// The test in which a wait for an arrival last ran out, and when the time
+// its later waits share ends.
+inline std::atomic<const testing::TestInfo*> ranOutIn{nullptr};
+inline std::atomic<Clock::rep> sharedTimeEnds{0};
+
+// A test that has failed since one of its waits ran out has one more such
+// wait's time for all its later waits together: what it waits for next
+// mostly hangs on what never came, and a full wait for each, one after
+// another, would run it into its time limit, which says nothing of why.
+// What is on its way still comes in that time; after it, a wait looks once.
+inline bool GivenUp()
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    return test != nullptr && ranOutIn == test && testing::Test::HasFailure();
+}
+
+}  // namespace waitfor
+
+// True as soon as condition holds; false when it still does not at the
+// deadline, or at the end of the shared time of a test that has given up.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = ARRIVAL_WAIT_MS)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    using namespace std::chrono;
+    if (waitfor::GivenUp()) {
+        const auto left = duration_cast<milliseconds>(waitfor::Clock::duration(waitfor::sharedTimeEnds) -
+                                                      waitfor::Clock::now().time_since_epoch());
+        return WaitUntil(condition, std::clamp(static_cast<int>(left.count()), 0, timeoutMs));
     }
-    return true;
+    if (WaitUntil(condition, timeoutMs)) {
+        return true;
+    }
+    if (timeoutMs >= waitfor::SHORTEST_ARRIVAL_WAIT_MS) {
+        waitfor::ranOutIn = testing::UnitTest::GetInstance()->current_test_info();
+        waitfor::sharedTimeEnds = (waitfor::Clock::now() + milliseconds(ARRIVAL_WAIT_MS)).time_since_epoch().count();
+    }
+    return false;
 }
