@@ -24,7 +24,7 @@
 #include "net/networkprocessinglayer.h"
 #include "netbench.h"
 #include "support/tempfolder.h"
-#include "support/waitfor.h"
+#include "support/waituntil.h"
 #include "world/maingame.h"
 #include "world/playerpool.h"
 
@@ -213,7 +213,7 @@ int RunClients(int portPipe, int framePipe, int hostile, int claims)
         NetworkHandler& client = *clients.back();
         client.SetGamePort(port);
         client.InitMe(false);
-        if (!client.ConnectMe("127.0.0.1", 0) || !WaitFor([&] { return client.ClientConnected(); })) {
+        if (!client.ConnectMe("127.0.0.1", 0) || !WaitUntil([&] { return client.ClientConnected(); })) {
             return 2;
         }
         SendAsClient(client, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), SHIP_FIGHTER, 0, 0, 0, "Pilot"},
@@ -293,7 +293,7 @@ void HostHoldingHostileClaims(benchmark::State& state)
         forked::WaitForMachine(clientsProcess, JOIN_WAIT_MS);
     };
     const double lastGuid = GuidOf(HONEST_CLIENTS + hostile - 1);
-    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitFor(
+    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitUntil(
                                                             [&] {
                                                                 layer.UpdateMe();
                                                                 return pool.GetPlayerByGUID(lastGuid) != -1;
@@ -353,7 +353,7 @@ void HostHoldingHostileClaims(benchmark::State& state)
 
     const int64_t leave = HOSTILE_LEAVE;
     told = WriteWhole(framePipe[1], &leave, sizeof leave) && told;
-    const bool left = WaitFor(
+    const bool left = WaitUntil(
         [&] {
             hostFrame();
             return layer.BoundConnections() == HONEST_CLIENTS;
