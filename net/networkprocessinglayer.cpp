@@ -129,18 +129,11 @@ void NetworkProcessingLayer::StartNewSession()
     hostDatagramsSeen.reset();
     announcedGuids.clear();
     bindings.Clear();
-    pilotLives.Clear();
+    judge.Clear();
     waitingReturns.clear();
     retriedReturns.clear();
-    heldClaims.Clear();
-    respawnedLastFrame.clear();
     waitingLifeEvents.clear();
-    newestControls.clear();
-    newestReports.clear();
     resetsSeen = Singleton<NetworkingInterfaceLayer>::Instance().ResetsSent();
-    fireBudget.Clear();
-    shipReach.Clear();
-    placeTally = {};
     reportsSeen = Singleton<NetworkingInterfaceLayer>::Instance().PositionReportsSent();
     framesWithoutReport = 0;
 }

@@ -2,13 +2,10 @@
 
 #include "data/linereader.h"
 #include "engine/commonmath.h"
-#include "net/firebudget.h"
 #include "net/guidbindings.h"
-#include "net/heldclaims.h"
 #include "net/networkinginterfacelayer.h"
 #include "net/networkpool.h"
-#include "net/pilotlives.h"
-#include "net/shipreach.h"
+#include "net/peerjudge.h"
 #include "ships/spaceship.h"
 #include "world/playerpool.h"
 
@@ -40,7 +37,7 @@ public:
     // Remote pilots' records one match keeps at most, those who left
     // included; once a host has this many, a newcomer takes over the record
     // of a pilot who left. The pilots connected at once are far fewer.
-    static constexpr size_t MAX_ONLINE_PLAYERS = 1024;
+    static constexpr size_t MAX_ONLINE_PLAYERS = PeerJudge::MAX_PILOTS;
     // A pilot's deaths and respawns that may wait for their frames at once.
     static constexpr std::ptrdiff_t LIFE_EVENTS_WAITING = 8;
     // The ship's own reports leave at most this gap (every 60 frames while
@@ -73,27 +70,9 @@ public:
     const std::vector<double>& AnnouncedGuids() const { return announcedGuids; }
     // Client connections a host has bound to a pilot.
     size_t BoundConnections() const { return bindings.Size(); }
-    // What a host has judged of its pilots' places since it began hosting:
-    // the claims, the control changes and reports and the fire messages
-    // dropped as out of their ships' reach, the most of the reserve a
-    // believed claim needed, the shots the fire budget marked not fired, and
-    // the respawns and deaths dropped as out of a pilot's pace of lives.
-    struct PlaceTally {
-        uint64_t claims = 0;
-        uint64_t reportsDropped = 0;
-        uint64_t fireDropped = 0;
-        float peakReserveMs = 0.0f;
-        uint64_t shotsUnfired = 0;
-        uint64_t respawnsDropped = 0;
-        uint64_t deathsDropped = 0;
-        // The most claims held back at once, waiting for their lives.
-        uint64_t peakHeld = 0;
-        // Controls and reports believed but older than their pilot's last.
-        uint64_t passedOver = 0;
-        // Claims still held back for a life when their pilot left.
-        uint64_t heldAtLeaving = 0;
-    };
-    PlaceTally Places() const;
+    // What a host has judged of what its pilots say of their own ships.
+    using PlaceTally = PeerJudge::Tally;
+    PlaceTally Places() const { return judge.Tallied(); }
 
     // What a joiner is raised to for a player with this many kills.
     static int JoiningCredits(int kills);
@@ -118,12 +97,9 @@ private:
     int ReusedRecord(double guid) const;
     bool Present(size_t index) const;
     void ScreenChatAsHost();
-    void ScreenLives();
     void ScreenRanges();
-    void ScreenPlaces();
-    void ScreenFire();
+    void JudgeClaims();
     int ChassisOfRemotePilot(double guid) const;
-    float TopSpeedOf(std::vector<std::pair<double, float>>& known, double guid) const;
     void EndConnections();
     void KeepClientsListening();
     bool HeardHost();
@@ -195,20 +171,10 @@ private:
     std::vector<NetworkingInterfaceLayer::HostHit> hitsDealt;
 
     CommonMath math;
-    // What each remote pilot's launchers may still fire.
-    FireBudget fireBudget;
-    // Where each remote pilot's ship could be; the host's alone.
-    ShipReach shipReach;
-    PlaceTally placeTally;
     // Which GUID each client connection speaks for; the host's alone.
     GuidBindings bindings;
-    // The send time of the newest control and report taken from each pilot.
-    std::vector<std::pair<double, uint32_t>> newestControls;
-    std::vector<std::pair<double, uint32_t>> newestReports;
-    // Held claims are judged again in the frame after their pilot's respawn.
-    std::vector<double> respawnedLastFrame;
-    // Claims waiting for their lives; the host's alone.
-    HeldClaims heldClaims;
+    // What peers say of their own ships, believed only as far as they could.
+    PeerJudge judge;
     // Deaths and respawns waiting for a later frame, in the order they came.
     struct LifeEvent {
         double guid = 0.0;
@@ -224,8 +190,6 @@ private:
     };
     std::vector<WaitingReturn> waitingReturns;
     std::vector<WaitingReturn> retriedReturns;
-    // Each remote pilot's deaths and respawns; the host's alone.
-    PilotLives pilotLives;
     // The restarts the interface had sent at the last look.
     uint32_t resetsSeen = 0;
     // The interface layer's session this layer last started afresh for.

@@ -72,11 +72,6 @@ bool InArena(float coordinate)
            coordinate <= SpaceShip::FIRST_SPAWN_MAX + NetworkProcessingLayer::ARENA_MARGIN;
 }
 
-bool MarksOffTheMap(float coordinate)
-{
-    return coordinate == POSITION_NONE || coordinate == POSITION_PARKED || coordinate == POSITION_DEAD;
-}
-
 // Reports also use the places that mark a ship off the map: not yet placed,
 // parked, dead. A mark stands for the whole place, in both coordinates.
 bool OnTheMap(float x, float y)
@@ -85,147 +80,6 @@ bool OnTheMap(float x, float y)
         return x == y;
     }
     return InArena(x) && InArena(y);
-}
-
-// The hit points of a report that says its ship is down.
-constexpr int REPORTED_DOWN = -1;
-
-constexpr size_t CONTROL_QUEUE = 0;
-constexpr size_t REPORT_QUEUE = 1;
-constexpr size_t FIRE_QUEUE = 2;
-constexpr size_t QUEUES = 3;
-
-// One place a message claims for its pilot's ship, and where the message
-// stands in its queue.
-struct PlaceClaim {
-    double guid;
-    ShipReach::Claim claim;
-    size_t queue;
-    size_t entry;
-};
-
-// A claim passed over is believed but older than one of its kind already
-// taken from its pilot.
-enum class Fate { KEEP, HOLD, DROP, PASS_OVER };
-
-// Counts from what each pilot still has held beside the claims judged now.
-bool RoomToHold(std::vector<std::pair<double, size_t>>& heldPerPilot, const HeldClaims& held, double guid)
-{
-    auto found = std::find_if(heldPerPilot.begin(), heldPerPilot.end(),
-                              [guid](const std::pair<double, size_t>& pilot) { return pilot.first == guid; });
-    if (found == heldPerPilot.end()) {
-        heldPerPilot.emplace_back(guid, held.Of(guid));
-        found = heldPerPilot.end() - 1;
-    }
-    if (found->second >= HeldClaims::MAX_PER_PILOT) {
-        return false;
-    }
-    ++found->second;
-    return true;
-}
-
-// Where a queue's messages stand: this frame's first, then those released
-// from the hold.
-struct QueueClaims {
-    std::vector<HeldClaims::Times> times;
-    std::vector<Fate> fates;
-};
-
-bool Before(uint32_t a, uint32_t b)
-{
-    return static_cast<int32_t>(b - a) > 0;
-}
-
-// The send time of the newest control or report taken from each pilot.
-using NewestClaims = std::vector<std::pair<double, uint32_t>>;
-
-uint32_t& NewestOf(NewestClaims& newest, double guid, uint32_t sentMs)
-{
-    for (std::pair<double, uint32_t>& pilot : newest) {
-        if (pilot.first == guid) {
-            return pilot.second;
-        }
-    }
-    newest.emplace_back(guid, sentMs);
-    return newest.back().second;
-}
-
-// A control or report older than one of its kind taken from the same pilot,
-// in this frame or before, would put his ship and keys back where they were.
-template <typename Packet>
-uint64_t PassOverStale(const std::vector<Packet>& list, QueueClaims& queue, NewestClaims& newest)
-{
-    uint64_t passed = 0;
-    for (size_t entry = 0; entry < list.size(); ++entry) {
-        if (queue.fates[entry] == Fate::KEEP && !MarksOffTheMap(list[entry].x)) {
-            uint32_t& newestMs = NewestOf(newest, list[entry].guid, queue.times[entry].sentMs);
-            if (Before(newestMs, queue.times[entry].sentMs)) {
-                newestMs = queue.times[entry].sentMs;
-            }
-        }
-    }
-    for (size_t entry = 0; entry < list.size(); ++entry) {
-        if (queue.fates[entry] == Fate::KEEP && !MarksOffTheMap(list[entry].x) &&
-            Before(queue.times[entry].sentMs, NewestOf(newest, list[entry].guid, 0))) {
-            queue.fates[entry] = Fate::PASS_OVER;
-            ++passed;
-        }
-    }
-    return passed;
-}
-
-template <typename Packet> QueueClaims FrameClaims(const std::vector<Packet>& list, uint32_t now)
-{
-    QueueClaims queue;
-    for (const Packet& packet : list) {
-        queue.times.push_back({ShipReach::SentAt(packet.ageMs, now), now, ShipReach::SentBefore(packet.ageMs)});
-    }
-    queue.fates.assign(list.size(), Fate::KEEP);
-    return queue;
-}
-
-// Held claims released now join the frame's, believed.
-template <typename Packet>
-void Release(const std::vector<HeldClaims::Look>& looks, std::vector<Packet>& list, QueueClaims& queue,
-             HeldClaims& held)
-{
-    held.Settle(looks, list, queue.times);
-    queue.fates.resize(list.size(), Fate::KEEP);
-}
-
-template <typename Packet>
-void GatherClaims(const std::vector<Packet>& list, const QueueClaims& queue, size_t queueIndex,
-                  std::vector<PlaceClaim>& claims)
-{
-    for (size_t entry = 0; entry < list.size(); ++entry) {
-        const Packet& packet = list[entry];
-        if (!MarksOffTheMap(packet.x)) {
-            const ShipReach::Claim claim{
-                packet.x, packet.y, packet.vx, packet.vy, queue.times[entry].sentMs, queue.times[entry].older};
-            claims.push_back({packet.guid, claim, queueIndex, entry});
-        }
-    }
-}
-
-// What is kept leaves with its age grown by the time it was held.
-template <typename Packet>
-void Settle(std::vector<Packet>& list, HeldClaims& held, const QueueClaims& queue, uint32_t now)
-{
-    size_t kept = 0;
-    for (size_t entry = 0; entry < list.size(); ++entry) {
-        Packet& packet = list[entry];
-        const HeldClaims::Times& times = queue.times[entry];
-        if (queue.fates[entry] == Fate::HOLD) {
-            held.Hold(std::move(packet), times);
-        } else if (queue.fates[entry] == Fate::KEEP) {
-            packet.ageMs += now - times.heldSince;
-            if (kept != entry) {
-                list[kept] = std::move(packet);
-            }
-            ++kept;
-        }
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
 // A remote pilot silent for longer than his countdown: the leaderboard no
@@ -307,135 +161,27 @@ void NetworkProcessingLayer::ScreenMessages()
     ScreenRanges();
     if (Data().isHost) {
         ScreenAsHost();
-        ScreenPlaces();
     } else {
         ScreenAsClient();
     }
-    ScreenFire();
+    JudgeClaims();
 }
 
-// A pilot's ship is only where, and as fast as, it could have flown: each
-// place his control changes, reports and fire claim is judged in the order
-// they were sent. What is not believed is neither applied nor relayed, and
-// fire from there spends no budget. A claim that fits none of the pilot's
-// lives may belong to one whose respawn is still on its way: it is held
-// back, up to LATEST_MS after it was sent. Only a respawn can place it
-// sooner (but for the reserve coming back: a claim that needs more of it
-// than is left waits until it comes due). A pilot's held claims are
-// judged again in the frame after his respawn, before that frame's deaths
-// and respawns, so that one placed by the respawn is applied in the frame
-// after it, as the respawn is applied last; and each a last time when it
-// comes due. This frame's claims are judged after the deaths and
-// respawns. Pilots no longer bound are forgotten.
-void NetworkProcessingLayer::ScreenPlaces()
+// What peers say of their own ships is judged last, once their messages
+// are known to be theirs and in range.
+void NetworkProcessingLayer::JudgeClaims()
 {
-    const uint32_t now = platform::MillisecondClock();
-    placeTally.heldAtLeaving += heldClaims.KeepOnly([this](double guid) { return bindings.Bound(guid); });
-    std::array<QueueClaims, QUEUES> queues = {FrameClaims(controlUpdates, now), FrameClaims(playerRawDataUpdates, now),
-                                              FrameClaims(fireBulletsUpdates, now)};
-    std::vector<PlaceClaim> claims;
-    GatherClaims(controlUpdates, queues[CONTROL_QUEUE], CONTROL_QUEUE, claims);
-    GatherClaims(playerRawDataUpdates, queues[REPORT_QUEUE], REPORT_QUEUE, claims);
-    GatherClaims(fireBulletsUpdates, queues[FIRE_QUEUE], FIRE_QUEUE, claims);
-    std::stable_sort(claims.begin(), claims.end(), [](const PlaceClaim& a, const PlaceClaim& b) {
-        return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
-    });
-
-    std::vector<std::pair<double, float>> topSpeeds;
-    const auto verdictOn = [&](double guid, const ShipReach::Claim& claim) {
-        return shipReach.Judge(guid, claim, TopSpeedOf(topSpeeds, guid), now);
-    };
-    const auto countDrop = [this](bool fire) { ++(fire ? placeTally.fireDropped : placeTally.reportsDropped); };
-    std::vector<HeldClaims::Look> looks = heldClaims.LookAgain(respawnedLastFrame, now);
-    for (HeldClaims::Look& look : looks) {
-        const ShipReach::Verdict verdict = verdictOn(look.guid, look.claim);
-        if (verdict == ShipReach::Verdict::BELIEVED) {
-            look.outcome = HeldClaims::Outcome::RELEASED;
-        } else if (verdict != ShipReach::Verdict::OUT_OF_REACH || HeldClaims::Due(look.times.sentMs, now)) {
-            look.outcome = HeldClaims::Outcome::DROPPED;
-            countDrop(look.kind == HeldClaims::FIRE);
-        }
-    }
-    Release(looks, controlUpdates, queues[CONTROL_QUEUE], heldClaims);
-    Release(looks, playerRawDataUpdates, queues[REPORT_QUEUE], heldClaims);
-    Release(looks, fireBulletsUpdates, queues[FIRE_QUEUE], heldClaims);
-
-    for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
-        shipReach.Died(packet.guid, now, pilotLives.EndingHitMs(packet.guid));
-    }
-    respawnedLastFrame.clear();
-    for (const NetworkPool::PlayerRespawnPacket& packet : playerRespawnUpdates) {
-        shipReach.Respawned(packet.guid, packet.x, packet.y, TopSpeedOf(topSpeeds, packet.guid), now);
-        respawnedLastFrame.push_back(packet.guid);
-    }
-    std::vector<std::pair<double, size_t>> heldPerPilot;
-    for (const PlaceClaim& place : claims) {
-        Fate& fate = queues[place.queue].fates[place.entry];
-        ++placeTally.claims;
-        const ShipReach::Verdict verdict = verdictOn(place.guid, place.claim);
-        const bool mayWait = verdict == ShipReach::Verdict::OUT_OF_REACH &&
-                             !HeldClaims::Due(queues[place.queue].times[place.entry].sentMs, now);
-        if (verdict == ShipReach::Verdict::BELIEVED) {
-            fate = Fate::KEEP;
-        } else if (mayWait && RoomToHold(heldPerPilot, heldClaims, place.guid)) {
-            fate = Fate::HOLD;
-        } else {
-            fate = Fate::DROP;
-            countDrop(place.queue == FIRE_QUEUE);
-        }
-    }
-    placeTally.passedOver += PassOverStale(controlUpdates, queues[CONTROL_QUEUE], newestControls) +
-                             PassOverStale(playerRawDataUpdates, queues[REPORT_QUEUE], newestReports);
-
-    Settle(controlUpdates, heldClaims, queues[CONTROL_QUEUE], now);
-    Settle(playerRawDataUpdates, heldClaims, queues[REPORT_QUEUE], now);
-    Settle(fireBulletsUpdates, heldClaims, queues[FIRE_QUEUE], now);
-    heldClaims.Tidy();
-    placeTally.peakHeld = std::max<uint64_t>(placeTally.peakHeld, heldClaims.Size());
-    if (shipReach.Pilots() > bindings.Size()) {
-        shipReach.KeepOnly([this](double guid) { return bindings.Bound(guid); });
-    }
-    const auto gonePilot = [this](const std::pair<double, uint32_t>& pilot) { return !bindings.Bound(pilot.first); };
-    Drop(newestControls, gonePilot);
-    Drop(newestReports, gonePilot);
-}
-
-// The top speed of a pilot's hull, looked up once a frame.
-float NetworkProcessingLayer::TopSpeedOf(std::vector<std::pair<double, float>>& known, double guid) const
-{
-    for (const std::pair<double, float>& pilot : known) {
-        if (pilot.first == guid) {
-            return pilot.second;
-        }
-    }
-    known.emplace_back(guid, ShipReach::HullTopSpeed(ChassisOfRemotePilot(guid)));
-    return known.back().second;
-}
-
-NetworkProcessingLayer::PlaceTally NetworkProcessingLayer::Places() const
-{
-    PlaceTally tally = placeTally;
-    tally.peakReserveMs = shipReach.PeakReserveSpentMs();
-    tally.respawnsDropped = pilotLives.RespawnsDropped();
-    tally.deathsDropped = pilotLives.DeathsDropped();
-    return tally;
-}
-
-// Last, so that only a pilot's own fire spends his budget. A pilot who is
-// neither in the registry nor announced this frame flies no hull that could
-// have fired. Budgets of pilots no longer here are forgotten.
-void NetworkProcessingLayer::ScreenFire()
-{
+    NetworkingInterfaceLayer& network = Singleton<NetworkingInterfaceLayer>::Instance();
+    const bool restarted = network.ResetsSent() != resetsSeen;
+    resetsSeen = network.ResetsSent();
+    PeerJudge::Frame frame{controlUpdates, playerRawDataUpdates, fireBulletsUpdates, playerDiedUpdates,
+                           playerRespawnUpdates, quitPlayerUpdates, hitsDealt, restarted,
+                           platform::MillisecondClock()};
     PlayerPool& pool = Singleton<PlayerPool>::Instance();
-    const uint32_t now = platform::MillisecondClock();
-    const uint32_t burstMs = Data().isHost ? FireBudget::BURST_MS : FireBudget::RELAYED_BURST_MS;
-    for (NetworkPool::FireBulletsPacket& packet : fireBulletsUpdates) {
-        placeTally.shotsUnfired +=
-            static_cast<uint64_t>(fireBudget.Screen(packet, ChassisOfRemotePilot(packet.guid), now, burstMs));
-    }
-    if (fireBudget.Pilots() > players->size() + createPlayerUpdates.size()) {
-        fireBudget.KeepOnly([&pool](double guid) { return pool.GetPlayerByGUID(guid) > 0; });
-    }
+    const PeerJudge::Match match{Data().isHost, bindings, [this](double guid) { return ChassisOfRemotePilot(guid); },
+                                 [&pool](double guid) { return pool.GetPlayerByGUID(guid) > 0; },
+                                 players->size() + createPlayerUpdates.size()};
+    judge.Judge(frame, match);
 }
 
 // The hull row of a remote pilot in the registry or announced this frame; -1
@@ -539,13 +285,6 @@ void NetworkProcessingLayer::ScreenAsHost()
     Drop(switchTeamUpdates, foreign);
     Drop(quitPlayerUpdates, foreign);
     ScreenChatAsHost();
-    // A report that marks its own ship down is no death: only a death
-    // message, judged by this host's hits, ends a life. A game's own ship
-    // never sends one.
-    Drop(playerRawDataUpdates, [](const NetworkPool::PlayerRawDataPacket& packet) {
-        return packet.x == POSITION_DEAD || packet.hitPoints == REPORTED_DOWN;
-    });
-    ScreenLives();
     // Checked last, so the quit's own frame still passes its other messages.
     // A connection whose pilot has quit holds a place for nobody.
     for (const NetworkPool::QuitPlayerPacket& packet : quitPlayerUpdates) {
@@ -593,14 +332,14 @@ bool NetworkProcessingLayer::AdmitAnnouncement(const NetworkPool::CreatePlayerPa
         return Refuse(packet, NetworkPool::JoinRefusedPacket::MATCH_FULL);
     }
     // Coming back goes at the pace of a pilot's lives; one too soon waits.
-    if (returning && !pilotLives.Return(packet.guid, platform::MillisecondClock())) {
+    if (returning && !judge.MayReturn(packet.guid, platform::MillisecondClock())) {
         HoldReturn(packet);
         return false;
     }
     if (!bindings.Bind(packet.senderId, packet.guid)) {
         return false;
     }
-    shipReach.Landed(packet.guid, platform::MillisecondClock());
+    judge.Landed(packet.guid, platform::MillisecondClock());
     Singleton<NetworkHandler>::Instance().SetClientAdmitted(packet.senderId, true);
     if (returning) {
         returningGuids.push_back(packet.guid);
@@ -718,36 +457,6 @@ void NetworkProcessingLayer::ScreenChatAsHost()
     });
 }
 
-// A pilot's deaths and respawns alternate at the pace he can live them, and
-// he dies only after this host hit him; a host takes them only so. A pilot
-// back from a death flies launchers his respawn has cooled; a client takes
-// the host's word for it. Pilots no longer bound are forgotten once there are
-// more than a match can hold, so leaving and coming back buys no lives.
-void NetworkProcessingLayer::ScreenLives()
-{
-    const uint32_t now = platform::MillisecondClock();
-    NetworkingInterfaceLayer& network = Singleton<NetworkingInterfaceLayer>::Instance();
-    if (network.ResetsSent() != resetsSeen) {
-        resetsSeen = network.ResetsSent();
-        pilotLives.Restart(now);
-    }
-    for (const NetworkingInterfaceLayer::HostHit& hit : hitsDealt) {
-        if (bindings.Bound(hit.victimGuid)) {
-            pilotLives.Hit(hit.victimGuid, hit.attackerGuid, hit.ms);
-        }
-    }
-    pilotLives.DropWaiting([this](double guid) { return bindings.Bound(guid); });
-    pilotLives.Screen(playerRespawnUpdates, playerDiedUpdates, now);
-    for (const NetworkPool::PlayerRespawnPacket& respawn : playerRespawnUpdates) {
-        if (pilotLives.BackFromDeath(respawn.guid)) {
-            fireBudget.Rearm(respawn.guid, now);
-        }
-    }
-    if (pilotLives.Pilots() > MAX_ONLINE_PLAYERS) {
-        pilotLives.KeepOnly([this](double guid) { return bindings.Bound(guid); });
-    }
-}
-
 // Only this machine reports what its own player does; messages about it
 // from anywhere else are forgeries.
 void NetworkProcessingLayer::ScreenAsClient()
@@ -762,11 +471,6 @@ void NetworkProcessingLayer::ScreenAsClient()
     Drop(playerRespawnUpdates, aboutMe);
     Drop(playerDiedUpdates, aboutMe);
     Drop(fireBulletsUpdates, aboutMe);
-
-    const uint32_t now = platform::MillisecondClock();
-    for (const NetworkPool::PlayerRespawnPacket& respawn : playerRespawnUpdates) {
-        fireBudget.Rearm(respawn.guid, now);
-    }
 
     size_t admitted = 0;
     Drop(createPlayerUpdates, [&](const NetworkPool::CreatePlayerPacket& packet) {

@@ -11,6 +11,11 @@
 constexpr float POSITION_NONE = -100000.0f;
 constexpr float POSITION_PARKED = -10000.0f;
 constexpr float POSITION_DEAD = -8000.0f;
+// The places that mark a ship off the map: not yet placed, parked, dead.
+constexpr bool MarksOffTheMap(float coordinate)
+{
+    return coordinate == POSITION_NONE || coordinate == POSITION_PARKED || coordinate == POSITION_DEAD;
+}
 constexpr int NET_HP_NONE = -100;
 constexpr int NET_HP_KILL = -101;
 // Frames a remote pilot may stay silent.
