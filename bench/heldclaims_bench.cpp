@@ -15,9 +15,9 @@
 // CPU per frame, the most claims it held at once, and its memory, as heap
 // in use and as resident pages: the most above what it was before the
 // hostile pilots began, and what is left of that once they have left.
+#include "clientsmachine.h"
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
-#include "net/forkedmachines.h"
 #include "net/networkhandler.h"
 #include "net/networkmessages.h"
 #include "net/networkpool.h"
@@ -37,7 +37,6 @@
 #include <fstream>
 #include <malloc.h>
 #include <memory>
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -46,11 +45,9 @@ namespace {
 
 using netbench::FRAME_MS;
 using netbench::JOIN_WAIT_MS;
-using netbench::ReadWhole;
 using netbench::Reliable;
 using netbench::SendAsClient;
 using netbench::Stamped;
-using netbench::WriteWhole;
 
 constexpr int HONEST_CLIENTS = 2;
 constexpr int HOSTILE_CLIENTS = 30;
@@ -61,7 +58,6 @@ constexpr int PLAYED_FRAMES = 667;
 // Frames the host plays on once the hostile clients have gone.
 constexpr int AFTER_LEAVING_FRAMES = 60;
 constexpr int HEAP_LOOK_FRAMES = 10;
-constexpr int CLIENT_POLL_MS = 2;
 // A frame number that tells the clients' machine its hostile clients leave.
 constexpr int64_t HOSTILE_LEAVE = -1;
 
@@ -198,57 +194,27 @@ void SendFrame(NetworkHandler& client, int number, int64_t frame, int claims)
     }
 }
 
-// The clients' machine: joins the host at the port it is told, the honest
-// pilot and watcher first, then plays a frame for every frame number it is
-// told and takes in whatever reaches it, until the host closes the pipe.
+// The clients' machine: the honest pilot and watcher join first; a frame
+// number told plays that frame, until the host closes the pipe.
 int RunClients(int portPipe, int framePipe, int hostile, int claims)
 {
-    uint16_t port = 0;
-    if (!ReadWhole(portPipe, &port, sizeof port)) {
+    netbench::Clients clients;
+    if (!netbench::JoinHost(portPipe, HONEST_CLIENTS + hostile, GuidOf, clients)) {
         return 1;
     }
-    std::vector<std::unique_ptr<NetworkHandler>> clients;
-    for (int i = 0; i < HONEST_CLIENTS + hostile; ++i) {
-        clients.push_back(std::make_unique<NetworkHandler>());
-        NetworkHandler& client = *clients.back();
-        client.SetGamePort(port);
-        client.InitMe(false);
-        if (!client.ConnectMe("127.0.0.1", 0) || !WaitUntil([&] { return client.ClientConnected(); })) {
-            return 2;
+    return netbench::PlayToldFrames(framePipe, clients, [&](int64_t frame) {
+        if (frame == HOSTILE_LEAVE) {
+            clients.resize(HONEST_CLIENTS);
+            return;
         }
-        SendAsClient(client, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), SHIP_FIGHTER, 0, 0, 0, "Pilot"},
-                     Stamped::NO);
-    }
-    for (;;) {
-        pollfd waiting{framePipe, POLLIN, 0};
-        if (poll(&waiting, 1, CLIENT_POLL_MS) > 0) {
-            int64_t frame = 0;
-            if (!ReadWhole(framePipe, &frame, sizeof frame)) {
-                return 0;
-            }
-            if (frame == HOSTILE_LEAVE) {
-                clients.resize(HONEST_CLIENTS);
-                continue;
-            }
-            for (const std::unique_ptr<NetworkHandler>& client : clients) {
-                while (client->ReceivePacket()) {
-                }
-                client->ClearIncomingPacket();
-                client->Flush();
-            }
-            // The watcher sends nothing.
-            for (size_t i = 0; i < clients.size(); ++i) {
-                if (i != 1) {
-                    SendFrame(*clients[i], static_cast<int>(i), frame, claims);
-                }
+        netbench::TakeIn(clients, true);
+        // The watcher sends nothing.
+        for (size_t i = 0; i < clients.size(); ++i) {
+            if (i != 1) {
+                SendFrame(*clients[i], static_cast<int>(i), frame, claims);
             }
         }
-        for (const std::unique_ptr<NetworkHandler>& client : clients) {
-            while (client->ReceivePacket()) {
-            }
-            client->ClearIncomingPacket();
-        }
-    }
+    });
 }
 
 void ForgetShots()
@@ -268,38 +234,17 @@ void HostHoldingHostileClaims(benchmark::State& state)
     std::filesystem::create_directories(folder.Root() / "Data" / "Maps");
     std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE,
                                folder.Root() / MainGame::MAP_FILE);
-    int portPipe[2];
-    int framePipe[2];
-    if (pipe(portPipe) != 0 || pipe(framePipe) != 0) {
-        state.SkipWithError("no pipes");
+    netbench::ClientsMachine clientsMachine(
+        folder, [&](int portPipe, int framePipe) { return RunClients(portPipe, framePipe, hostile, claims); });
+    if (!clientsMachine.Forked()) {
+        state.SkipWithError("no clients' machine");
         return;
     }
-    const pid_t clientsProcess = forked::StartMachine(
-        folder, [&] { return RunClients(portPipe[0], framePipe[0], hostile, claims); }, {portPipe[1], framePipe[1]});
-    close(portPipe[0]);
-    close(framePipe[0]);
 
-    WorkingDirectory workingDirectory(folder.Root());
-    netbench::ReadyHostData();
-    MainGame game;
-    NetworkProcessingLayer layer;
-    netbench::HostMatch(game, layer);
-    NetworkHandler& host = Singleton<NetworkHandler>::Instance();
-    const uint16_t port = host.LocalPort();
-    PlayerPool& pool = Singleton<PlayerPool>::Instance();
-    const auto endClients = [&] {
-        close(framePipe[1]);
-        close(portPipe[1]);
-        forked::WaitForMachine(clientsProcess, JOIN_WAIT_MS);
-    };
-    const double lastGuid = GuidOf(HONEST_CLIENTS + hostile - 1);
-    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitUntil(
-                                                            [&] {
-                                                                layer.UpdateMe();
-                                                                return pool.GetPlayerByGUID(lastGuid) != -1;
-                                                            },
-                                                            JOIN_WAIT_MS)) {
-        endClients();
+    netbench::HostedMatch match(folder.Root());
+    if (!clientsMachine.Joined(match.host.LocalPort(), GuidOf(HONEST_CLIENTS + hostile - 1),
+                               [&] { match.layer.UpdateMe(); })) {
+        clientsMachine.End();
         state.SkipWithError("the clients were not all announced");
         return;
     }
@@ -312,8 +257,8 @@ void HostHoldingHostileClaims(benchmark::State& state)
     const auto hostFrame = [&] {
         const Clock::time_point start = Clock::now();
         const double cpuStart = netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        layer.UpdateMe();
-        game.UpdateMe();
+        match.layer.UpdateMe();
+        match.game.UpdateMe();
         ForgetShots();
         const Clock::time_point end = Clock::now();
         worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
@@ -321,7 +266,7 @@ void HostHoldingHostileClaims(benchmark::State& state)
         std::this_thread::sleep_until(start + std::chrono::milliseconds(FRAME_MS));
     };
     const auto playFrame = [&] {
-        told = WriteWhole(framePipe[1], &frame, sizeof frame) && told;
+        told = clientsMachine.TellFrame(frame) && told;
         ++frame;
         hostFrame();
     };
@@ -349,14 +294,13 @@ void HostHoldingHostileClaims(benchmark::State& state)
     const double cpuMs = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     const double playedWorstMs = worstMs;
     const double playedWorstCpuMs = worstCpuMs;
-    const NetworkProcessingLayer::PlaceTally places = layer.Places();
+    const NetworkProcessingLayer::PlaceTally places = match.layer.Places();
 
-    const int64_t leave = HOSTILE_LEAVE;
-    told = WriteWhole(framePipe[1], &leave, sizeof leave) && told;
+    told = clientsMachine.TellFrame(HOSTILE_LEAVE) && told;
     const bool left = WaitUntil(
         [&] {
             hostFrame();
-            return layer.BoundConnections() == HONEST_CLIENTS;
+            return match.layer.BoundConnections() == HONEST_CLIENTS;
         },
         JOIN_WAIT_MS);
     for (int i = 0; i < AFTER_LEAVING_FRAMES; ++i) {
@@ -364,7 +308,7 @@ void HostHoldingHostileClaims(benchmark::State& state)
     }
     const size_t heapAfter = HeapInUse();
     const size_t residentAfter = Resident();
-    endClients();
+    clientsMachine.End();
     if (!told) {
         state.SkipWithError("the clients' machine stopped listening");
     } else if (!left) {
@@ -384,8 +328,8 @@ void HostHoldingHostileClaims(benchmark::State& state)
         (static_cast<double>(residentPeak) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
     state.counters["residentLeftAfterLeavingMB"] =
         (static_cast<double>(residentAfter) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
-    game.DeleteData();
-    host.QuitClient();
+    match.game.DeleteData();
+    match.host.QuitClient();
 }
 
 }  // namespace

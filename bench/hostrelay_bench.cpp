@@ -19,9 +19,9 @@
 // acknowledgements and pings included), count what the host did not
 // believe (all of it should be zero) and give the most of the time reserve
 // for late stamps that a believed place needed.
+#include "clientsmachine.h"
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
-#include "net/forkedmachines.h"
 #include "net/networkhandler.h"
 #include "net/networkmessages.h"
 #include "net/networkpool.h"
@@ -29,7 +29,6 @@
 #include "netbench.h"
 #include "platform/clock.h"
 #include "support/tempfolder.h"
-#include "support/waituntil.h"
 #include "world/maingame.h"
 #include "world/playerpool.h"
 
@@ -40,7 +39,6 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
-#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -49,12 +47,9 @@ namespace {
 
 using netbench::Encoded;
 using netbench::FRAME_MS;
-using netbench::JOIN_WAIT_MS;
-using netbench::ReadWhole;
 using netbench::Reliable;
 using netbench::SendAsClient;
 using netbench::Stamped;
-using netbench::WriteWhole;
 
 constexpr int CLIENTS = 31;
 constexpr int KEYS_EVERY = 4;
@@ -64,7 +59,6 @@ constexpr int RELAY_FRAMES = 300;
 constexpr int WARM_UP_FRAMES = 60;
 // Frames the host plays on after the clients' last, so that all they sent is in.
 constexpr int SETTLE_FRAMES = 10;
-constexpr int CLIENT_POLL_MS = 2;
 
 // The fighter's hull, every slot of which a fire message lists.
 constexpr int GUN_SLOTS = 4;
@@ -213,58 +207,28 @@ void SendFrame(NetworkHandler& client, const HonestFighter& fighter, int64_t fra
     }
 }
 
-// The clients' machine: joins the host at the port it is told, then flies
-// and sends a frame for every frame number it is told and takes in what
-// reaches it, until the host closes the pipe.
+// The clients' machine: joins the host, then a frame number told flies and
+// sends that frame, until the host closes the pipe.
 int RunClients(int portPipe, int framePipe, bool firing)
 {
-    uint16_t port = 0;
-    if (!ReadWhole(portPipe, &port, sizeof port)) {
+    netbench::Clients clients;
+    if (!netbench::JoinHost(portPipe, CLIENTS, GuidOf, clients)) {
         return 1;
     }
-    std::vector<std::unique_ptr<NetworkHandler>> clients;
-    for (int i = 0; i < CLIENTS; ++i) {
-        clients.push_back(std::make_unique<NetworkHandler>());
-        NetworkHandler& client = *clients.back();
-        client.SetGamePort(port);
-        client.InitMe(false);
-        if (!client.ConnectMe("127.0.0.1", 0) || !WaitUntil([&] { return client.ClientConnected(); })) {
-            return 2;
-        }
-        SendAsClient(client, NetworkPool::CreatePlayerPacket{{}, GuidOf(i), SHIP_FIGHTER, 0, 0, 0, "Pilot"},
-                     Stamped::NO);
-    }
     std::vector<HonestFighter> fighters;
-    for (;;) {
-        pollfd waiting{framePipe, POLLIN, 0};
-        if (poll(&waiting, 1, CLIENT_POLL_MS) > 0) {
-            int64_t frame = 0;
-            if (!ReadWhole(framePipe, &frame, sizeof frame)) {
-                return 0;
-            }
-            // A client's frame: its network step takes in and flushes, then
-            // its ship flies and sends.
-            for (const std::unique_ptr<NetworkHandler>& client : clients) {
-                while (client->ReceivePacket()) {
-                }
-                client->ClearIncomingPacket();
-                client->Flush();
-            }
-            const uint32_t now = platform::MillisecondClock();
-            for (int i = 0; firing && fighters.size() < CLIENTS; ++i) {
-                fighters.emplace_back(i, now);
-            }
-            for (size_t i = 0; i < fighters.size(); ++i) {
-                fighters[i].FlyTo(now, frame);
-                SendFrame(*clients[i], fighters[i], frame);
-            }
+    return netbench::PlayToldFrames(framePipe, clients, [&](int64_t frame) {
+        // A client's frame: its network step takes in and flushes, then
+        // its ship flies and sends.
+        netbench::TakeIn(clients, true);
+        const uint32_t now = platform::MillisecondClock();
+        for (int i = 0; firing && fighters.size() < CLIENTS; ++i) {
+            fighters.emplace_back(i, now);
         }
-        for (const std::unique_ptr<NetworkHandler>& client : clients) {
-            while (client->ReceivePacket()) {
-            }
-            client->ClearIncomingPacket();
+        for (size_t i = 0; i < fighters.size(); ++i) {
+            fighters[i].FlyTo(now, frame);
+            SendFrame(*clients[i], fighters[i], frame);
         }
-    }
+    });
 }
 
 // Forgets the shots that the ship copies would replay in the match update,
@@ -285,40 +249,21 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
 {
     const bool firing = state.range(0) != 0;
     TempFolder folder("zv-bench-netrelay");
-    int portPipe[2];
-    int framePipe[2];
-    if (pipe(portPipe) != 0 || pipe(framePipe) != 0) {
-        state.SkipWithError("no pipes");
-        return;
-    }
     // Forked before the host's peer exists, so the clients' process holds
     // nothing of it.
-    const pid_t clientsProcess = forked::StartMachine(
-        folder, [&] { return RunClients(portPipe[0], framePipe[0], firing); }, {portPipe[1], framePipe[1]});
-    close(portPipe[0]);
-    close(framePipe[0]);
+    netbench::ClientsMachine clientsMachine(
+        folder, [&](int portPipe, int framePipe) { return RunClients(portPipe, framePipe, firing); });
+    if (!clientsMachine.Forked()) {
+        state.SkipWithError("no clients' machine");
+        return;
+    }
 
-    WorkingDirectory workingDirectory(folder.Root());
-    netbench::ReadyHostData();
-    MainGame game;
-    NetworkProcessingLayer layer;
-    netbench::HostMatch(game, layer);
-    NetworkHandler& host = Singleton<NetworkHandler>::Instance();
-    const uint16_t port = host.LocalPort();
-    PlayerPool& pool = Singleton<PlayerPool>::Instance();
-    const auto endClients = [&] {
-        close(framePipe[1]);
-        close(portPipe[1]);
-        forked::WaitForMachine(clientsProcess, JOIN_WAIT_MS);
-    };
-    if (!WriteWhole(portPipe[1], &port, sizeof port) || !WaitUntil(
-                                                            [&] {
-                                                                layer.UpdateMe();
-                                                                ForgetShots();
-                                                                return pool.GetPlayerByGUID(GuidOf(CLIENTS - 1)) != -1;
-                                                            },
-                                                            JOIN_WAIT_MS)) {
-        endClients();
+    netbench::HostedMatch match(folder.Root());
+    if (!clientsMachine.Joined(match.host.LocalPort(), GuidOf(CLIENTS - 1), [&] {
+            match.layer.UpdateMe();
+            ForgetShots();
+        })) {
+        clientsMachine.End();
         state.SkipWithError("the clients were not all announced");
         return;
     }
@@ -329,13 +274,13 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
     int64_t shotsApplied = 0;
     bool told = true;
     const auto hostFrame = [&] {
-        layer.UpdateMe();
+        match.layer.UpdateMe();
         shotsApplied += ForgetShots();
         next += std::chrono::milliseconds(FRAME_MS);
         std::this_thread::sleep_until(next);
     };
     const auto playFrame = [&] {
-        told = WriteWhole(framePipe[1], &frame, sizeof frame) && told;
+        told = clientsMachine.TellFrame(frame) && told;
         ++frame;
         hostFrame();
     };
@@ -346,19 +291,19 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
     const int64_t firstFrame = frame;
     const double processStart = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID);
     const double gameThreadStart = netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID);
-    const platform::NetPeer::Traffic trafficStart = host.Carried();
+    const platform::NetPeer::Traffic trafficStart = match.host.Carried();
     for (auto _ : state) {
         playFrame();
     }
     const double frames = static_cast<double>(std::max<int64_t>(frame - firstFrame, 1));
     const double processMs = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     const double gameThreadMs = netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID) - gameThreadStart;
-    const platform::NetPeer::Traffic trafficEnd = host.Carried();
+    const platform::NetPeer::Traffic trafficEnd = match.host.Carried();
     for (int i = 0; i < SETTLE_FRAMES; ++i) {
         hostFrame();
     }
-    const NetworkProcessingLayer::PlaceTally places = layer.Places();
-    endClients();
+    const NetworkProcessingLayer::PlaceTally places = match.layer.Places();
+    clientsMachine.End();
     if (!told) {
         state.SkipWithError("the clients' machine stopped listening");
     }
@@ -391,8 +336,8 @@ void HostRelaysThirtyOneClients(benchmark::State& state)
     state.counters["fireMessagesRefused"] = static_cast<double>(places.fireDropped);
     state.counters["placeClaimsRefused"] = static_cast<double>(places.reportsDropped);
     state.counters["peakReserveSpentMs"] = places.peakReserveMs;
-    game.DeleteData();
-    host.QuitClient();
+    match.game.DeleteData();
+    match.host.QuitClient();
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "net/networkinginterfacelayer.h"
 #include "net/networkmessages.h"
 #include "net/networkprocessinglayer.h"
+#include "support/tempfolder.h"
 #include "world/maingame.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +52,22 @@ inline void HostMatch(MainGame& game, NetworkProcessingLayer& layer)
     Singleton<NetworkHandler>::Instance().SetGamePort(0);
     Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
 }
+
+// A host's match on a free port, played in folder: the host's side of a
+// benchmark whose clients run elsewhere.
+struct HostedMatch {
+    explicit HostedMatch(const std::filesystem::path& folder)
+        : workingDirectory(folder), data(ReadyHostData()), host(Singleton<NetworkHandler>::Instance())
+    {
+        HostMatch(game, layer);
+    }
+
+    WorkingDirectory workingDirectory;
+    GlobalGameData& data;
+    MainGame game;
+    NetworkProcessingLayer layer;
+    NetworkHandler& host;
+};
 
 struct Message {
     int id = 0;

@@ -8,6 +8,7 @@
 #include "forkedmachines.h"
 #include "net/networkinginterfacelayer.h"
 #include "networkedmachine.h"
+#include "support/pipewait.h"
 #include "world/eventlog.h"
 #include "world/playerpool.h"
 
@@ -186,7 +187,7 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
     ASSERT_EQ(pipe(readyPipe), 0);
     const pid_t host = forked::StartMachine(folders[0], [&] { return PlayMachine(HOST, 0, portPipe[1], readyPipe[1]); },
                                             {portPipe[0], readyPipe[0]});
-    const uint16_t port = forked::ReadPort(portPipe);
+    const uint16_t port = forked::ReadPort(portPipe, host);
 
     int results[2] = {-1, -1};
     bool everyoneKnown = false;
@@ -198,7 +199,8 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
         close(readyPipe[1]);
         // The host and client one each know all three pilots.
         char ready[2] = {};
-        everyoneKnown = forked::ReadAll(readyPipe[0], ready, sizeof(ready));
+        everyoneKnown = ReadFromPipe(readyPipe[0], ready, sizeof(ready), {host, one},
+                                     "the host and client one never each knew all three pilots");
         kill(two, SIGKILL);
         // Without the whole match there is nothing left to see.
         if (!everyoneKnown) {
@@ -213,9 +215,8 @@ TEST(DepartureMachines, KilledClientLeavesOneConnectionLineOnEachMachineAndAQuit
     close(readyPipe[0]);
     results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
 
-    ASSERT_NE(port, 0) << "the host never told its port";
-    ASSERT_TRUE(everyoneKnown) << "the host and client one each knowing all three pilots, within "
-                               << forked::SIGNAL_WAIT_MS << " ms";
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(everyoneKnown);
     EXPECT_EQ(results[0], 0) << "host";
     EXPECT_EQ(results[1], 0) << "client one";
 

@@ -6,6 +6,7 @@
 // process's exit code; what it wants the test to compare with the other
 // machines it writes to a report file in its folder.
 #include "platform/clock.h"
+#include "support/pipewait.h"
 #include "support/tempfolder.h"
 
 #include <csignal>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -58,38 +58,15 @@ inline int WaitForMachine(pid_t pid, uint32_t timeoutMs)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Far longer than machines take to start and meet on a busy machine under
-// a sanitizer; far shorter than the time a test may run.
-constexpr uint32_t SIGNAL_WAIT_MS = 60000;
-
-// Reads size bytes, through however many reads the writers' pieces take;
-// false when the writers are gone first, or timeoutMs has passed.
-inline bool ReadAll(int fd, void* buffer, size_t size, uint32_t timeoutMs = SIGNAL_WAIT_MS)
-{
-    const uint32_t start = platform::MillisecondClock();
-    size_t got = 0;
-    while (got < size) {
-        const uint32_t waited = platform::MillisecondClock() - start;
-        pollfd readable{fd, POLLIN, 0};
-        if (waited >= timeoutMs || poll(&readable, 1, static_cast<int>(timeoutMs - waited)) <= 0) {
-            return false;
-        }
-        const ssize_t n = read(fd, static_cast<char*>(buffer) + got, size - got);
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The port the host machine wrote to the pipe, 0 when it wrote none. The
-// test's writing end is closed first, so a host that dies untold ends the read.
-inline uint16_t ReadPort(const int portPipe[2])
+// The port the host machine wrote to the pipe, 0 when it wrote none; a host
+// that never tells it is ended. The test's writing end is closed first, so a
+// host that dies untold ends the read.
+inline uint16_t ReadPort(const int portPipe[2], pid_t host)
 {
     close(portPipe[1]);
     uint16_t port = 0;
-    if (!ReadAll(portPipe[0], &port, sizeof(port))) {
+    if (!ReadFromPipe(portPipe[0], &port, sizeof(port), {host}, "the host never wrote its port")) {
+        kill(host, SIGKILL);
         port = 0;
     }
     close(portPipe[0]);
@@ -115,7 +92,7 @@ PlayHostAndTwoClients(const TempFolder (&folders)[3],
         return match;
     }
     const pid_t host = StartMachine(folders[0], [&] { return play(0, 0, portPipe[1]); }, {portPipe[0]});
-    match.port = ReadPort(portPipe);
+    match.port = ReadPort(portPipe, host);
     if (match.port != 0) {
         const pid_t one = StartMachine(folders[1], [&] { return play(1, match.port, -1); });
         const pid_t two = StartMachine(folders[2], [&] { return play(2, match.port, -1); });

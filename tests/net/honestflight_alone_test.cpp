@@ -337,7 +337,7 @@ TEST(HonestFlight, ASlowPilotFlyingEveryEngineAndFiringEverythingLosesNothing)
     ASSERT_EQ(pipe(portPipe), 0);
     const pid_t host = forked::StartMachine(
         folders[0], [&] { return FlightMachine(HOST, portPipe[1], hitCue).Play(0); }, {portPipe[0]});
-    const uint16_t port = forked::ReadPort(portPipe);
+    const uint16_t port = forked::ReadPort(portPipe, host);
 
     int results[3] = {-1, -1, -1};
     if (port != 0) {
@@ -353,7 +353,7 @@ TEST(HonestFlight, ASlowPilotFlyingEveryEngineAndFiringEverythingLosesNothing)
         results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
     }
 
-    ASSERT_NE(port, 0) << "the host never told its port";
+    ASSERT_NE(port, 0);
     EXPECT_EQ(results[0], 0) << "host";
     EXPECT_EQ(results[1], 0) << "honest pilot";
     EXPECT_EQ(results[2], 0) << "other pilot";

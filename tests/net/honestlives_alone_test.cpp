@@ -185,7 +185,7 @@ Match PlayMatch(const TempFolder (&folders)[2 + PILOTS], std::array<LinkCue, PIL
         folders[0],
         [&] { return LivesWatch(HOST, true, honest, Plus(honest, {OTHER}), portPipe[1], asked).Play(0, WAIT_MS); },
         {portPipe[0]});
-    match.port = forked::ReadPort(portPipe);
+    match.port = forked::ReadPort(portPipe, host);
     if (match.port != 0) {
         // Each client's wire sees what he sent before his link impairs it.
         std::vector<std::unique_ptr<DelayingRelay>> impaired;
@@ -244,7 +244,7 @@ TEST(HonestLives, PilotsDyingOftenOverImpairedLinksLoseNothing)
 
     const Match match = PlayMatch(folders, cues, hitCues);
 
-    ASSERT_NE(match.port, 0) << "the host never told its port";
+    ASSERT_NE(match.port, 0);
     EXPECT_EQ(match.results[0], 0) << "host";
     EXPECT_EQ(match.results[1], 0) << "other pilot";
     const MachineReport onHost(folders[0]);

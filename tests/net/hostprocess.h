@@ -9,6 +9,7 @@
 #include "net/networkhandler.h"
 #include "net/networkprocessinglayer.h"
 #include "platform/clock.h"
+#include "support/pipewait.h"
 #include "support/tempfolder.h"
 #include "world/maingame.h"
 
@@ -71,8 +72,9 @@ public:
         }
         pid = forked::StartMachine(folder, [&] { return PlayHost(portPipe[1], gamePort, frameMs); }, {portPipe[0]});
         close(portPipe[1]);
-        if (read(portPipe[0], &port, sizeof(port)) != static_cast<ssize_t>(sizeof(port))) {
+        if (!ReadFromPipe(portPipe[0], &port, sizeof(port), {pid}, "the host never wrote its port")) {
             port = 0;
+            Kill();
         }
         close(portPipe[0]);
     }

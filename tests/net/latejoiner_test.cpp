@@ -12,6 +12,7 @@
 #include "net/networkinginterfacelayer.h"
 #include "networkedmachine.h"
 #include "ships/spaceshipcontrol.h"
+#include "support/pipewait.h"
 #include "world/eventlog.h"
 #include "world/playerpool.h"
 
@@ -236,7 +237,7 @@ TEST(LateJoiner, EveryMachineShowsEveryLivingShipWhereItsOwnerHasIt)
     ASSERT_EQ(pipe(readyPipe), 0);
     const pid_t host = forked::StartMachine(folders[0], [&] { return JoinMachine(HOST, portPipe[1]).Play(0); },
                                             {portPipe[0], readyPipe[0], readyPipe[1]});
-    const uint16_t port = forked::ReadPort(portPipe);
+    const uint16_t port = forked::ReadPort(portPipe, host);
 
     int results[3] = {-1, -1, -1};
     bool oneFlying = false;
@@ -245,18 +246,23 @@ TEST(LateJoiner, EveryMachineShowsEveryLivingShipWhereItsOwnerHasIt)
             forked::StartMachine(folders[1], [&] { return JoinMachine(ONE, readyPipe[1]).Play(port); }, {readyPipe[0]});
         close(readyPipe[1]);
         uint16_t ready = 0;
-        oneFlying = read(readyPipe[0], &ready, sizeof(ready)) == static_cast<ssize_t>(sizeof(ready));
+        oneFlying = ReadFromPipe(readyPipe[0], &ready, sizeof(ready), {one, host},
+                                 "client one never had the host's ship in play");
         if (oneFlying) {
             const pid_t late = forked::StartMachine(folders[2], [&] { return JoinMachine(LATE, -1).Play(port); });
             results[2] = forked::WaitForMachine(late, MACHINE_DEADLINE_MS + 10000);
+        } else {
+            // Without the late joiner there is nothing left to see.
+            kill(one, SIGKILL);
+            kill(host, SIGKILL);
         }
         results[1] = forked::WaitForMachine(one, MACHINE_DEADLINE_MS + 10000);
     }
     close(readyPipe[0]);
     results[0] = forked::WaitForMachine(host, MACHINE_DEADLINE_MS + 10000);
 
-    ASSERT_NE(port, 0) << "the host never told its port";
-    ASSERT_TRUE(oneFlying) << "client one never had the host's ship in play";
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(oneFlying);
     EXPECT_EQ(results[0], 0) << "host";
     EXPECT_EQ(results[1], 0) << "client one";
     EXPECT_EQ(results[2], 0) << "late joiner";

@@ -11,6 +11,7 @@
 #include "forkedmachines.h"
 #include "hostprocess.h"
 #include "networkedmachine.h"
+#include "support/pipewait.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,11 @@ TEST(LivingHost, NoClientIsTimedOutWhileItsHostLivesAndAKilledHostStillEndsTheSe
 
     // A client that never gets there ends the read, having closed its end.
     char signal = 0;
-    const bool readyToKill = read(ready[0], &signal, 1) == 1;
+    const bool readyToKill = ReadFromPipe(ready[0], &signal, 1, {doomedClient, doomedHost.Pid()},
+                                          "the doomed host's client never played up to its host's end");
+    if (!readyToKill) {
+        kill(doomedClient, SIGKILL);
+    }
     doomedHost.Kill();
     signal = 1;
     EXPECT_EQ(write(killed[1], &signal, 1), 1);

@@ -13,6 +13,7 @@
 #include "net/networkhandler.h"
 #include "net/networkinginterfacelayer.h"
 #include "net/networkprocessinglayer.h"
+#include "support/pipewait.h"
 #include "ui/mainmenu.h"
 #include "ui/serverlist.h"
 #include "ui/setupgamemenu.h"
@@ -155,7 +156,9 @@ int Host(const std::string& lobbyHost, int portOut)
     });
 }
 
-// The joiner reads the port its host listens on from portIn before it starts.
+// The joiner reads the port its host listens on from portIn before it
+// starts. The test closes its end once it has passed the port on or given up
+// on it, which ends the read.
 int Joiner(const std::string& lobbyHost, int portIn)
 {
     uint16_t hostPort = 0;
@@ -202,7 +205,10 @@ TEST(LobbyMatch, AnnouncedMatchIsListedChosenAndJoined)
     lobby.Open();
 
     uint16_t port = 0;
-    const bool portRead = read(hostPortPipe[0], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
+    const bool portRead = ReadFromPipe(hostPortPipe[0], &port, sizeof(port), {host}, "the host never wrote its port");
+    if (!portRead) {
+        kill(host, SIGKILL);
+    }
     const bool portPassed =
         portRead && write(joinerPortPipe[1], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
     close(hostPortPipe[0]);

@@ -277,7 +277,7 @@ TEST(ReturningMachines, PilotBackInAnotherHullIsFlownInItWithEveryShotEverywhere
         [&](int machine, uint16_t hostPort, int portOut) { return PlayMachine(*machines[machine], hostPort, portOut); },
         MACHINE_DEADLINE_MS + 10000);
 
-    ASSERT_NE(match.port, 0) << "the host never told its port";
+    ASSERT_NE(match.port, 0);
     EXPECT_EQ(match.results[0], 0) << "host";
     EXPECT_EQ(match.results[1], 0) << "client one";
     EXPECT_EQ(match.results[2], 0) << "client two";

@@ -4,9 +4,10 @@
 // other machine a plain client that reads what the host passes on.
 #include "engine/OrvaneInput.h"
 #include "forkedmachines.h"
+#include "hostonline.h"
 #include "net/networkinginterfacelayer.h"
 #include "net/networkmessageid.h"
-#include "hostonline.h"
+#include "support/pipewait.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,11 @@ protected:
                                     {portPipe[0], stopPipe[1]});
         close(portPipe[1]);
         close(stopPipe[0]);
-        const bool portRead = read(portPipe[0], &port, sizeof(port)) == static_cast<ssize_t>(sizeof(port));
+        const bool portRead = ReadFromPipe(portPipe[0], &port, sizeof(port), {host}, "the host never wrote its port");
         close(portPipe[0]);
+        if (!portRead) {
+            kill(host, SIGKILL);
+        }
         ASSERT_TRUE(portRead && port != 0);
 
         ClientMatch::SetUp();

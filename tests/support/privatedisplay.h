@@ -56,7 +56,10 @@ public:
         }
         if (server > 0) {
             kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
+            if (!EndedWithin(server, STOP_LIMIT_MS)) {
+                kill(server, SIGKILL);
+                waitpid(server, nullptr, 0);
+            }
         }
     }
 
@@ -72,6 +75,21 @@ private:
     // A server starting on a busy machine may take a while; one that ends
     // closes the pipe at once.
     static constexpr int START_LIMIT_MS = 60000;
+    // A server asked to end that has not within this is ended without asking.
+    static constexpr int STOP_LIMIT_MS = 10000;
+    static constexpr int LOOK_MS = 10;
+
+    // True once the process has ended and been reaped.
+    static bool EndedWithin(pid_t pid, int limitMs)
+    {
+        for (int waited = 0; waited < limitMs; waited += LOOK_MS) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                return true;
+            }
+            usleep(LOOK_MS * 1000);
+        }
+        return false;
+    }
 
     static std::string ReadDisplayNumber(int fd)
     {

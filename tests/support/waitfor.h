@@ -33,24 +33,40 @@ inline bool GivenUp()
     return test != nullptr && ranOutIn == test && testing::Test::HasFailure();
 }
 
+// The time a wait of timeoutMs may take: all of it, or in a test that has
+// given up, what is left of the shared time.
+inline int AllowedMs(int timeoutMs)
+{
+    using namespace std::chrono;
+    if (!GivenUp()) {
+        return timeoutMs;
+    }
+    const auto left = duration_cast<milliseconds>(Clock::duration(sharedTimeEnds) - Clock::now().time_since_epoch());
+    return std::clamp(static_cast<int>(left.count()), 0, timeoutMs);
+}
+
+// Notes that a wait for an arrival in the running test ran out, unless the
+// test had given up before: the shared time starts once.
+inline void RanOut()
+{
+    if (GivenUp()) {
+        return;
+    }
+    ranOutIn = testing::UnitTest::GetInstance()->current_test_info();
+    sharedTimeEnds = (Clock::now() + std::chrono::milliseconds(ARRIVAL_WAIT_MS)).time_since_epoch().count();
+}
+
 }  // namespace waitfor
 
 // True as soon as condition holds; false when it still does not at the
 // deadline, or at the end of the shared time of a test that has given up.
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = ARRIVAL_WAIT_MS)
 {
-    using namespace std::chrono;
-    if (waitfor::GivenUp()) {
-        const auto left = duration_cast<milliseconds>(waitfor::Clock::duration(waitfor::sharedTimeEnds) -
-                                                      waitfor::Clock::now().time_since_epoch());
-        return WaitUntil(condition, std::clamp(static_cast<int>(left.count()), 0, timeoutMs));
-    }
-    if (WaitUntil(condition, timeoutMs)) {
+    if (WaitUntil(condition, waitfor::AllowedMs(timeoutMs))) {
         return true;
     }
     if (timeoutMs >= waitfor::SHORTEST_ARRIVAL_WAIT_MS) {
-        waitfor::ranOutIn = testing::UnitTest::GetInstance()->current_test_info();
-        waitfor::sharedTimeEnds = (waitfor::Clock::now() + milliseconds(ARRIVAL_WAIT_MS)).time_since_epoch().count();
+        waitfor::RanOut();
     }
     return false;
 }
