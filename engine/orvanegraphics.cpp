@@ -33,10 +33,21 @@ constexpr float NEAR_FRAME_REACH = 4.0f;
 
 void OrvaneGraphics::FullScreen(platform::Window& window)
 {
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    const GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     const int width = static_cast<int>(data.screenWidth);
-    const int height = static_cast<int>(data.screenHeight);
-    switch (window.FullScreen(width, height)) {
+    TakeModeResult(window.FullScreen(width, static_cast<int>(data.screenHeight)), width);
+}
+
+void OrvaneGraphics::FinishFullScreen(platform::Window& window)
+{
+    const int width = static_cast<int>(Singleton<GlobalGameData>::Instance().screenWidth);
+    TakeModeResult(window.FinishFullScreen(), width);
+}
+
+void OrvaneGraphics::TakeModeResult(platform::DisplayModeResult result, int width)
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    switch (result) {
     case platform::DisplayModeResult::CHANGED:
         return;
     case platform::DisplayModeResult::CANNOT_READ:

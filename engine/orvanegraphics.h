@@ -11,6 +11,7 @@
 
 namespace platform {
 class Window;
+enum class DisplayModeResult;
 }
 
 // The game's one 2D renderer: display mode, GL context, camera with screen
@@ -30,8 +31,10 @@ public:
 
     // Display, context and frame.
     // Gives the window the whole screen at the configured size; a refusal
-    // stores a fallback resolution and has the program end.
+    // stores a fallback resolution and has the program end. The display's
+    // switch may wait for FinishFullScreen, which refuses alike.
     void FullScreen(platform::Window& window);
+    void FinishFullScreen(platform::Window& window);
     void ResetToThisWindow(platform::Window& window);
     void ReadyRenderer();
     void ClearScreen();
@@ -123,6 +126,7 @@ public:
 private:
     static constexpr int QUAD_VERTICES = 4;
 
+    static void TakeModeResult(platform::DisplayModeResult result, int width);
     static void PushProjection(double left, double right, double bottom, double top, double zNear, double zFar);
     static void PopProjection();
     void CompileQuadLists();
