@@ -281,14 +281,17 @@ TextureLibrary::DecodedImage DecodeRescaled(const std::string& path, TextureLibr
     if (!FitsWithin(width, height, limits.driverMaxSize)) {
         return {};
     }
-    // Each image is let go as soon as the next is made: several decode at once.
-    Bitmap scaled(FreeImage_Rescale(decoded.get(), width, height, FILTER_BICUBIC));
-    decoded.reset();
-    if (!scaled) {
+    // Rescaled to its own size an image keeps every pixel, at the cost of
+    // another decoding. Each image is let go as soon as the next is made:
+    // several decode at once.
+    if (static_cast<int>(FreeImage_GetWidth(decoded.get())) != width || Height(decoded.get()) != height) {
+        decoded.reset(FreeImage_Rescale(decoded.get(), width, height, FILTER_BICUBIC));
+    }
+    if (!decoded) {
         return {};
     }
-    Pixels pixels = CopyPixels(scaled.get());
-    scaled.reset();
+    Pixels pixels = CopyPixels(decoded.get());
+    decoded.reset();
     const int rowWidth = pixels.width;
     const int rows = pixels.height;
     return {sourceWidth, sourceHeight, rowWidth, rows,
