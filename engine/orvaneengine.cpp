@@ -150,6 +150,7 @@ void OrvaneEngine::Run()
             graphics.ClearScreen();
             game.UpdateMe();
             graphics.FinalizeDraw(*window);
+            graphics.UploadWaitingTextures();
             continue;
         }
 

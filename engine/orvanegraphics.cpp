@@ -24,6 +24,10 @@ constexpr int FALLBACK_FROM_1024 = 3;
 constexpr int FALLBACK_OTHERWISE = 1;
 constexpr int WIDTH_1024 = 1024;
 
+// Pixels uploaded after a frame: a screen-sized image's, which the software
+// renderer takes some 13 ms for.
+constexpr size_t UPLOAD_BYTES_PER_FRAME = 4u << 20;
+
 constexpr double CAMERA_NEAR = -10.0;
 constexpr double CAMERA_FAR = 10.0;
 // The reach of the region NearFrame accepts, in camera sizes either way.
@@ -152,6 +156,11 @@ int OrvaneGraphics::LoadAnimation(std::string basePath, int frames)
 void OrvaneGraphics::DecodeAhead(const std::vector<std::pair<std::string, TextureLibrary::Rescaled>>& images)
 {
     textureLibrary.DecodeAhead(images);
+}
+
+void OrvaneGraphics::UploadWaitingTextures()
+{
+    textureLibrary.UploadWaiting(UPLOAD_BYTES_PER_FRAME);
 }
 
 int OrvaneGraphics::AnimationFrames(int animation) const

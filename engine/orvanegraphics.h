@@ -54,6 +54,8 @@ public:
     int LoadAnimation(std::string basePath, int frames);
     // Decodes these images on other threads ahead of their loads.
     void DecodeAhead(const std::vector<std::pair<std::string, TextureLibrary::Rescaled>>& images);
+    // A frame's share of the uploads those loads left waiting.
+    void UploadWaitingTextures();
     int AnimationFrames(int animation) const;
     const TextureLibrary& Textures() const;
     TextureLibrary& Textures();
