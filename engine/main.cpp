@@ -88,6 +88,9 @@ int main()
         gameWindow.Destroy();
         return 0;
     }
+    // Where no window manager answers the full-screen request, the game
+    // thread loads while this one sits out SDL's wait for the answer.
+    engine.FinishFullScreen();
 
     RunMessageLoop(gameWindow);
 

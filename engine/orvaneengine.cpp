@@ -60,6 +60,11 @@ bool OrvaneEngine::InitWindow(platform::Window* gameWindow)
     return created;
 }
 
+void OrvaneEngine::FinishFullScreen()
+{
+    Singleton<OrvaneGraphics>::Instance().FinishFullScreen(*window);
+}
+
 void OrvaneEngine::HandleMessage(unsigned message, unsigned wParam, long)
 {
     OrvaneInput& input = Singleton<OrvaneInput>::Instance();
@@ -145,6 +150,7 @@ void OrvaneEngine::Run()
             graphics.ClearScreen();
             game.UpdateMe();
             graphics.FinalizeDraw(*window);
+            graphics.UploadWaitingTextures();
             continue;
         }
 

@@ -34,6 +34,9 @@ public:
 
     // Main thread. False when the window could not be made.
     bool InitWindow(platform::Window* gameWindow);
+    // Main thread, once the game thread draws: the display's switch to full
+    // screen where InitWindow left it waiting.
+    void FinishFullScreen();
     void HandleMessage(unsigned message, unsigned wParam, long lParam);
 
     // Game thread.

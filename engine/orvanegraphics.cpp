@@ -24,6 +24,10 @@ constexpr int FALLBACK_FROM_1024 = 3;
 constexpr int FALLBACK_OTHERWISE = 1;
 constexpr int WIDTH_1024 = 1024;
 
+// Pixels uploaded after a frame: a screen-sized image's, which the software
+// renderer takes some 13 ms for.
+constexpr size_t UPLOAD_BYTES_PER_FRAME = 4u << 20;
+
 constexpr double CAMERA_NEAR = -10.0;
 constexpr double CAMERA_FAR = 10.0;
 // The reach of the region NearFrame accepts, in camera sizes either way.
@@ -33,10 +37,21 @@ constexpr float NEAR_FRAME_REACH = 4.0f;
 
 void OrvaneGraphics::FullScreen(platform::Window& window)
 {
-    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    const GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     const int width = static_cast<int>(data.screenWidth);
-    const int height = static_cast<int>(data.screenHeight);
-    switch (window.FullScreen(width, height)) {
+    TakeModeResult(window.FullScreen(width, static_cast<int>(data.screenHeight)), width);
+}
+
+void OrvaneGraphics::FinishFullScreen(platform::Window& window)
+{
+    const int width = static_cast<int>(Singleton<GlobalGameData>::Instance().screenWidth);
+    TakeModeResult(window.FinishFullScreen(), width);
+}
+
+void OrvaneGraphics::TakeModeResult(platform::DisplayModeResult result, int width)
+{
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    switch (result) {
     case platform::DisplayModeResult::CHANGED:
         return;
     case platform::DisplayModeResult::CANNOT_READ:
@@ -141,6 +156,11 @@ int OrvaneGraphics::LoadAnimation(std::string basePath, int frames)
 void OrvaneGraphics::DecodeAhead(const std::vector<std::pair<std::string, TextureLibrary::Rescaled>>& images)
 {
     textureLibrary.DecodeAhead(images);
+}
+
+void OrvaneGraphics::UploadWaitingTextures()
+{
+    textureLibrary.UploadWaiting(UPLOAD_BYTES_PER_FRAME);
 }
 
 int OrvaneGraphics::AnimationFrames(int animation) const

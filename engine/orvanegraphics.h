@@ -11,6 +11,7 @@
 
 namespace platform {
 class Window;
+enum class DisplayModeResult;
 }
 
 // The game's one 2D renderer: display mode, GL context, camera with screen
@@ -30,8 +31,10 @@ public:
 
     // Display, context and frame.
     // Gives the window the whole screen at the configured size; a refusal
-    // stores a fallback resolution and has the program end.
+    // stores a fallback resolution and has the program end. The display's
+    // switch may wait for FinishFullScreen, which refuses alike.
     void FullScreen(platform::Window& window);
+    void FinishFullScreen(platform::Window& window);
     void ResetToThisWindow(platform::Window& window);
     void ReadyRenderer();
     void ClearScreen();
@@ -51,6 +54,8 @@ public:
     int LoadAnimation(std::string basePath, int frames);
     // Decodes these images on other threads ahead of their loads.
     void DecodeAhead(const std::vector<std::pair<std::string, TextureLibrary::Rescaled>>& images);
+    // A frame's share of the uploads those loads left waiting.
+    void UploadWaitingTextures();
     int AnimationFrames(int animation) const;
     const TextureLibrary& Textures() const;
     TextureLibrary& Textures();
@@ -123,6 +128,7 @@ public:
 private:
     static constexpr int QUAD_VERTICES = 4;
 
+    static void TakeModeResult(platform::DisplayModeResult result, int width);
     static void PushProjection(double left, double right, double bottom, double top, double zNear, double zFar);
     static void PopProjection();
     void CompileQuadLists();

@@ -242,10 +242,9 @@ std::vector<unsigned char> ToRgba(Pixels pixels, AlphaRule rule)
     return rgba;
 }
 
-GLuint Upload(const std::vector<unsigned char>& rgba, int width, int height, bool mipmaps)
+// Gives a texture its pixels; it stays bound.
+void Fill(GLuint name, const std::vector<unsigned char>& rgba, int width, int height, bool mipmaps)
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -254,6 +253,13 @@ GLuint Upload(const std::vector<unsigned char>& rgba, int width, int height, boo
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
+}
+
+GLuint Upload(const std::vector<unsigned char>& rgba, int width, int height, bool mipmaps)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    Fill(name, rgba, width, height, mipmaps);
     return name;
 }
 
@@ -281,14 +287,17 @@ TextureLibrary::DecodedImage DecodeRescaled(const std::string& path, TextureLibr
     if (!FitsWithin(width, height, limits.driverMaxSize)) {
         return {};
     }
-    // Each image is let go as soon as the next is made: several decode at once.
-    Bitmap scaled(FreeImage_Rescale(decoded.get(), width, height, FILTER_BICUBIC));
-    decoded.reset();
-    if (!scaled) {
+    // Rescaled to its own size an image keeps every pixel, at the cost of
+    // another decoding. Each image is let go as soon as the next is made:
+    // several decode at once.
+    if (static_cast<int>(FreeImage_GetWidth(decoded.get())) != width || Height(decoded.get()) != height) {
+        decoded.reset(FreeImage_Rescale(decoded.get(), width, height, FILTER_BICUBIC));
+    }
+    if (!decoded) {
         return {};
     }
-    Pixels pixels = CopyPixels(scaled.get());
-    scaled.reset();
+    Pixels pixels = CopyPixels(decoded.get());
+    decoded.reset();
     const int rowWidth = pixels.width;
     const int rows = pixels.height;
     return {sourceWidth, sourceHeight, rowWidth, rows,
@@ -373,11 +382,48 @@ GLuint TextureLibrary::LoadRescaled(const std::string& path, Rescaled kind)
         return UploadRescaled(DecodeRescaled(path, kind, CurrentLimits()));
     }
     TextureLibrary::DecodedImage image = ahead->Take(path, kind);
-    const GLuint name = WithinTheGlsLimits(image) ? UploadRescaled(image) : 0;
+    GLuint name = 0;
+    // The texture is named now and gets its pixels when first bound, or
+    // when UploadWaiting reaches it.
+    if (WithinTheGlsLimits(image) && !image.rgba.empty()) {
+        glGenTextures(1, &name);
+        waiting.push_back({name, std::move(image)});
+    }
     if (ahead->AllTaken()) {
         ahead.reset();
     }
     return name;
+}
+
+bool TextureLibrary::UploadWaiting(size_t byteBudget)
+{
+    size_t left = byteBudget;
+    size_t count = 0;
+    for (; count < waiting.size(); ++count) {
+        const WaitingUpload& upload = waiting[count];
+        const size_t bytes = upload.image.rgba.size();
+        if (count > 0 && bytes > left) {
+            break;
+        }
+        Fill(upload.name, upload.image.rgba, upload.image.width, upload.image.height, false);
+        left -= std::min(left, bytes);
+    }
+    if (count > 0) {
+        waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(count));
+        boundSlot = -1;
+    }
+    return !waiting.empty();
+}
+
+void TextureLibrary::UploadIfWaiting(GLuint name)
+{
+    const auto found = std::find_if(waiting.begin(), waiting.end(),
+                                    [name](const WaitingUpload& upload) { return upload.name == name; });
+    if (found == waiting.end()) {
+        return;
+    }
+    Fill(name, found->image.rgba, found->image.width, found->image.height, false);
+    waiting.erase(found);
 }
 
 // A failed load leaves the name alone. Creating a texture bound it behind
@@ -412,6 +458,7 @@ void TextureLibrary::BindTexture(int slot)
     if (slot == boundSlot || !IsHeld(slot, textures.size())) {
         return;
     }
+    UploadIfWaiting(textures[slot]);
     glBindTexture(GL_TEXTURE_2D, textures[slot]);
     boundSlot = slot;
 }
@@ -434,6 +481,7 @@ void TextureLibrary::BindAnimation(int animation, int frame)
     if (!IsHeld(frame, AnimationFrames(animation))) {
         return;
     }
+    UploadIfWaiting(animations[animation][frame]);
     glBindTexture(GL_TEXTURE_2D, animations[animation][frame]);
     boundSlot = -1;
 }

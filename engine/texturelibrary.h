@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +45,15 @@ public:
     // Starts decoding these images on worker threads, in this order, even
     // before the GL exists. LoadTexture and LoadBlendOutTexture take each
     // from there when they reach its path and only check it against the
-    // GL's limits and upload it; the load order, and every slot, stay as
-    // their calls make them.
+    // GL's limits; the load order, and every slot, stay as their calls make
+    // them. Such a texture gets its pixels when it is first bound or when
+    // UploadWaiting reaches it, so the first frames after the loading wait
+    // only for the images they show.
     void DecodeAhead(const std::vector<std::pair<std::string, Rescaled>>& images);
+    // Gives waiting textures their pixels, in the order of their loads, as
+    // many as fit in byteBudget bytes and the first whatever its size; true
+    // while some still wait.
+    bool UploadWaiting(size_t byteBudget);
 
     bool LoadTexture(const std::string& path, GLuint& name);
     bool LoadBlendOutTexture(const std::string& path, GLuint& name);
@@ -82,12 +89,20 @@ public:
 private:
     using ActiveTextureProc = void (*)(GLenum);
 
+    // A texture named and still without its pixels.
+    struct WaitingUpload {
+        GLuint name;
+        DecodedImage image;
+    };
+
     bool Created(GLuint loaded, GLuint& name);
     GLuint LoadRescaled(const std::string& path, Rescaled kind);
+    void UploadIfWaiting(GLuint name);
 
     std::vector<GLuint> textures;
     std::vector<std::vector<GLuint>> animations;
     ActiveTextureProc activeTextureProc = nullptr;
     int boundSlot = -1;
     std::unique_ptr<::DecodeAhead> ahead;
+    std::vector<WaitingUpload> waiting;
 };

@@ -3,6 +3,7 @@
 #include "platform/displayguard.h"
 #include "platform/eventwait.h"
 #include "platform/virtualkeys.h"
+#include "platform/windowmanager.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -22,6 +24,10 @@ namespace {
 
 // How long the message pump waits for the system before reporting "none".
 constexpr int PUMP_WAIT_MS = 2;
+// How often a frame looks whether the full-screen switch is made, and how
+// long it waits for it at most.
+constexpr auto SWITCH_POLL = std::chrono::milliseconds(1);
+constexpr auto SWITCH_WAIT_LIMIT = std::chrono::seconds(2);
 
 // Set by WakeMessageWait, taken by the wait it ends.
 std::atomic<bool> wakeRequested{false};
@@ -349,6 +355,10 @@ struct Window::State {
     // Set on the main thread before the game thread makes its context.
     int drawableWidth = 0;
     int drawableHeight = 0;
+    // The full-screen mode while its switch waits for FinishFullScreen.
+    // Set on the main thread before the game thread starts.
+    SDL_DisplayMode modeToSwitch{};
+    std::atomic<bool> switchWaits{false};
     std::deque<Message> pending;
 };
 
@@ -405,18 +415,44 @@ DisplayModeResult Window::FullScreen(int width, int height)
     // Sized to the mode first: without a window manager to honour the
     // full-screen request, nothing else resizes the window.
     SDL_SetWindowSize(state->window, mode.w, mode.h);
-    if (SDL_SetWindowDisplayMode(state->window, &mode) != 0 ||
-        SDL_SetWindowFullscreen(state->window, SDL_WINDOW_FULLSCREEN) != 0) {
+    if (SDL_SetWindowDisplayMode(state->window, &mode) != 0) {
         return DisplayModeResult::REFUSED;
     }
-    TellDisplayGuard(mode.w, mode.h);
+    state->modeToSwitch = mode;
+    // SDL waits up to a tenth of a second for a window manager to answer the
+    // request. Where none runs the window has its final size already, so the
+    // switch may wait until the game has started drawing.
+    state->switchWaits = state->xDisplay != nullptr && !WindowManagerAnswers(state->xDisplay);
+    if (!state->switchWaits && SwitchDisplay() != DisplayModeResult::CHANGED) {
+        return DisplayModeResult::REFUSED;
+    }
     SDL_GL_GetDrawableSize(state->window, &state->drawableWidth, &state->drawableHeight);
     pictureScale = {width, height, state->drawableWidth, state->drawableHeight};
     return DisplayModeResult::CHANGED;
 }
 
+DisplayModeResult Window::FinishFullScreen()
+{
+    if (!state->switchWaits) {
+        return DisplayModeResult::CHANGED;
+    }
+    const DisplayModeResult result = SwitchDisplay();
+    state->switchWaits = false;
+    return result;
+}
+
+DisplayModeResult Window::SwitchDisplay()
+{
+    if (state->window == nullptr || SDL_SetWindowFullscreen(state->window, SDL_WINDOW_FULLSCREEN) != 0) {
+        return DisplayModeResult::REFUSED;
+    }
+    TellDisplayGuard(state->modeToSwitch.w, state->modeToSwitch.h);
+    return DisplayModeResult::CHANGED;
+}
+
 void Window::Destroy()
 {
+    state->switchWaits = false;
     if (state->context != nullptr) {
         SDL_GL_DeleteContext(state->context);
         state->context = nullptr;
@@ -457,9 +493,17 @@ bool Window::CreateContext()
 
 void Window::SwapBuffers()
 {
-    if (state->window != nullptr && !gameXWindowGone) {
-        SDL_GL_SwapWindow(state->window);
+    if (state->window == nullptr || gameXWindowGone) {
+        return;
     }
+    // While SDL waits for a window manager's answer it puts an X error
+    // handler of its own in, as the GL does at its first frame; were the two
+    // to overlap, the wrong one could stay. SDL waits a tenth of a second.
+    const auto deadline = std::chrono::steady_clock::now() + SWITCH_WAIT_LIMIT;
+    while (state->switchWaits && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(SWITCH_POLL);
+    }
+    SDL_GL_SwapWindow(state->window);
 }
 
 bool Window::DestroyedFromOutside()

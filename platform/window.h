@@ -78,7 +78,12 @@ public:
     // window over the whole screen; the picture is scaled to the mode. The
     // display gets its own mode back when the window goes. Refused when the
     // window cannot have the screen in any mode.
+    // Without a window manager to answer the request the window already has
+    // its final size here, and the switch itself waits for FinishFullScreen,
+    // which may run while another thread draws into the window.
     DisplayModeResult FullScreen(int width, int height);
+    // Makes the switch FullScreen left waiting, if any.
+    DisplayModeResult FinishFullScreen();
     void Destroy();
     bool IsOpen() const;
 
@@ -86,7 +91,8 @@ public:
     // stencil bit, current on the calling thread, vsync off, drawing on the
     // whole window.
     bool CreateContext();
-    // Does nothing once the window is gone.
+    // Does nothing once the window is gone. Waits, two seconds at most, for
+    // a full-screen switch left for FinishFullScreen.
     void SwapBuffers();
     // True once another program destroyed the window; asks the X server, so
     // the game thread calls it before it starts drawing a frame.
@@ -101,6 +107,7 @@ public:
 
 private:
     bool PopMessage(Message& message);
+    DisplayModeResult SwitchDisplay();
 
     struct State;
     std::unique_ptr<State> state;

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,6 +65,8 @@ protected:
         outcome.loaded = load.kind == Kind::PLAIN ? library.LoadTexture(path, outcome.name)
                                                   : library.LoadBlendOutTexture(path, outcome.name);
         if (outcome.loaded) {
+            // An image decoded ahead goes up once it is wanted.
+            library.UploadWaiting(SIZE_MAX);
             outcome.texture = rendertest::ReadTexture(outcome.name);
         }
         return outcome;

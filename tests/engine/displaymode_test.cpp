@@ -92,6 +92,7 @@ TEST_F(DisplayModeTest, SizeTheDisplayCanShowOrScaleIsTakenSilently)
         data.screenHeight = c.height;
         data.resolutionIndex = c.resolutionIndex;
         graphics.FullScreen(window);
+        graphics.FinishFullScreen(window);
 
         EXPECT_TRUE(boxes.empty()) << c.width;
         EXPECT_EQ(data.resolutionIndex, c.resolutionIndex);

@@ -294,6 +294,7 @@ TEST(ResolutionChosenInTheOptions, IsTheDisplayModeAtTheNextStart)
         platform::Window window;
         OrvaneEngine engine;
         ASSERT_TRUE(engine.InitWindow(&window));
+        engine.FinishFullScreen();
         EXPECT_TRUE(WaitForScreenSize(display, 1280, 800, MODE_LIMIT)) << "the display is switched to 1280x800";
         EXPECT_EQ(data.screenWidth, 1280.0f);
         EXPECT_EQ(data.screenHeight, 800.0f);

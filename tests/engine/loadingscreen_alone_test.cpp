@@ -60,6 +60,7 @@ TEST(LoadingScreen, IsShownInTheGameWindowBeforeTheImagesLoad)
         platform::Window window;
         OrvaneEngine engine;
         ASSERT_TRUE(engine.InitWindow(&window));
+        engine.FinishFullScreen();
         OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
         graphics.ResetToThisWindow(window);
         graphics.ReadyRenderer();

@@ -24,6 +24,7 @@ protected:
         }
         rendertest::WriteWav(folder.Path(MUSIC_PATH), 1.0);
         ASSERT_TRUE(engine.InitWindow(&window));
+        engine.FinishFullScreen();
         engine.InitThread();
         data.localGuid = 0.0;
     }

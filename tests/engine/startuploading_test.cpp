@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -144,7 +145,13 @@ protected:
         WriteImageFiles();
     }
 
-    void TearDown() override { platform::SetMessageBoxRecorder(nullptr); }
+    void TearDown() override
+    {
+        // Images decoded ahead and not yet shown wait for a context that
+        // ends with this test.
+        graphics.Textures().UploadWaiting(SIZE_MAX);
+        platform::SetMessageBoxRecorder(nullptr);
+    }
 
     // Each file its own dark colour, so blend-out alpha stays below full.
     void WriteImageFiles()
@@ -233,6 +240,7 @@ TEST_F(StartUpLoadingTest, ImagesDecodedAheadTakeTheSameSlots)
     LoadAllImages();
     // The explosion's frames close the list; here they are missing and fail silently.
     engine.LoadAnimations();
+    EXPECT_FALSE(graphics.Textures().UploadWaiting(SIZE_MAX));
 
     ASSERT_EQ(graphics.Textures().TextureCount(), firstSlot + TEXTURE_SLOT_COUNT);
     for (const SlotFile& file : SLOT_FILES) {
@@ -244,6 +252,40 @@ TEST_F(StartUpLoadingTest, ImagesDecodedAheadTakeTheSameSlots)
     EXPECT_EQ(graphics.Textures().TextureName(firstSlot + TEX_SHELL), 0u);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("Textures/Main Game/Bullets/shell.png"), std::string::npos) << boxes[0].text;
+}
+
+// An image decoded ahead gets its pixels when its slot is first bound, or
+// when the waiting uploads reach it: in the order of the loads, as many as
+// the bytes allowed hold and the first whatever its size. Each image here
+// is 2x2, 16 bytes.
+TEST_F(StartUpLoadingTest, ImagesDecodedAheadGoUpWhenFirstBoundOrInTheirTurn)
+{
+    engine.DecodeImagesAhead();
+    LoadAllImages();
+    engine.LoadAnimations();
+    const auto hasPixels = [this](int slot) {
+        return rendertest::ReadTexture(graphics.Textures().TextureName(firstSlot + slot)).width > 0;
+    };
+    EXPECT_FALSE(hasPixels(TEX_BIG_BULLET));
+
+    graphics.Textures().BindTexture(firstSlot + TEX_BIG_BULLET);
+    EXPECT_EQ(SlotColour(firstSlot + TEX_BIG_BULLET),
+              Loaded(SLOT_FILES[TEX_BIG_BULLET], colours["Textures/Main Game/Bullets/BigBullet.png"]));
+
+    EXPECT_TRUE(graphics.Textures().UploadWaiting(1));
+    EXPECT_TRUE(hasPixels(TEX_LOADING_SCREEN));
+    EXPECT_FALSE(hasPixels(TEX_MENU_BACKGROUND));
+
+    EXPECT_TRUE(graphics.Textures().UploadWaiting(32));
+    EXPECT_TRUE(hasPixels(TEX_MENU_BACKGROUND));
+    EXPECT_TRUE(hasPixels(TEX_BUTTON_PLAY));
+    EXPECT_FALSE(hasPixels(TEX_STAR));
+
+    EXPECT_FALSE(graphics.Textures().UploadWaiting(SIZE_MAX));
+    for (const SlotFile& file : SLOT_FILES) {
+        EXPECT_EQ(SlotColour(firstSlot + file.slot), Loaded(file, colours[file.path]))
+            << "slot " << file.slot << " " << file.path;
+    }
 }
 
 TEST_F(StartUpLoadingTest, LoadingScreenFillsTheViewTheRightWayUp)

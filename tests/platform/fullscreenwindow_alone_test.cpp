@@ -29,6 +29,7 @@ protected:
         }
         ASSERT_TRUE(window.Create("ZVthree", TITLE, 1024, 768));
         ASSERT_EQ(window.FullScreen(1024, 768), platform::DisplayModeResult::CHANGED);
+        ASSERT_EQ(window.FinishFullScreen(), platform::DisplayModeResult::CHANGED);
         other = gameprocess::OpenDisplay();
         ASSERT_NE(other, nullptr);
     }

@@ -3,17 +3,20 @@
 // Starts the real game executable from its data folder, drives its window
 // through the X server, as a player's window manager would, and watches what
 // the window shows.
+#include <FreeImage.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
@@ -198,9 +201,16 @@ inline void SendClose(Display* display, Window window)
 // Share of sampled pixels that must be lit before the loading screen counts as shown.
 constexpr double LOADING_SCREEN_LIT_SHARE = 0.2;
 constexpr int PICTURE_SAMPLE_STEP = 16;
+// The most a picture's samples may differ from the loading image's, on
+// average over their colour channels, for the picture to be the loading
+// screen: its own grabs differ by under 1, the title menu's by some 50.
+constexpr double LOADING_SCREEN_LIKENESS = 8.0;
+const char* const LOADING_IMAGE = "/Textures/Loading Screen/loadingstretch.png";
 
 // Every few pixels of the X server's copy of a window.
 struct WindowPicture {
+    unsigned width = 0;
+    unsigned height = 0;
     std::vector<uint32_t> samples;
 
     double LitShare() const
@@ -227,6 +237,8 @@ inline WindowPicture GrabPicture(Display* display, Window window)
     if (image == nullptr) {
         return picture;
     }
+    picture.width = static_cast<unsigned>(attributes.width);
+    picture.height = static_cast<unsigned>(attributes.height);
     for (int y = 0; y < attributes.height; y += PICTURE_SAMPLE_STEP) {
         for (int x = 0; x < attributes.width; x += PICTURE_SAMPLE_STEP) {
             picture.samples.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
@@ -250,20 +262,75 @@ inline bool WaitForPicture(Display* display, Window window, Clock::time_point de
     return false;
 }
 
-// Waits for the loading screen and then the first frame after it, which the
-// game draws once loading is over and its frame loop runs.
+// The loading screen as GrabPicture samples it from a window of this size:
+// the game's loading image stretched over the whole window. No samples when
+// the image cannot be read.
+inline WindowPicture LoadingScreen(unsigned width, unsigned height)
+{
+    WindowPicture screen;
+    screen.width = width;
+    screen.height = height;
+    FIBITMAP* decoded = FreeImage_Load(FIF_PNG, (std::string(ZV_GAME_DIR) + LOADING_IMAGE).c_str(), PNG_DEFAULT);
+    FIBITMAP* image = decoded != nullptr ? FreeImage_ConvertTo24Bits(decoded) : nullptr;
+    FreeImage_Unload(decoded);
+    if (image == nullptr) {
+        return screen;
+    }
+    const unsigned imageWidth = FreeImage_GetWidth(image);
+    const unsigned imageHeight = FreeImage_GetHeight(image);
+    for (unsigned y = 0; y < height; y += PICTURE_SAMPLE_STEP) {
+        // The image's rows are stored from the bottom up.
+        const unsigned row = imageHeight - 1 - static_cast<unsigned>((y + 0.5) * imageHeight / height);
+        const BYTE* line = FreeImage_GetScanLine(image, static_cast<int>(row));
+        for (unsigned x = 0; x < width; x += PICTURE_SAMPLE_STEP) {
+            const BYTE* pixel = line + 3 * static_cast<unsigned>((x + 0.5) * imageWidth / width);
+            screen.samples.push_back(static_cast<uint32_t>(pixel[FI_RGBA_RED]) << 16 |
+                                     static_cast<uint32_t>(pixel[FI_RGBA_GREEN]) << 8 | pixel[FI_RGBA_BLUE]);
+        }
+    }
+    FreeImage_Unload(image);
+    return screen;
+}
+
+inline bool LooksLike(const WindowPicture& picture, const WindowPicture& other)
+{
+    if (picture.samples.size() != other.samples.size()) {
+        return false;
+    }
+    double difference = 0.0;
+    for (size_t i = 0; i < picture.samples.size(); ++i) {
+        for (int shift : {0, 8, 16}) {
+            difference += std::abs(static_cast<int>(picture.samples[i] >> shift & 0xFF) -
+                                   static_cast<int>(other.samples[i] >> shift & 0xFF));
+        }
+    }
+    return difference / (3.0 * picture.samples.size()) < LOADING_SCREEN_LIKENESS;
+}
+
+// Waits for the first frame after the loading screen, which the game draws
+// once loading is over and its frame loop runs: a lit picture unlike the
+// loading screen. The loading screen itself may come and go between two
+// looks, so it is known by its image rather than awaited. False at once
+// when that image cannot be read.
 inline bool WaitForFirstFrame(Display* display, Window window, Clock::duration limit)
 {
-    const auto deadline = Clock::now() + limit;
     WindowPicture loadingScreen;
     WindowPicture firstFrame;
-    return WaitForPicture(
-               display, window, deadline,
-               [](const WindowPicture& picture) { return picture.LitShare() > LOADING_SCREEN_LIT_SHARE; },
-               loadingScreen) &&
-           WaitForPicture(
-               display, window, deadline,
-               [&](const WindowPicture& picture) { return picture.samples != loadingScreen.samples; }, firstFrame);
+    bool unknown = false;
+    const bool seen = WaitForPicture(
+        display, window, Clock::now() + limit,
+        [&](const WindowPicture& picture) {
+            if (picture.LitShare() <= LOADING_SCREEN_LIT_SHARE) {
+                return false;
+            }
+            if (loadingScreen.width != picture.width || loadingScreen.height != picture.height) {
+                loadingScreen = LoadingScreen(picture.width, picture.height);
+            }
+            unknown = loadingScreen.samples.empty();
+            return unknown || !LooksLike(picture, loadingScreen);
+        },
+        firstFrame);
+    return seen && !unknown;
 }
 
 // Destroys the window from this connection, as xdotool windowclose or a

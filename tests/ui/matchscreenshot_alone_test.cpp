@@ -155,6 +155,7 @@ protected:
 TEST_F(MatchPicture, LaunchedShipFliesInTheArenaWithTheHeadsUpDisplay)
 {
     ASSERT_TRUE(engine->InitWindow(&window));
+    engine->FinishFullScreen();
     engine->InitThread();
     engine->InitWorld();
     RandomSource::Seed(BOTS_SEED);

@@ -62,6 +62,7 @@ TEST(OtherMouseButtons, OnlyTheLeftButtonPressesTheTitlesPlayButton)
     platform::Window window;
     OrvaneEngine engine;
     ASSERT_TRUE(engine.InitWindow(&window));
+    engine.FinishFullScreen();
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     data.gameState = GS_ROOT_MENU;
     Singleton<OrvaneInput>::Instance().InitMe();

@@ -70,6 +70,7 @@ TEST(TypingUnderLoad, ANameTypedWhileFramesComeEveryTenthOfASecondKeepsEveryChar
     platform::Window window;
     OrvaneEngine engine;
     ASSERT_TRUE(engine.InitWindow(&window));
+    engine.FinishFullScreen();
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
     data.SetPlayerName("");
     data.gameState = GS_NAME_CHANGE_SCREEN;
