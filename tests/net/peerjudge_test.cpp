@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -18,6 +19,8 @@ const PlayerID CONNECTION{0x7F000001, 40001};
 constexpr double PILOT = 77.0;
 constexpr double ATTACKER = 88.0;
 constexpr double FRIEND = 99.0;
+const PlayerID SCOUT_CONNECTION{0x7F000001, 40002};
+constexpr double SCOUT_PILOT = 66.0;
 constexpr uint32_t START = 100000;
 
 class PeerJudgeTest : public ::testing::Test {
@@ -34,7 +37,7 @@ protected:
     {
         now += 30;
         PeerJudge::Frame frame{controls, reports, fire, deaths, respawns, quits, hits, false, now};
-        const PeerJudge::Match match{true, bindings, [](double) { return 0; }, [](double) { return true; }, 3};
+        const PeerJudge::Match match{true, bindings, hull, [](double) { return true; }, 3};
         judge.Judge(frame, match);
         hits.clear();
         quits.clear();
@@ -63,6 +66,64 @@ protected:
     void Hit(double attacker) { hits.push_back({PILOT, attacker, now}); }
     void Die(double namedKiller) { deaths = {{CONNECTION, PILOT, namedKiller, 0}}; }
 
+    enum class Kind { CONTROL, REPORT, FIRE };
+    // A claim that a pilot's ship is at (x, 10,000), flying east at vx,
+    // sent ageMs before the next frame.
+    void Claim(Kind kind, float x, uint32_t ageMs, float vx = 0.0f, double guid = PILOT)
+    {
+        const PlayerID sender = guid == PILOT ? CONNECTION : SCOUT_CONNECTION;
+        if (kind == Kind::CONTROL) {
+            NetworkPool::PlayerControlPacket control;
+            control.senderId = sender;
+            control.guid = guid;
+            control.x = x;
+            control.y = 10000.0f;
+            control.vx = vx;
+            control.ageMs = ageMs;
+            controls.push_back(control);
+        } else if (kind == Kind::REPORT) {
+            NetworkPool::PlayerRawDataPacket report = Report(x);
+            report.senderId = sender;
+            report.guid = guid;
+            report.vx = vx;
+            report.ageMs = ageMs;
+            reports.push_back(report);
+        } else {
+            NetworkPool::FireBulletsPacket shot;
+            shot.senderId = sender;
+            shot.guid = guid;
+            shot.x = x;
+            shot.y = 10000.0f;
+            shot.vx = vx;
+            shot.ageMs = ageMs;
+            fire.push_back(shot);
+        }
+    }
+
+    // Where what is left in the lists puts the ships: control changes, then
+    // reports, then fire.
+    std::vector<float> Believed() const
+    {
+        std::vector<float> places;
+        for (const NetworkPool::PlayerControlPacket& control : controls) {
+            places.push_back(control.x);
+        }
+        for (const NetworkPool::PlayerRawDataPacket& report : reports) {
+            places.push_back(report.x);
+        }
+        for (const NetworkPool::FireBulletsPacket& shot : fire) {
+            places.push_back(shot.x);
+        }
+        return places;
+    }
+
+    void ClearClaims()
+    {
+        controls.clear();
+        reports.clear();
+        fire.clear();
+    }
+
     PeerJudge judge;
     GuidBindings bindings;
     uint32_t now = START;
@@ -73,6 +134,7 @@ protected:
     std::vector<NetworkPool::PlayerRespawnPacket> respawns;
     std::vector<NetworkPool::QuitPlayerPacket> quits;
     std::vector<NetworkingInterfaceLayer::HostHit> hits;
+    std::function<int(double guid)> hull = [](double) { return SHIP_FIGHTER; };
 };
 
 TEST_F(PeerJudgeTest, APilotFliesOnlyAfterHisLaunchAndWhatHeSaidBeforeItWaitsForIt)
@@ -133,13 +195,208 @@ TEST_F(PeerJudgeTest, AReportMarkingItsOwnShipDownIsNoDeath)
         NetworkPool::PlayerRawDataPacket report;
         size_t kept;
     };
-    for (const Case& row : {Case{"at the dead mark", atTheDeadMark, 0}, Case{"at -1 hit points", Report(10000.0f, -1), 0},
-                            Case{"at 0 hit points", Report(10000.0f, 0), 1}}) {
+    for (const Case& row :
+         {Case{"at the dead mark", atTheDeadMark, 0}, Case{"at -1 hit points", Report(10000.0f, -1), 0},
+          Case{"at 0 hit points", Report(10000.0f, 0), 1}}) {
         SCOPED_TRACE(row.what);
         reports = {row.report};
         Frame();
         EXPECT_EQ(reports.size(), row.kept);
     }
+}
+
+// Of two places no ship could be at 30 ms apart, each within reach of the
+// spawn point, the one sent first is believed and the other waits for a
+// life it may belong to, whatever their kinds and the order they came in.
+TEST_F(PeerJudgeTest, FramesClaimsAreJudgedInTheOrderTheyWereSent)
+{
+    const struct {
+        const char* what;
+        Kind first;
+        Kind second;
+    } cases[] = {
+        {"fire, then a report", Kind::FIRE, Kind::REPORT},
+        {"a report, then fire", Kind::REPORT, Kind::FIRE},
+        {"a report, then a control change", Kind::REPORT, Kind::CONTROL},
+        {"a control change, then a report", Kind::CONTROL, Kind::REPORT},
+        {"fire, then a control change", Kind::FIRE, Kind::CONTROL},
+        {"a control change, then fire", Kind::CONTROL, Kind::FIRE},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        judge.Clear();
+        judge.Landed(PILOT, now);
+        Launch();
+        now += 3000;
+        Claim(row.second, 2000.0f, 0);
+        Claim(row.first, 18000.0f, 30);
+        Frame();
+        EXPECT_EQ(Believed(), (std::vector<float>{18000.0f}));
+        EXPECT_EQ(judge.Tallied().peakHeld, 1u) << "the other waits";
+        ClearClaims();
+    }
+}
+
+// A control change or report older than one taken from its pilot would put
+// his keys or ship back: it is passed over, though only a millisecond
+// older. One sent at the same time is not older, and a claim the host does
+// not believe passes nothing over.
+TEST_F(PeerJudgeTest, OnlyABelievedClaimPassesOverOlderOnes)
+{
+    Launch();
+    const struct {
+        const char* what;
+        Kind kind;
+        float newerX;
+        float newerVx;
+        uint32_t olderByMs;
+        std::vector<float> believed;
+        uint64_t passedOver;
+    } cases[] = {
+        {"a control change a millisecond older", Kind::CONTROL, 10001.0f, 0.0f, 1, {10001.0f}, 1},
+        {"a control change sent at the same time", Kind::CONTROL, 10001.0f, 0.0f, 0, {10001.0f, 10002.0f}, 0},
+        {"a report a millisecond older", Kind::REPORT, 10001.0f, 0.0f, 1, {10001.0f}, 1},
+        {"a report sent at the same time", Kind::REPORT, 10001.0f, 0.0f, 0, {10001.0f, 10002.0f}, 0},
+        {"a control change older than one out of reach", Kind::CONTROL, 30000.0f, 0.0f, 10, {10002.0f}, 0},
+        {"a report older than one out of reach", Kind::REPORT, 30000.0f, 0.0f, 10, {10002.0f}, 0},
+        {"a control change older than one too fast", Kind::CONTROL, 10001.0f, 200.0f, 10, {10002.0f}, 0},
+        {"a report older than one too fast", Kind::REPORT, 10001.0f, 200.0f, 10, {10002.0f}, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const uint64_t passedOver = judge.Tallied().passedOver;
+        Claim(row.kind, row.newerX, 0, row.newerVx);
+        Claim(row.kind, 10002.0f, row.olderByMs);
+        Frame();
+        EXPECT_EQ(Believed(), row.believed);
+        EXPECT_EQ(judge.Tallied().passedOver - passedOver, row.passedOver);
+        ClearClaims();
+    }
+}
+
+// A claim that waited for its life leaves as old as it is by then, 40 ms
+// when sent and 60 ms of waiting; one believed at once keeps its age.
+TEST_F(PeerJudgeTest, HeldClaimLeavesOlderByTheTimeItWaited)
+{
+    Claim(Kind::FIRE, 10000.0f, 40);
+    Frame();
+    ASSERT_TRUE(fire.empty());
+    Launch();
+    Claim(Kind::FIRE, 10000.0f, 40);
+    Frame();
+    ASSERT_EQ(fire.size(), 2u);
+    EXPECT_EQ(fire[0].ageMs, 40u) << "believed at once";
+    EXPECT_EQ(fire[1].ageMs, 100u) << "held for two frames";
+}
+
+// A fighter flies 131.2 units a frame at most, a scout 174.9: claims of
+// both in one frame, each at 170 a frame, are each held to their own hull.
+TEST_F(PeerJudgeTest, EachPilotOfAFrameIsHeldToHisOwnHull)
+{
+    ASSERT_TRUE(bindings.Bind(SCOUT_CONNECTION, SCOUT_PILOT));
+    hull = [](double guid) { return guid == SCOUT_PILOT ? SHIP_SCOUT : SHIP_FIGHTER; };
+    judge.Landed(SCOUT_PILOT, now);
+    respawns = {{CONNECTION, PILOT, 10000.0f, 10000.0f, 0.0f},
+                {SCOUT_CONNECTION, SCOUT_PILOT, 10000.0f, 10000.0f, 0.0f}};
+    Frame();
+    ASSERT_EQ(respawns.size(), 2u);
+    respawns.clear();
+
+    const struct {
+        const char* what;
+        double first;
+        double second;
+    } cases[] = {
+        {"the fighter's claim first", PILOT, SCOUT_PILOT},
+        {"the scout's claim first", SCOUT_PILOT, PILOT},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        for (const double guid : {row.first, row.second}) {
+            Claim(Kind::REPORT, guid == PILOT ? 10001.0f : 10002.0f, 0, 170.0f, guid);
+        }
+        Frame();
+        EXPECT_EQ(Believed(), (std::vector<float>{10002.0f})) << "the scout's alone";
+        ClearClaims();
+    }
+}
+
+// The host still knows the lives a pilot spent when he left: back at once
+// after his six saved ones, he waits for the next, a second on.
+TEST_F(PeerJudgeTest, LeavingAndComingBackBuysNoLives)
+{
+    Launch();
+    for (int life = 2; life <= 6; ++life) {
+        SCOPED_TRACE(life);
+        Hit(ATTACKER);
+        Die(ATTACKER);
+        respawns = {{CONNECTION, PILOT, 10000.0f, 10000.0f, 0.0f}};
+        Frame();
+        ASSERT_EQ(deaths.size(), 1u);
+        ASSERT_EQ(respawns.size(), 1u);
+    }
+    quits = {{CONNECTION, PILOT}};
+    bindings.Release(CONNECTION);
+    Frame();
+    Frame();
+    EXPECT_FALSE(judge.MayReturn(PILOT, now));
+    EXPECT_TRUE(judge.MayReturn(PILOT, now + 1000));
+}
+
+// A pilot holds 200 claims at most, whether they come in one frame or
+// over many; what he held goes when he leaves, and back again he has the
+// room for 200 anew.
+TEST_F(PeerJudgeTest, APilotHoldsTwoHundredClaimsAtMostAndLeavesThemBehind)
+{
+    const auto fireBeforeTheLaunch = [this](int messages) {
+        for (int message = 0; message < messages; ++message) {
+            Claim(Kind::FIRE, 10000.0f, 0);
+        }
+        Frame();
+        EXPECT_TRUE(fire.empty());
+    };
+    fireBeforeTheLaunch(200);
+    EXPECT_EQ(judge.Tallied().fireDropped, 0u);
+    fireBeforeTheLaunch(1);
+    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "the 201st, a frame later";
+
+    quits = {{CONNECTION, PILOT}};
+    bindings.Release(CONNECTION);
+    Frame();
+    Frame();
+    EXPECT_EQ(judge.Tallied().heldAtLeaving, 200u);
+
+    ASSERT_TRUE(bindings.Bind(CONNECTION, PILOT));
+    judge.Landed(PILOT, now);
+    fireBeforeTheLaunch(200);
+    EXPECT_EQ(judge.Tallied().fireDropped, 1u);
+    EXPECT_EQ(judge.Tallied().peakHeld, 200u);
+}
+
+// A claim that fits no life waits ten seconds after it was sent, then is
+// dropped in the frame it comes due, though a newer one still waits.
+TEST_F(PeerJudgeTest, HeldClaimIsDroppedWhenItComesDue)
+{
+    const uint32_t firstSent = now + 30;
+    Claim(Kind::FIRE, 10000.0f, 0);
+    Frame();
+    now += 4970;
+    Claim(Kind::FIRE, 10000.0f, 0);
+    Frame();
+    ASSERT_EQ(judge.Tallied().peakHeld, 2u);
+
+    now = firstSent + 9999 - 30;
+    Frame();
+    EXPECT_EQ(judge.Tallied().fireDropped, 0u) << "9,999 ms after it was sent";
+    now = firstSent + 10000 - 30;
+    Frame();
+    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "10,000 ms after";
+    now = firstSent + 14999 - 30;
+    Frame();
+    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "the newer one, 9,999 ms after it was sent";
+    now = firstSent + 15000 - 30;
+    Frame();
+    EXPECT_EQ(judge.Tallied().fireDropped, 2u);
 }
 
 }  // namespace

@@ -397,6 +397,38 @@ TEST_F(PilotLivesTest, PilotsAreKeptApartDroppedAndForgotten)
 
     lives.KeepOnly([](double guid) { return guid == OTHER_PILOT; });
     EXPECT_EQ(lives.Pilots(), 1u);
+    EXPECT_EQ(Frame(1060, {8}), "R8") << "this pilot, forgotten, has not launched";
+}
+
+// A death still waiting when the match restarts or the pilot comes back
+// belongs to the flight before: it never ends the next one, though a hit
+// of the host's is there for it to answer.
+TEST_F(PilotLivesTest, DeathWaitingAtARestartOrAReturnNeverEndsTheNextFlight)
+{
+    hitBeforeEachDeath = false;
+    const struct {
+        const char* what;
+        bool restart;
+    } cases[] = {
+        {"a restart", true},
+        {"a return", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        lives = PilotLives{};
+        lives.Hit(PILOT, KILLER, START + 500);
+        lives.Hit(PILOT, KILLER, START + 600);
+        Play({{0, {1}, {}, "R1"}, {1000, {}, {1}, "D1"}, {1030, {}, {2}, ""}});
+        if (row.restart) {
+            lives.Restart(START + 1100);
+        } else {
+            ASSERT_TRUE(lives.Return(PILOT, START + 1100));
+        }
+        EXPECT_EQ(lives.DeathsDropped(), 1u) << "the death that waited";
+        Play({{1200, {2}, {}, "R2"}});
+        lives.Hit(PILOT, KILLER, START + 1250);
+        Play({{1260, {}, {}, ""}, {1290, {}, {}, ""}});
+    }
 }
 
 }  // namespace

@@ -90,14 +90,16 @@ protected:
 };
 
 // The Mag-Cannon Engine's top speed of 130 with its acceleration of 1.2 on
-// top, over the hull's size: its width over 128.
+// top, over the hull's size: its width over 128. A row outside the three
+// hulls, the one just past them included, flies as fast as the smallest.
 TEST_F(ShipReachTest, HullTopSpeedIsTheFastestEngineOverTheHullsSize)
 {
     const struct {
         int chassis;
         float perFrame;
     } cases[] = {
-        {SHIP_FIGHTER, 131.2f}, {SHIP_BOMBER, 85.6816f}, {SHIP_SCOUT, 174.9333f}, {-1, 174.9333f}, {99, 174.9333f},
+        {SHIP_FIGHTER, 131.2f}, {SHIP_BOMBER, 85.6816f}, {SHIP_SCOUT, 174.9333f},
+        {-1, 174.9333f},        {3, 174.9333f},          {99, 174.9333f},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.chassis);
@@ -563,6 +565,21 @@ TEST_F(ShipReachTest, PilotTakenIntoTheMatchBeginsNoSoonerThanThat)
     newcomer.Respawned(OTHER_PILOT, 20000.0f, 20000.0f, SPEED, START + 5000);
     EXPECT_TRUE(newcomer.Believe(OTHER_PILOT, At(20000.0f, 20000.0f, START + 1700), SPEED, START + 5030));
     EXPECT_FALSE(newcomer.Believe(OTHER_PILOT, At(20000.0f, 20000.0f, START + 1699), SPEED, START + 5030));
+}
+
+// Once his ship is down a pilot flies in no life, and being taken into the
+// match again (coming back) long after puts him in none either: a claim
+// sent later than 300 ms after his death fits no life.
+TEST_F(ShipReachTest, PilotTakenInLongAfterHisDeathFliesInNoLifeSinceIt)
+{
+    reach.Died(PILOT, START + 1000);
+    reach.Landed(PILOT, START + 5000);
+    ExpectEach(
+        {
+            {"sent 300 ms after his death", 10000.0f, 10000.0f, START + 1300, true},
+            {"sent later, before he was taken in", 10000.0f, 10000.0f, START + 3000, false},
+        },
+        START + 5030);
 }
 
 }  // namespace
