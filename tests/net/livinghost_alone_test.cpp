@@ -8,8 +8,10 @@
 // datagrams either way and holds the rest 20 to 250 ms; one host runs at
 // half the client's frame rate; one is killed mid-match, its link as lossy.
 #include "delayingrelay.h"
+#include "engine/singleton.h"
 #include "forkedmachines.h"
 #include "hostprocess.h"
+#include "net/networkhandler.h"
 #include "networkedmachine.h"
 #include "support/pipewait.h"
 
@@ -72,6 +74,7 @@ public:
         std::ofstream report(forked::REPORT_FILE);
         report << "frames " << frame << "\ntimedOut " << (timeOutFrame >= 0) << "\ntimeOutFrame " << timeOutFrame
                << "\nlastHeard " << lastHeard << "\nkilledAt " << killedAt << "\nfewestLeft " << fewestLeft
+               << "\ntransportLost " << transportLost
                << "\ntitle "
                << (Data().gameState == GS_ROOT_MENU && Data().titleNotice == "Connection Timed Out." &&
                    forked::FeedHas("Connection Timed Out."))
@@ -82,6 +85,13 @@ public:
 private:
     void Observe() override
     {
+        // Whether the transport itself gave up on the host before the
+        // countdown did: it tells a lost connection from a silent one.
+        const bool connected = Singleton<NetworkHandler>::Instance().ClientConnected();
+        if (wasConnected && !connected && transportLost < 0) {
+            transportLost = frame;
+        }
+        wasConnected = wasConnected || connected;
         if (Data().gameState == GS_ROOT_MENU) {
             timeOutFrame = frame;
             inMatch = false;
@@ -127,6 +137,8 @@ private:
     int lastHeard = -1;
     int killedAt = -1;
     int fewestLeft = 100;
+    int transportLost = -1;
+    bool wasConnected = false;
     // Nothing before the first frame.
     int previousLeft = -1;
 };
@@ -181,8 +193,10 @@ TEST(LivingHost, NoClientIsTimedOutWhileItsHostLivesAndAKilledHostStillEndsTheSe
         kill(doomedClient, SIGKILL);
     }
     doomedHost.Kill();
-    signal = 1;
-    EXPECT_EQ(write(killed[1], &signal, 1), 1);
+    if (readyToKill) {
+        signal = 1;
+        EXPECT_EQ(write(killed[1], &signal, 1), 1);
+    }
     close(ready[0]);
 
     EXPECT_EQ(forked::WaitForMachine(lossyClient, MACHINE_DEADLINE_MS), 0);
@@ -203,7 +217,9 @@ TEST(LivingHost, NoClientIsTimedOutWhileItsHostLivesAndAKilledHostStillEndsTheSe
     std::cout << "lossy link: " << lossy.lost << " of " << lossy.datagrams << " datagrams lost" << std::endl;
 
     SCOPED_TRACE("killed host");
-    ASSERT_TRUE(readyToKill) << "the client timed out before its host was killed";
+    ASSERT_TRUE(readyToKill) << "the client timed out before its host was killed: last heard at frame "
+                             << ReadReport(folders[2])["lastHeard"] << ", its transport lost the host at frame "
+                             << ReadReport(folders[2])["transportLost"];
     Report report = ReadReport(folders[2]);
     ASSERT_EQ(report["timedOut"], 1) << "a killed host left its client in the match";
     EXPECT_EQ(report["title"], 1) << "not on the title with the notice";
