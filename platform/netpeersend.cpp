@@ -31,6 +31,12 @@ constexpr enet_uint32 RESEND_CEILING_MS = 500;
 constexpr size_t MAX_UNSENT_MESSAGES = 256;
 constexpr size_t MAX_UNSENT_BYTES = 256 * 1024;
 
+bool UpOrJoining(const ENetPeer& link)
+{
+    return link.state == ENET_PEER_STATE_CONNECTED || link.state == ENET_PEER_STATE_CONNECTING ||
+           link.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT;
+}
+
 }  // namespace
 
 // A round trip longer than the last is a paced or busy peer, not a congested
@@ -52,15 +58,18 @@ void NetPeer::State::AllowForPacedAcknowledgements()
 }
 
 // Each waiting reliable datagram's wait is cut back to the ceiling, and
-// the link's next look for lost ones with it. Once no acknowledgement has
-// come for the library's shortest give-up time, its own doubling goes on,
-// so a dead link still ends as it would.
+// the link's next look for lost ones with it, the handshake's own included:
+// a host whose answer to a joining client was lost a few times would
+// otherwise answer again only seconds later, long after the client has
+// given up waiting to learn its clock. Once no acknowledgement has come for
+// the library's shortest give-up time, its own doubling goes on, so a dead
+// link still ends as it would.
 void NetPeer::State::KeepResendsFrequent()
 {
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer& link = host->peers[i];
         ENetList& sent = link.sentReliableCommands;
-        if (link.state != ENET_PEER_STATE_CONNECTED || enet_list_empty(&sent) ||
+        if (!UpOrJoining(link) || enet_list_empty(&sent) ||
             (link.earliestTimeout != 0 &&
              ENET_TIME_DIFFERENCE(host->serviceTime, link.earliestTimeout) >= link.timeoutMinimum)) {
             continue;

@@ -1,6 +1,8 @@
 // A reliable message lost again and again while the rest of its stream gets
 // through, as on a lossy link: it is sent again at a steady pace, not at
-// waits that double with each loss. Through a relay on loopback.
+// waits that double with each loss; and so is the host's answer to a
+// joining client while the client's acknowledgements are lost. Through a
+// relay on loopback.
 #include "platform/clock.h"
 #include "platform/netpeer.h"
 
@@ -144,5 +146,100 @@ TEST(ResendPace, MessageLostAgainAndAgainIsSentAgainAtLeastEveryHalfSecond)
     }
     EXPECT_GE(lost, 10) << "copies lost, at ms after the first:" << times;
 }
+
+// Loses every datagram a joining client sends for lossMs after its first,
+// its request to join, or passes that first one, and notes when each
+// datagram either way came by meanwhile. With the request passed and the
+// client's acknowledgements lost, the host's datagrams are its answers to
+// the request, sent again and again; with the request lost, the client's
+// datagrams are the request, sent again and again.
+class JoinRelay {
+public:
+    JoinRelay(uint16_t hostPort, uint32_t lossMs, bool passRequest)
+        : lossMs(lossMs), passRequest(passRequest),
+          relay(hostPort, [this](const uint8_t* bytes, size_t size, bool toHost) { Received(bytes, size, toHost); })
+    {
+    }
+
+    uint16_t Port() const { return relay.Port(); }
+
+    // When each datagram came by during the loss, in ms after the request.
+    std::vector<uint32_t> Seen(bool toHost)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return toHost ? clientSent : hostSent;
+    }
+
+private:
+    void Received(const uint8_t* bytes, size_t size, bool toHost)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            const uint32_t now = platform::MillisecondClock();
+            const bool first = !request;
+            if (first) {
+                request = now;
+            }
+            if (now - *request < lossMs) {
+                (toHost ? clientSent : hostSent).push_back(now - *request);
+                if (toHost && !(first && passRequest)) {
+                    return;
+                }
+            }
+        }
+        relay.Pass(bytes, size, toHost);
+    }
+
+    const uint32_t lossMs;
+    const bool passRequest;
+    std::mutex mutex;
+    std::optional<uint32_t> request;
+    std::vector<uint32_t> clientSent;
+    std::vector<uint32_t> hostSent;
+    LoopbackRelay relay;
+};
+
+struct JoinLossCase {
+    const char* name;
+    // Whether the request to join passes, and so whose datagrams are the ones sent again.
+    bool passRequest;
+};
+
+void PrintTo(const JoinLossCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class JoinResendPace : public ::testing::TestWithParam<JoinLossCase> {};
+
+// Within 3 s (a client gives up learning its host's clock after 5), copies
+// at least every 560 ms (the library's first guess at the round trip, with
+// the spread allowed for a paced peer) make 6; waits that double from the
+// first make 3. Once the loss is over, the client joins.
+TEST_P(JoinResendPace, LostHandshakeIsSentAgainAtLeastEveryHalfSecond)
+{
+    constexpr uint32_t LOSS_MS = 3000;
+    const JoinLossCase& c = GetParam();
+
+    NetPeer host;
+    ASSERT_TRUE(host.StartHost(0, 4));
+    JoinRelay link(host.LocalPort(), LOSS_MS, c.passRequest);
+    NetPeer client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", link.Port()));
+    EXPECT_TRUE(WaitFor([&] { return client.Connected(); })) << "the client's connection once the loss is over";
+    EXPECT_TRUE(host.FirstRemote().has_value()) << "the host never took the client in";
+
+    // The host's answers while the request's acknowledgements are lost, or the request itself.
+    const std::vector<uint32_t> copies = link.Seen(!c.passRequest);
+    std::string times;
+    for (const uint32_t at : copies) {
+        times += " " + std::to_string(at);
+    }
+    EXPECT_GE(copies.size(), 5u) << "copies while the client's datagrams were lost, at ms after the request:" << times;
+}
+
+INSTANTIATE_TEST_SUITE_P(Handshake, JoinResendPace,
+                         ::testing::Values(JoinLossCase{"host_answer", true}, JoinLossCase{"client_request", false}),
+                         [](const ::testing::TestParamInfo<JoinLossCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
