@@ -21,6 +21,15 @@ constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(60);
 constexpr auto FRAME_LIMIT = std::chrono::seconds(60);
 constexpr auto EXIT_LIMIT = std::chrono::seconds(5);
 
+// The loading screen's picture at the full-screen window's size, known
+// before the timing starts.
+void KnowLoadingScreen(Display* display)
+{
+    const int screen = DefaultScreen(display);
+    KnownLoadingScreen(static_cast<unsigned>(DisplayWidth(display, screen)),
+                       static_cast<unsigned>(DisplayHeight(display, screen)));
+}
+
 void BM_ProcessStartToFirstFrame(benchmark::State& state)
 {
     Display* display = OpenDisplay();
@@ -30,6 +39,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state)
     }
     const TempFolder folder("zv-startup-bench");
     const std::string stderrPath = folder.Path("stderr.txt");
+    KnowLoadingScreen(display);
     for (auto _ : state) {
         const auto start = Clock::now();
         const pid_t pid = StartGame(stderrPath);
@@ -107,6 +117,7 @@ void BM_ProcessStartAboveBareWindow(benchmark::State& state)
     }
     const TempFolder folder("zv-startup-bench");
     const std::string outputPath = folder.Path("output.txt");
+    KnowLoadingScreen(display);
     const auto pictureShown = [](Display* shownOn, Window window) {
         WindowPicture picture;
         return WaitForPicture(

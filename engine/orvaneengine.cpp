@@ -155,6 +155,12 @@ void OrvaneEngine::Run()
         }
 
         const uint32_t wait = FrameWait(pacing.clock(), lastFrameTime);
+        // Time to spare before a frame goes to the textures still waiting for
+        // their pixels: after the loading, the title's background gets them
+        // before the first frame, which would otherwise upload it itself.
+        if (wait >= UPLOAD_WAIT_MS && graphics.UploadNextWaitingTexture()) {
+            continue;
+        }
         if (wait > 0) {
             pacing.sleep(wait);
         }

@@ -20,6 +20,10 @@ public:
     static constexpr uint32_t FRAME_INTERVAL_MS = 30;
     static constexpr uint32_t HEARTBEAT_INTERVAL_MS = 50000;
     static constexpr uint32_t HEARTBEAT_POLL_MS = 200;
+    // A wait at least this long before the next frame gives the next texture
+    // still waiting its pixels; a screen-sized one takes the software
+    // renderer some 15 ms.
+    static constexpr uint32_t UPLOAD_WAIT_MS = 20;
 
     // The millisecond clock and the sleep that pace the frame loop and the
     // heartbeat loop; the machine's own unless replaced before the loops start.

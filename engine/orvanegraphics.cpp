@@ -163,6 +163,15 @@ void OrvaneGraphics::UploadWaitingTextures()
     textureLibrary.UploadWaiting(UPLOAD_BYTES_PER_FRAME);
 }
 
+bool OrvaneGraphics::UploadNextWaitingTexture()
+{
+    if (textureLibrary.WaitingUploads() == 0) {
+        return false;
+    }
+    textureLibrary.UploadWaiting(0);
+    return true;
+}
+
 int OrvaneGraphics::AnimationFrames(int animation) const
 {
     return textureLibrary.AnimationFrames(animation);

@@ -56,6 +56,8 @@ public:
     void DecodeAhead(const std::vector<std::pair<std::string, TextureLibrary::Rescaled>>& images);
     // A frame's share of the uploads those loads left waiting.
     void UploadWaitingTextures();
+    // The next of those uploads; false when none waits.
+    bool UploadNextWaitingTexture();
     int AnimationFrames(int animation) const;
     const TextureLibrary& Textures() const;
     TextureLibrary& Textures();

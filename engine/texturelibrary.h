@@ -54,6 +54,7 @@ public:
     // many as fit in byteBudget bytes and the first whatever its size; true
     // while some still wait.
     bool UploadWaiting(size_t byteBudget);
+    size_t WaitingUploads() const { return waiting.size(); }
 
     bool LoadTexture(const std::string& path, GLuint& name);
     bool LoadBlendOutTexture(const std::string& path, GLuint& name);

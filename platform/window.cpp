@@ -421,9 +421,15 @@ DisplayModeResult Window::FullScreen(int width, int height)
     state->modeToSwitch = mode;
     // SDL waits up to a tenth of a second for a window manager to answer the
     // request. Where none runs the window has its final size already, so the
-    // switch may wait until the game has started drawing.
-    state->switchWaits = state->xDisplay != nullptr && !WindowManagerAnswers(state->xDisplay);
-    if (!state->switchWaits && SwitchDisplay() != DisplayModeResult::CHANGED) {
+    // switch may wait until the game has started drawing; and where the mode
+    // is the screen's own, the borderless window at the screen's corner
+    // covers it as it stands, and there is nothing to switch.
+    const bool unmanaged = state->xDisplay != nullptr && !WindowManagerAnswers(state->xDisplay);
+    SDL_DisplayMode screen;
+    const bool screensOwn = SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(state->window), &screen) == 0 &&
+                            mode.w == screen.w && mode.h == screen.h;
+    state->switchWaits = unmanaged && !screensOwn;
+    if (!unmanaged && SwitchDisplay() != DisplayModeResult::CHANGED) {
         return DisplayModeResult::REFUSED;
     }
     SDL_GL_GetDrawableSize(state->window, &state->drawableWidth, &state->drawableHeight);

@@ -1,12 +1,15 @@
 // The real frame loop, run on the test thread by virtual time: a frame starts
 // only when more than 30 ms have passed since the last one started, and a
 // slow frame is followed at once by one frame, never by a burst to catch up.
+#include "engine/orvanegraphics.h"
 #include "readiedengine.h"
 #include "support/virtualclock.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -88,6 +91,67 @@ TEST_F(FrameLoopTest, ASlowFrameIsFollowedAtOnceWithoutCatchingUp)
         }
     }
 }
+
+// Time to spare before a frame gives the textures still waiting for their
+// pixels one each, in their order, while 20 ms or more of it are left; each
+// upload here takes 8 ms. A new engine's first frame is due after 30 ms.
+struct SpareTimeCase {
+    uint32_t startMs;
+    bool firstUploaded;
+    bool secondUploaded;
+};
+
+void PrintTo(const SpareTimeCase& c, std::ostream* out)
+{
+    *out << c.startMs << " ms after the last frame";
+}
+
+class SpareTimeTest : public FrameLoopTest, public ::testing::WithParamInterface<SpareTimeCase> {};
+
+TEST_P(SpareTimeTest, GivesWaitingTexturesTheirPixelsBeforeTheFrame)
+{
+    const SpareTimeCase& c = GetParam();
+    const char* const paths[] = {"first.png", "second.png"};
+    TextureLibrary& textures = Singleton<OrvaneGraphics>::Instance().Textures();
+    for (const char* path : paths) {
+        rendertest::WriteSolidImage(folder.Path(path), 2, 2, {255, 0, 0, 255});
+    }
+    textures.DecodeAhead({{paths[0], TextureLibrary::Rescaled::PLAIN}, {paths[1], TextureLibrary::Rescaled::PLAIN}});
+    GLuint names[2] = {0, 0};
+    ASSERT_TRUE(textures.LoadTexture(paths[0], names[0]));
+    ASSERT_TRUE(textures.LoadTexture(paths[1], names[1]));
+    ASSERT_EQ(textures.WaitingUploads(), 2u);
+
+    VirtualClock clock(c.startMs);
+    size_t waiting = 2;
+    bool uploaded[2] = {false, false};
+    clock.onReading = [&] {
+        if (textures.WaitingUploads() < waiting) {
+            waiting = textures.WaitingUploads();
+            clock.Advance(8);
+        }
+        // The reading that starts the first frame: what has its pixels by then.
+        if (!data.quitRequested && clock.Now() >= FRAME_GAP_MS) {
+            for (int i = 0; i < 2; ++i) {
+                uploaded[i] = rendertest::ReadTexture(names[i]).width > 0;
+            }
+            data.quitRequested = true;
+        }
+    };
+    engine.SetPacing(clock.Pacing());
+    engine.Run();
+
+    EXPECT_EQ(uploaded[0], c.firstUploaded);
+    EXPECT_EQ(uploaded[1], c.secondUploaded);
+    textures.UploadWaiting(SIZE_MAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, SpareTimeTest,
+                         ::testing::Values(SpareTimeCase{1, true, true}, SpareTimeCase{5, true, false},
+                                           SpareTimeCase{12, false, false}),
+                         [](const ::testing::TestParamInfo<SpareTimeCase>& info) {
+                             return "from_" + std::to_string(info.param.startMs) + "_ms";
+                         });
 
 TEST_F(FrameLoopTest, QuitEndsTheLoopBeforeAnotherFrame)
 {

@@ -17,12 +17,15 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace gameprocess {
@@ -292,6 +295,21 @@ inline WindowPicture LoadingScreen(unsigned width, unsigned height)
     return screen;
 }
 
+// LoadingScreen, decoded once a process for each size: decoding it while a
+// game starts would take the processor from the game being timed, and the
+// look for the first frame would pause while the frame may already show.
+inline const WindowPicture& KnownLoadingScreen(unsigned width, unsigned height)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<unsigned, unsigned>, WindowPicture> known;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto [entry, added] = known.try_emplace({width, height});
+    if (added) {
+        entry->second = LoadingScreen(width, height);
+    }
+    return entry->second;
+}
+
 inline bool LooksLike(const WindowPicture& picture, const WindowPicture& other)
 {
     if (picture.samples.size() != other.samples.size()) {
@@ -314,7 +332,6 @@ inline bool LooksLike(const WindowPicture& picture, const WindowPicture& other)
 // when that image cannot be read.
 inline bool WaitForFirstFrame(Display* display, Window window, Clock::duration limit)
 {
-    WindowPicture loadingScreen;
     WindowPicture firstFrame;
     bool unknown = false;
     const bool seen = WaitForPicture(
@@ -323,9 +340,7 @@ inline bool WaitForFirstFrame(Display* display, Window window, Clock::duration l
             if (picture.LitShare() <= LOADING_SCREEN_LIT_SHARE) {
                 return false;
             }
-            if (loadingScreen.width != picture.width || loadingScreen.height != picture.height) {
-                loadingScreen = LoadingScreen(picture.width, picture.height);
-            }
+            const WindowPicture& loadingScreen = KnownLoadingScreen(picture.width, picture.height);
             unknown = loadingScreen.samples.empty();
             return unknown || !LooksLike(picture, loadingScreen);
         },
