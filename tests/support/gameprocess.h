@@ -227,24 +227,44 @@ struct WindowPicture {
 };
 
 // The server keeps no copy of a covered window, so it is raised above any
-// other game window first (tests run side by side on one display).
+// other game window first (tests run side by side on one display). Only the
+// sampled rows are read: the server copies them into a picture of their own
+// while it serves nobody else, so they are of one moment, and hands over a
+// sixteenth of the window. The whole window took it some 40 ms to hand over,
+// and a look came that much later than the picture it waited for. Nothing
+// when the window is not shown.
 inline WindowPicture GrabPicture(Display* display, Window window)
 {
     WindowPicture picture;
     XRaiseWindow(display, window);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) {
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
         return picture;
     }
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    const int width = attributes.width;
+    const int rows = (attributes.height + PICTURE_SAMPLE_STEP - 1) / PICTURE_SAMPLE_STEP;
+    const Pixmap sampled = XCreatePixmap(display, window, static_cast<unsigned>(width), static_cast<unsigned>(rows),
+                                         static_cast<unsigned>(attributes.depth));
+    XGCValues values{};
+    values.graphics_exposures = False;
+    const GC gc = XCreateGC(display, sampled, GCGraphicsExposures, &values);
+    XGrabServer(display);
+    for (int row = 0; row < rows; ++row) {
+        XCopyArea(display, window, sampled, gc, 0, row * PICTURE_SAMPLE_STEP, static_cast<unsigned>(width), 1, 0, row);
+    }
+    XUngrabServer(display);
+    XImage* image =
+        XGetImage(display, sampled, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+    XFreeGC(display, gc);
+    XFreePixmap(display, sampled);
     if (image == nullptr) {
         return picture;
     }
     picture.width = static_cast<unsigned>(attributes.width);
     picture.height = static_cast<unsigned>(attributes.height);
-    for (int y = 0; y < attributes.height; y += PICTURE_SAMPLE_STEP) {
-        for (int x = 0; x < attributes.width; x += PICTURE_SAMPLE_STEP) {
-            picture.samples.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
+    for (int row = 0; row < rows; ++row) {
+        for (int x = 0; x < width; x += PICTURE_SAMPLE_STEP) {
+            picture.samples.push_back(static_cast<uint32_t>(XGetPixel(image, x, row)));
         }
     }
     XDestroyImage(image);
@@ -264,6 +284,8 @@ inline bool WaitForPicture(Display* display, Window window, Clock::time_point de
     }
     return false;
 }
+
+// The loading screen as GrabPicture samples it from a window of this size:
 
 // The loading screen as GrabPicture samples it from a window of this size:
 // the game's loading image stretched over the whole window. No samples when
