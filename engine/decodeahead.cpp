@@ -1,5 +1,7 @@
 #include "engine/decodeahead.h"
 
+#include "platform/threadpriority.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -94,6 +96,7 @@ bool DecodeAhead::AllTaken()
 
 void DecodeAhead::Work()
 {
+    bool behind = false;
     std::unique_lock<std::mutex> lock(mutex);
     while (true) {
         changed.wait(lock, [this] {
@@ -102,6 +105,13 @@ void DecodeAhead::Work()
         });
         if (stopping || nextToDecode >= entries.size()) {
             break;
+        }
+        // The first image is the loading screen, which the first picture
+        // waits for; the rest only get ahead of their loads, and on a busy
+        // machine the window's and GL's start go first.
+        if (nextToDecode > 0 && !behind) {
+            platform::RunBehindOtherThreads();
+            behind = true;
         }
         Entry& entry = entries[nextToDecode++];
         const Image image = entry.image;
