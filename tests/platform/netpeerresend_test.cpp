@@ -25,6 +25,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The times a relay noted, for a failure's message.
+std::string Listed(const std::vector<uint32_t>& times)
+{
+    std::string listed;
+    for (const uint32_t at : times) {
+        listed += " " + std::to_string(at);
+    }
+    return listed;
+}
+
 // Loses every datagram on its way to the host that holds a copy of the
 // marked message, from the first copy until lossMs later, and notes when
 // each copy came by.
@@ -140,11 +150,7 @@ TEST(ResendPace, MessageLostAgainAndAgainIsSentAgainAtLeastEveryHalfSecond)
 
     std::vector<uint32_t> copies = link.Copies();
     const auto lost = std::count_if(copies.begin(), copies.end(), [&](uint32_t at) { return at < LOSS_MS; });
-    std::string times;
-    for (const uint32_t at : copies) {
-        times += " " + std::to_string(at);
-    }
-    EXPECT_GE(lost, 10) << "copies lost, at ms after the first:" << times;
+    EXPECT_GE(lost, 10) << "copies lost, at ms after the first:" << Listed(copies);
 }
 
 // Loses every datagram a joining client sends for lossMs after its first,
@@ -231,15 +237,14 @@ TEST_P(JoinResendPace, LostHandshakeIsSentAgainAtLeastEveryHalfSecond)
 
     // The host's answers while the request's acknowledgements are lost, or the request itself.
     const std::vector<uint32_t> copies = link.Seen(!c.passRequest);
-    std::string times;
-    for (const uint32_t at : copies) {
-        times += " " + std::to_string(at);
-    }
-    EXPECT_GE(copies.size(), 5u) << "copies while the client's datagrams were lost, at ms after the request:" << times;
+    EXPECT_GE(copies.size(), 5u) << "copies while the client's datagrams were lost, at ms after the request:"
+                                 << Listed(copies);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handshake, JoinResendPace,
                          ::testing::Values(JoinLossCase{"host_answer", true}, JoinLossCase{"client_request", false}),
-                         [](const ::testing::TestParamInfo<JoinLossCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<JoinLossCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

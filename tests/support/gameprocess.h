@@ -253,8 +253,8 @@ inline WindowPicture GrabPicture(Display* display, Window window)
         XCopyArea(display, window, sampled, gc, 0, row * PICTURE_SAMPLE_STEP, static_cast<unsigned>(width), 1, 0, row);
     }
     XUngrabServer(display);
-    XImage* image =
-        XGetImage(display, sampled, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, sampled, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(rows),
+                              AllPlanes, ZPixmap);
     XFreeGC(display, gc);
     XFreePixmap(display, sampled);
     if (image == nullptr) {
