@@ -218,13 +218,14 @@ void PrintTo(const JoinLossCase& c, std::ostream* out)
 
 class JoinResendPace : public ::testing::TestWithParam<JoinLossCase> {};
 
-// Within 3 s (a client gives up learning its host's clock after 5), copies
-// at least every 560 ms (the library's first guess at the round trip, with
-// the spread allowed for a paced peer) make 6; waits that double from the
-// first make 3. Once the loss is over, the client joins.
+// Within 3.5 s (a client gives up learning its host's clock 5 s after its
+// connection came up), copies at least every 560 ms (the library's first
+// guess at the round trip, with the spread allowed for a paced peer) make 7;
+// waits that double from the first make 3. Once the loss is over, the
+// client joins.
 TEST_P(JoinResendPace, LostHandshakeIsSentAgainAtLeastEveryHalfSecond)
 {
-    constexpr uint32_t LOSS_MS = 3000;
+    constexpr uint32_t LOSS_MS = 3500;
     const JoinLossCase& c = GetParam();
 
     NetPeer host;
