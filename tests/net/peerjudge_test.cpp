@@ -72,30 +72,27 @@ protected:
     void Claim(Kind kind, float x, uint32_t ageMs, float vx = 0.0f, double guid = PILOT)
     {
         const PlayerID sender = guid == PILOT ? CONNECTION : SCOUT_CONNECTION;
+        const auto said = [&](auto& packet) {
+            packet.senderId = sender;
+            packet.guid = guid;
+            packet.vx = vx;
+            packet.ageMs = ageMs;
+        };
         if (kind == Kind::CONTROL) {
             NetworkPool::PlayerControlPacket control;
-            control.senderId = sender;
-            control.guid = guid;
+            said(control);
             control.x = x;
             control.y = 10000.0f;
-            control.vx = vx;
-            control.ageMs = ageMs;
             controls.push_back(control);
         } else if (kind == Kind::REPORT) {
             NetworkPool::PlayerRawDataPacket report = Report(x);
-            report.senderId = sender;
-            report.guid = guid;
-            report.vx = vx;
-            report.ageMs = ageMs;
+            said(report);
             reports.push_back(report);
         } else {
             NetworkPool::FireBulletsPacket shot;
-            shot.senderId = sender;
-            shot.guid = guid;
+            said(shot);
             shot.x = x;
             shot.y = 10000.0f;
-            shot.vx = vx;
-            shot.ageMs = ageMs;
             fire.push_back(shot);
         }
     }
