@@ -272,8 +272,10 @@ bool NetworkingInterfaceLayer::JoinGame()
     }
 
     // The first host to answer is joined; anything else heard meanwhile is dropped.
-    handler.PingLAN();
     for (int tries = 0; tries < LAN_SEARCH_TRIES; ++tries) {
+        if (tries % LAN_SEARCH_TRIES_PER_PING == 0) {
+            handler.PingLAN();
+        }
         platform::SleepMilliseconds(LAN_SEARCH_WAIT_MS);
         const std::optional<int> id = handler.ReceivePacket();
         if (id == NetworkHandler::ID_PONG) {

@@ -75,6 +75,11 @@ public:
     // The LAN search listens this many times, this long each, for a host's answer.
     static constexpr int LAN_SEARCH_TRIES = 801;
     static constexpr uint32_t LAN_SEARCH_WAIT_MS = 5;
+    // It asks again every this many tries (some 100 ms), 41 times in all, so
+    // a lost ping or answer costs a moment rather than the search: at 30 %
+    // loss each way about half the asks are answered, and all 41 go
+    // unanswered about once in 10^12 searches.
+    static constexpr int LAN_SEARCH_TRIES_PER_PING = 20;
     static constexpr const char* NO_LAN_GAME_TEXT = "No game could be found on your LAN.";
     static constexpr const char* NO_LAN_GAME_CAPTION = "Error";
 

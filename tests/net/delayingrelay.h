@@ -53,13 +53,14 @@ public:
     // The client joins Port(); what it sends reaches the host at hostPort delayMs later.
     DelayingRelay(uint16_t hostPort, uint32_t delayMs) : DelayingRelay(hostPort, LinkImpairment{delayMs, delayMs}) {}
 
-    DelayingRelay(uint16_t hostPort, const LinkImpairment& impairment)
+    // Given ownPort, the relay listens there on every address (see LoopbackRelay).
+    DelayingRelay(uint16_t hostPort, const LinkImpairment& impairment, uint16_t ownPort = 0)
         : impairment(impairment), random(impairment.seed),
           nextSilenceMs(platform::MillisecondClock() + impairment.silenceEveryMs),
           silentUntilMs(platform::MillisecondClock()),
           relay(
               hostPort, [this](const uint8_t* bytes, size_t size, bool toHost) { Arrive(bytes, size, toHost); },
-              [this] { return SendDue(); })
+              [this] { return SendDue(); }, ownPort)
     {
     }
 

@@ -4,7 +4,9 @@
 // client joins Port(), and a thread of its own hands every datagram either
 // side sends to the owner, who passes it on (or holds it) with Pass. The
 // owner declares its relay last, so the thread has stopped before anything
-// else of the owner's is gone.
+// else of the owner's is gone. Given a port of its own, the relay listens
+// there on every address, so a LAN search's broadcast to that port reaches
+// it too (in a network of the test's own).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,7 +27,8 @@ public:
     // Work between datagrams; it tells how long the relay may wait for the next one.
     using Idle = std::function<int()>;
 
-    LoopbackRelay(uint16_t hostPort, Received received, Idle idle = [] { return IDLE_WAIT_MS; })
+    LoopbackRelay(
+        uint16_t hostPort, Received received, Idle idle = [] { return IDLE_WAIT_MS; }, uint16_t ownPort = 0)
         : received(std::move(received)), idle(std::move(idle))
     {
         host.sin_family = AF_INET;
@@ -34,7 +37,8 @@ public:
         socketFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in own{};
         own.sin_family = AF_INET;
-        own.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        own.sin_addr.s_addr = htonl(ownPort == 0 ? INADDR_LOOPBACK : INADDR_ANY);
+        own.sin_port = htons(ownPort);
         socklen_t length = sizeof(own);
         if (socketFd >= 0 && bind(socketFd, reinterpret_cast<sockaddr*>(&own), sizeof(own)) == 0 &&
             getsockname(socketFd, reinterpret_cast<sockaddr*>(&own), &length) == 0) {
