@@ -1,12 +1,17 @@
-// The data maker writes the same bytes on every run, so a rebuild never changes the game's files.
+// The data maker writes the same bytes on every run, so a rebuild never
+// changes the game's files, and it keeps the settings files a player saved.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "gamefiles.h"
 #include "support/tempfolder.h"
@@ -39,14 +44,52 @@ int RunDataMaker(const std::string& folder)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A settings file as a player's options screens left it.
+struct SavedFile {
+    const char* path;
+    const char* text;
+};
+
+struct SavedFiles {
+    const char* name;
+    std::vector<SavedFile> files;
+};
+
+// A name of his own at 1280x1024, low detail, flying by mouse; and keys bound anew.
+const SavedFile SAVED_SETTINGS{"Data/Loading Data/LoadingInfo.zvs", "2\r\n0\r\nMyChosenName\r\n1\r\n750\r\n"};
+const SavedFile SAVED_KEYS{"Data/Loading Data/Keyboard.zvi", "65\r\n68\r\n87\r\n83\r\n32\r\n66\r\n78\r\n77\r\n"};
+
+bool Save(const std::filesystem::path& folder, const SavedFile& saved)
+{
+    std::error_code error;
+    std::filesystem::create_directories((folder / saved.path).parent_path(), error);
+    std::ofstream file(folder / saved.path, std::ios::binary);
+    file << saved.text;
+    return file.good();
+}
+
+void PrintTo(const SavedFiles& saved, std::ostream* out)
+{
+    *out << saved.name;
+}
+
+class DataMakerRun : public ::testing::TestWithParam<SavedFiles> {};
+
 }  // namespace
 
-TEST(DataMaker, WritesTheSameBytesAsTheBuildDid)
+TEST_P(DataMakerRun, WritesTheSameBytesAsTheBuildDidButWhatThePlayerSaved)
 {
     const TempFolder temp("zv-datamaker");
     ASSERT_TRUE(temp.Made());
     const std::filesystem::path folder = temp.Path("again");
+    std::map<std::string, std::string> saved;
+    for (const SavedFile& file : GetParam().files) {
+        ASSERT_TRUE(Save(folder, file));
+        saved[file.path] = file.text;
+    }
+
     ASSERT_EQ(RunDataMaker(folder.string()), 0);
+
     int files = 0;
     for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
         if (!item.is_regular_file()) {
@@ -54,8 +97,15 @@ TEST(DataMaker, WritesTheSameBytesAsTheBuildDid)
         }
         const std::string relative = std::filesystem::relative(item.path(), folder).string();
         SCOPED_TRACE(relative);
-        EXPECT_TRUE(gamefiles::ReadAll(item.path().string()) == gamefiles::ReadAll(gamefiles::Path(relative)));
+        const auto kept = saved.find(relative);
+        const std::string expected = kept != saved.end() ? kept->second : gamefiles::ReadAll(gamefiles::Path(relative));
+        EXPECT_TRUE(gamefiles::ReadAll(item.path().string()) == expected);
         ++files;
     }
     EXPECT_GT(files, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saved, DataMakerRun,
+                         ::testing::Values(SavedFiles{"Nothing", {}}, SavedFiles{"Settings", {SAVED_SETTINGS}},
+                                           SavedFiles{"Keys", {SAVED_KEYS}}),
+                         [](const ::testing::TestParamInfo<SavedFiles>& info) { return info.param.name; });

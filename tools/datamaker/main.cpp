@@ -1,5 +1,6 @@
 // Makes every data file the game loads, from nothing but code and the DejaVu fonts,
-// into the game's folder given as the only argument. Same input, same bytes, every run.
+// into the game's folder given as the only argument. Same input, same bytes, every run;
+// the settings files are written only where the player has none.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -59,7 +60,8 @@ int main(int argc, char** argv)
     const std::string fontFolder = ZV_DEJAVU_DIR;
     for (const char* font : {"/DejaVuSans.ttf", "/DejaVuSans-Bold.ttf"}) {
         if (!std::filesystem::is_regular_file(fontFolder + font)) {
-            std::fprintf(stderr, "datamaker: missing font %s%s (package fonts-dejavu-core)\n", fontFolder.c_str(), font);
+            std::fprintf(stderr, "datamaker: missing font %s%s (package fonts-dejavu-core)\n", fontFolder.c_str(),
+                         font);
             return 1;
         }
     }

@@ -1,5 +1,6 @@
 #include "tools/datamaker/settingsfiles.h"
 
+#include <filesystem>
 #include <string>
 
 #include "tools/datamaker/assetlist.h"
@@ -26,6 +27,12 @@ constexpr int VK_C = 67;
 constexpr int VK_V = 86;
 constexpr int KEY_BINDINGS[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_Z, VK_X, VK_C, VK_V};
 
+bool WriteUnlessSaved(const DataFolder& folder, const std::string& relative, const std::string& text)
+{
+    std::error_code error;
+    return std::filesystem::exists(folder.Path(relative), error) || folder.WriteText(relative, text);
+}
+
 }  // namespace
 
 bool SettingsFiles::Write(const DataFolder& folder)
@@ -40,7 +47,7 @@ bool SettingsFiles::Write(const DataFolder& folder)
     for (const int code : KEY_BINDINGS) {
         keys += std::to_string(code) + LINE_END;
     }
-    const bool settingsWritten = folder.WriteText(AssetList::Settings(), settings);
-    const bool keysWritten = folder.WriteText(AssetList::KeyBindings(), keys);
+    const bool settingsWritten = WriteUnlessSaved(folder, AssetList::Settings(), settings);
+    const bool keysWritten = WriteUnlessSaved(folder, AssetList::KeyBindings(), keys);
     return settingsWritten && keysWritten;
 }

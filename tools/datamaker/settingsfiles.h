@@ -5,5 +5,7 @@
 // The default settings and key bindings, as the game itself would save them.
 class SettingsFiles {
 public:
+    // Writes each file only where none exists, so a rebuild keeps what the
+    // player saved.
     static bool Write(const DataFolder& folder);
 };
