@@ -16,12 +16,20 @@ failed_tests=""
 failed_logs=""
 
 # Tests are switched on whatever the folder was configured with before.
+# tools/play.sh builds in build/ too: whichever comes second waits.
 run_suite() {
     dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DZV_TESTS=ON "$@" &&
-        cmake --build "$dir" -j "$jobs" &&
-        (cd "$dir" && sh "$root/tools/under-xvfb.sh" ctest --output-on-failure --no-tests=error -j "$jobs")
+    mkdir -p "$dir"
+    (
+        flock -n 9 || {
+            echo "Waiting for the other command working in $dir/ to finish..."
+            flock 9
+        }
+        cmake -S . -B "$dir" -G Ninja -DZV_TESTS=ON "$@" &&
+            cmake --build "$dir" -j "$jobs" &&
+            (cd "$dir" && sh "$root/tools/under-xvfb.sh" ctest --output-on-failure --no-tests=error -j "$jobs")
+    ) 9>"$dir/.lock"
 }
 
 sanitized_suite() {
