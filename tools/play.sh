@@ -22,9 +22,9 @@ if [ -z "$DISPLAY" ] && [ -z "$WAYLAND_DISPLAY" ]; then
     echo "No display is set. To run the game on a virtual display and watch and play"
     echo "it from another machine through VNC (see README.md):"
     echo "  apt-get install -y x11vnc"
-    echo "  cd $(pwd) && xvfb-run -n 99 -f /tmp/zv-display.auth -s '-screen 0 1280x1024x24' ./zarvoid &"
-    echo "  x11vnc -display :99 -auth /tmp/zv-display.auth -localhost -forever"
-    echo "then ssh -L 5900:localhost:5900 to this machine and point a VNC viewer at localhost:5900."
+    echo "  cd $(pwd) && xvfb-run -a -s '-screen 0 1280x1024x24' sh -c 'x11vnc -localhost -forever -bg -quiet; ./zarvoid'"
+    echo "then ssh -L 5900:localhost:5900 to this machine (x11vnc prints its port)"
+    echo "and point a VNC viewer at localhost:5900."
     exit 1
 fi
 exec ./zarvoid
