@@ -5,8 +5,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -82,24 +82,25 @@ TEST_P(DataMakerRun, WritesTheSameBytesAsTheBuildDidButWhatThePlayerSaved)
     const TempFolder temp("zv-datamaker");
     ASSERT_TRUE(temp.Made());
     const std::filesystem::path folder = temp.Path("again");
-    std::map<std::string, std::string> saved;
+    std::set<std::string> saved;
     for (const SavedFile& file : GetParam().files) {
         ASSERT_TRUE(Save(folder, file));
-        saved[file.path] = file.text;
+        saved.insert(file.path);
     }
 
     ASSERT_EQ(RunDataMaker(folder.string()), 0);
 
+    for (const SavedFile& file : GetParam().files) {
+        EXPECT_EQ(gamefiles::ReadAll((folder / file.path).string()), file.text) << file.path;
+    }
     int files = 0;
     for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!item.is_regular_file()) {
+        const std::string relative = std::filesystem::relative(item.path(), folder).string();
+        if (!item.is_regular_file() || saved.count(relative) != 0) {
             continue;
         }
-        const std::string relative = std::filesystem::relative(item.path(), folder).string();
         SCOPED_TRACE(relative);
-        const auto kept = saved.find(relative);
-        const std::string expected = kept != saved.end() ? kept->second : gamefiles::ReadAll(gamefiles::Path(relative));
-        EXPECT_TRUE(gamefiles::ReadAll(item.path().string()) == expected);
+        EXPECT_TRUE(gamefiles::ReadAll(item.path().string()) == gamefiles::ReadAll(gamefiles::Path(relative)));
         ++files;
     }
     EXPECT_GT(files, 100);
