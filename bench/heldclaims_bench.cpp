@@ -34,8 +34,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -44,8 +42,10 @@
 namespace {
 
 using netbench::FRAME_MS;
+using netbench::HeapInUse;
 using netbench::JOIN_WAIT_MS;
 using netbench::Reliable;
+using netbench::Resident;
 using netbench::SendAsClient;
 using netbench::Stamped;
 
@@ -93,21 +93,6 @@ float SpawnXOf(int client)
 float SpawnYOf(int client)
 {
     return client == 0 ? HONEST_SPAWN : HOSTILE_SPAWN;
-}
-
-size_t HeapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-// The process's resident memory, in bytes.
-size_t Resident()
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 NetworkPool::PlayerRawDataPacket ReportFrom(double guid, float x, float y)
