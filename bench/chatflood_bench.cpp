@@ -13,33 +13,22 @@
 // in use and as resident pages: the most above what it was before the
 // flood began, and what is left of that three seconds after it stopped.
 #include "clientsmachine.h"
-#include "engine/singleton.h"
 #include "net/networkhandler.h"
 #include "net/networkpool.h"
 #include "net/networkprocessinglayer.h"
 #include "netbench.h"
+#include "pacedhost.h"
 #include "platform/clock.h"
-#include "support/tempfolder.h"
-#include "world/maingame.h"
-#include "world/playerpool.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <poll.h>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
-using netbench::FRAME_MS;
-using netbench::HeapInUse;
 using netbench::Reliable;
-using netbench::Resident;
 using netbench::SendAsClient;
 using netbench::Stamped;
 
@@ -50,7 +39,6 @@ constexpr int WARM_UP_FRAMES = 60;
 constexpr int PLAYED_FRAMES = 500;
 // Frames the host plays on once the flood has stopped.
 constexpr int AFTER_FLOOD_FRAMES = 100;
-constexpr int HEAP_LOOK_FRAMES = 10;
 // Frame numbers that tell the clients' machine its flooders begin and stop.
 constexpr int64_t FLOOD_BEGINS = -1;
 constexpr int64_t FLOOD_STOPS = -2;
@@ -64,10 +52,8 @@ constexpr float HONEST_SPAWN = 20000.0f;
 constexpr int FIGHTER_HIT_POINTS = 150;
 constexpr int GUN_SLOTS = 4;
 constexpr int PLASMA_RIFLE = 4;
-constexpr int CLIENT_POLL_MS = 2;
 // Every client announces its pilot under this name (netbench::JoinHost).
 constexpr const char* PILOT_NAME = "Pilot";
-constexpr double BYTES_PER_MB = 1024.0 * 1024.0;
 
 double GuidOf(int client)
 {
@@ -122,7 +108,7 @@ int RunClients(int portPipe, int framePipe, int flooders)
     uint32_t nextRound = 0;
     for (;;) {
         pollfd waiting{framePipe, POLLIN, 0};
-        if (poll(&waiting, 1, CLIENT_POLL_MS) > 0) {
+        if (poll(&waiting, 1, netbench::CLIENT_POLL_MS) > 0) {
             int64_t frame = 0;
             if (!netbench::ReadWhole(framePipe, &frame, sizeof frame)) {
                 return 0;
@@ -151,98 +137,38 @@ int RunClients(int portPipe, int framePipe, int flooders)
 void HostBesideChatFlood(benchmark::State& state)
 {
     const int flooders = static_cast<int>(state.range(0));
-    TempFolder folder("zv-bench-chatflood");
-    std::filesystem::create_directories(folder.Root() / "Data" / "Maps");
-    std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE,
-                               folder.Root() / MainGame::MAP_FILE);
-    netbench::ClientsMachine clientsMachine(
-        folder, [&](int portPipe, int framePipe) { return RunClients(portPipe, framePipe, flooders); });
-    if (!clientsMachine.Forked()) {
-        state.SkipWithError("no clients' machine");
+    netbench::PacedHost host(
+        "zv-bench-chatflood", [&](int portPipe, int framePipe) { return RunClients(portPipe, framePipe, flooders); },
+        GuidOf(HONEST_CLIENTS + flooders - 1));
+    if (host.Failure() != nullptr) {
+        state.SkipWithError(host.Failure());
         return;
     }
 
-    netbench::HostedMatch match(folder.Root());
-    if (!clientsMachine.Joined(match.host.LocalPort(), GuidOf(HONEST_CLIENTS + flooders - 1),
-                               [&] { match.layer.UpdateMe(); })) {
-        clientsMachine.End();
-        state.SkipWithError("the clients were not all announced");
-        return;
-    }
-
-    using Clock = std::chrono::steady_clock;
-    int64_t frame = 0;
-    bool told = true;
-    double worstMs = 0.0;
-    double worstCpuMs = 0.0;
-    const auto playFrame = [&] {
-        told = clientsMachine.TellFrame(frame) && told;
-        ++frame;
-        const Clock::time_point start = Clock::now();
-        const double cpuStart = netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        match.layer.UpdateMe();
-        match.game.UpdateMe();
-        for (PlayerPool::PlayerData& record : *Singleton<PlayerPool>::Instance().GetPlayersPointer()) {
-            record.shots.clear();
-        }
-        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        worstCpuMs = std::max(worstCpuMs, netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(FRAME_MS));
-    };
     for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-        playFrame();
+        host.PlayFrame();
     }
-    worstMs = 0.0;
-    worstCpuMs = 0.0;
-    const size_t heapBefore = HeapInUse();
-    const size_t residentBefore = Resident();
-    size_t heapPeak = heapBefore;
-    size_t residentPeak = residentBefore;
-    const uint32_t sentBefore = match.host.Carried().sentBytes;
-    told = clientsMachine.TellFrame(FLOOD_BEGINS) && told;
-    const Clock::time_point firstFrame = Clock::now();
-    const double cpuStart = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    int played = 0;
+    host.BeginMeasuring();
+    const uint32_t sentBefore = host.Match().host.Carried().sentBytes;
+    host.Tell(FLOOD_BEGINS);
     for (auto _ : state) {
-        playFrame();
-        if (++played % HEAP_LOOK_FRAMES == 0) {
-            heapPeak = std::max(heapPeak, HeapInUse());
-            residentPeak = std::max(residentPeak, Resident());
-        }
+        host.PlayMeasuredFrame();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - firstFrame).count();
-    const double cpuMs = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-    const uint32_t sent = match.host.Carried().sentBytes - sentBefore;
-    const double playedWorstMs = worstMs;
-    const double playedWorstCpuMs = worstCpuMs;
+    host.EndMeasuring();
+    const uint32_t sent = host.Match().host.Carried().sentBytes - sentBefore;
 
-    told = clientsMachine.TellFrame(FLOOD_STOPS) && told;
+    host.Tell(FLOOD_STOPS);
     for (int i = 0; i < AFTER_FLOOD_FRAMES; ++i) {
-        playFrame();
+        host.PlayFrame();
     }
-    const size_t heapAfter = HeapInUse();
-    const size_t residentAfter = Resident();
-    const size_t bound = match.layer.BoundConnections();
-    clientsMachine.End();
-    if (!told) {
+    host.LookAtWhatIsLeft();
+    if (!host.Told()) {
         state.SkipWithError("the clients' machine stopped listening");
     }
 
-    state.counters["framesPerSecond"] = static_cast<double>(played) / seconds;
-    state.counters["worstFrameMs"] = playedWorstMs;
-    state.counters["worstFrameCpuMs"] = playedWorstCpuMs;
-    state.counters["hostCpuMsPerFrame"] = cpuMs / static_cast<double>(std::max(played, 1));
-    state.counters["sentKBPerSecond"] = static_cast<double>(sent) / 1024.0 / seconds;
-    state.counters["boundAtEnd"] = static_cast<double>(bound);
-    state.counters["heapGrowthMB"] = (static_cast<double>(heapPeak) - static_cast<double>(heapBefore)) / BYTES_PER_MB;
-    state.counters["heapLeftAfterFloodMB"] =
-        (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / BYTES_PER_MB;
-    state.counters["residentGrowthMB"] =
-        (static_cast<double>(residentPeak) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
-    state.counters["residentLeftAfterFloodMB"] =
-        (static_cast<double>(residentAfter) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
-    match.game.DeleteData();
-    match.host.QuitClient();
+    host.Report(state, "AfterFlood");
+    state.counters["sentKBPerSecond"] = static_cast<double>(sent) / 1024.0 / host.MeasuredSeconds();
+    state.counters["boundAtEnd"] = static_cast<double>(host.Match().layer.BoundConnections());
 }
 
 }  // namespace
