@@ -157,5 +157,23 @@ TEST_F(ChatFlood, PurchasesAndTeamSwitchesBeyondTheirPaceAreDropped)
     }
 }
 
+// Each connection's pace lasts as long as the connection, and a new hosting
+// starts with none.
+TEST_F(ChatFlood, PacesAreForgottenWithTheirConnectionsAndAtANewHosting)
+{
+    const MessagePace& paces = Singleton<NetworkPool>::Instance().Paces();
+    NetworkHandler& carol = Announce(GUID_C, "Carol");
+    SendMarker();
+    ASSERT_EQ(paces.Connections(), 3u) << "the three announcements";
+
+    carol.QuitClient();
+    ASSERT_TRUE(Pump([this] { return layer.BoundConnections() == 2; }));
+    EXPECT_EQ(paces.Connections(), 2u);
+
+    Singleton<NetworkingInterfaceLayer>::Instance().HostGame();
+    layer.UpdateMe();
+    EXPECT_EQ(paces.Connections(), 0u);
+}
+
 }  // namespace
 }  // namespace onlinematch
