@@ -53,9 +53,9 @@ public:
     // (FireBudget::BURST_MS).
     static constexpr Pace EVERY_FRAME{100, 25, 0, 0, 0};
     // A ship reports its place every 35th frame, every 60th while its pilot
-    // is dead, and once more at each launch; launches come a second apart
-    // at most (PilotLives::LIFE_MS): under two a second. Eight at once hold
-    // three seconds of them and the launches among them.
+    // is dead, and once more at each launch; launches come a life a second
+    // on the whole (PilotLives::LIFE_MS): under two reports a second. Eight
+    // at once hold three seconds of them and the launches among them.
     static constexpr Pace REPORTS{8, 250, 0, 0, 0};
     // An engine bought is a click in the shop, a few a second at most, and
     // a pilot's credits pay for a handful. No client of the game sends a
