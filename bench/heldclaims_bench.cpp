@@ -17,33 +17,21 @@
 // hostile pilots began, and what is left of that once they have left.
 #include "clientsmachine.h"
 #include "data/globalGamedata.h"
-#include "engine/singleton.h"
 #include "net/networkhandler.h"
 #include "net/networkmessages.h"
 #include "net/networkpool.h"
 #include "net/networkprocessinglayer.h"
 #include "netbench.h"
-#include "support/tempfolder.h"
+#include "pacedhost.h"
 #include "support/waituntil.h"
-#include "world/maingame.h"
-#include "world/playerpool.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <malloc.h>
-#include <memory>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using netbench::FRAME_MS;
 using netbench::JOIN_WAIT_MS;
 using netbench::Reliable;
 using netbench::SendAsClient;
@@ -57,7 +45,6 @@ constexpr int WARM_UP_FRAMES = 60;
 constexpr int PLAYED_FRAMES = 667;
 // Frames the host plays on once the hostile clients have gone.
 constexpr int AFTER_LEAVING_FRAMES = 60;
-constexpr int HEAP_LOOK_FRAMES = 10;
 // A frame number that tells the clients' machine its hostile clients leave.
 constexpr int64_t HOSTILE_LEAVE = -1;
 
@@ -71,7 +58,6 @@ constexpr float HONEST_SPAWN = 20000.0f;
 constexpr int FIGHTER_HIT_POINTS = 150;
 constexpr int GUN_SLOTS = 4;
 constexpr int PLASMA_RIFLE = 4;
-constexpr double BYTES_PER_MB = 1024.0 * 1024.0;
 
 double GuidOf(int client)
 {
@@ -93,21 +79,6 @@ float SpawnXOf(int client)
 float SpawnYOf(int client)
 {
     return client == 0 ? HONEST_SPAWN : HOSTILE_SPAWN;
-}
-
-size_t HeapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
-// The process's resident memory, in bytes.
-size_t Resident()
-{
-    std::ifstream statm("/proc/self/statm");
-    size_t pages = 0;
-    size_t resident = 0;
-    statm >> pages >> resident;
-    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 NetworkPool::PlayerRawDataPacket ReportFrom(double guid, float x, float y)
@@ -217,119 +188,52 @@ int RunClients(int portPipe, int framePipe, int hostile, int claims)
     });
 }
 
-void ForgetShots()
-{
-    for (PlayerPool::PlayerData& record : *Singleton<PlayerPool>::Instance().GetPlayersPointer()) {
-        record.shots.clear();
-    }
-}
-
 // range(0): the hostile clients, 0 or 30; range(1): the far claims each
 // sends a frame, fire and control changes by turns.
 void HostHoldingHostileClaims(benchmark::State& state)
 {
     const int hostile = static_cast<int>(state.range(0));
     const int claims = static_cast<int>(state.range(1));
-    TempFolder folder("zv-bench-heldclaims");
-    std::filesystem::create_directories(folder.Root() / "Data" / "Maps");
-    std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE,
-                               folder.Root() / MainGame::MAP_FILE);
-    netbench::ClientsMachine clientsMachine(
-        folder, [&](int portPipe, int framePipe) { return RunClients(portPipe, framePipe, hostile, claims); });
-    if (!clientsMachine.Forked()) {
-        state.SkipWithError("no clients' machine");
+    netbench::PacedHost host(
+        "zv-bench-heldclaims",
+        [&](int portPipe, int framePipe) { return RunClients(portPipe, framePipe, hostile, claims); },
+        GuidOf(HONEST_CLIENTS + hostile - 1));
+    if (host.Failure() != nullptr) {
+        state.SkipWithError(host.Failure());
         return;
     }
 
-    netbench::HostedMatch match(folder.Root());
-    if (!clientsMachine.Joined(match.host.LocalPort(), GuidOf(HONEST_CLIENTS + hostile - 1),
-                               [&] { match.layer.UpdateMe(); })) {
-        clientsMachine.End();
-        state.SkipWithError("the clients were not all announced");
-        return;
-    }
-
-    using Clock = std::chrono::steady_clock;
-    int64_t frame = 0;
-    bool told = true;
-    double worstMs = 0.0;
-    double worstCpuMs = 0.0;
-    const auto hostFrame = [&] {
-        const Clock::time_point start = Clock::now();
-        const double cpuStart = netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID);
-        match.layer.UpdateMe();
-        match.game.UpdateMe();
-        ForgetShots();
-        const Clock::time_point end = Clock::now();
-        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(end - start).count());
-        worstCpuMs = std::max(worstCpuMs, netbench::CpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(FRAME_MS));
-    };
-    const auto playFrame = [&] {
-        told = clientsMachine.TellFrame(frame) && told;
-        ++frame;
-        hostFrame();
-    };
     // The honest pilot flies without them for a while.
     for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-        playFrame();
+        host.PlayFrame();
     }
-    worstMs = 0.0;
-    worstCpuMs = 0.0;
-    const size_t heapBefore = HeapInUse();
-    const size_t residentBefore = Resident();
-    size_t heapPeak = heapBefore;
-    size_t residentPeak = residentBefore;
-    const Clock::time_point firstFrame = Clock::now();
-    const double cpuStart = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID);
-    int played = 0;
+    host.BeginMeasuring();
     for (auto _ : state) {
-        playFrame();
-        if (++played % HEAP_LOOK_FRAMES == 0) {
-            heapPeak = std::max(heapPeak, HeapInUse());
-            residentPeak = std::max(residentPeak, Resident());
-        }
+        host.PlayMeasuredFrame();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - firstFrame).count();
-    const double cpuMs = netbench::CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-    const double playedWorstMs = worstMs;
-    const double playedWorstCpuMs = worstCpuMs;
-    const NetworkProcessingLayer::PlaceTally places = match.layer.Places();
+    host.EndMeasuring();
+    const NetworkProcessingLayer::PlaceTally places = host.Match().layer.Places();
 
-    told = clientsMachine.TellFrame(HOSTILE_LEAVE) && told;
+    host.Tell(HOSTILE_LEAVE);
     const bool left = WaitUntil(
         [&] {
-            hostFrame();
-            return match.layer.BoundConnections() == HONEST_CLIENTS;
+            host.Frame();
+            return host.Match().layer.BoundConnections() == HONEST_CLIENTS;
         },
         JOIN_WAIT_MS);
     for (int i = 0; i < AFTER_LEAVING_FRAMES; ++i) {
-        playFrame();
+        host.PlayFrame();
     }
-    const size_t heapAfter = HeapInUse();
-    const size_t residentAfter = Resident();
-    clientsMachine.End();
-    if (!told) {
+    host.LookAtWhatIsLeft();
+    if (!host.Told()) {
         state.SkipWithError("the clients' machine stopped listening");
     } else if (!left) {
         state.SkipWithError("the hostile clients were not let go");
     }
 
-    state.counters["framesPerSecond"] = static_cast<double>(played) / seconds;
-    state.counters["worstFrameMs"] = playedWorstMs;
-    state.counters["worstFrameCpuMs"] = playedWorstCpuMs;
-    state.counters["hostCpuMsPerFrame"] = cpuMs / static_cast<double>(std::max(played, 1));
+    host.Report(state, "AfterLeaving");
     state.counters["peakHeld"] = static_cast<double>(places.peakHeld);
     state.counters["claimsDropped"] = static_cast<double>(places.reportsDropped + places.fireDropped);
-    state.counters["heapGrowthMB"] = (static_cast<double>(heapPeak) - static_cast<double>(heapBefore)) / BYTES_PER_MB;
-    state.counters["heapLeftAfterLeavingMB"] =
-        (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / BYTES_PER_MB;
-    state.counters["residentGrowthMB"] =
-        (static_cast<double>(residentPeak) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
-    state.counters["residentLeftAfterLeavingMB"] =
-        (static_cast<double>(residentAfter) - static_cast<double>(residentBefore)) / BYTES_PER_MB;
-    match.game.DeleteData();
-    match.host.QuitClient();
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 // The match's frame on the shipped arena: the update with every bot in a
 // fight, the draw's submission, and a whole frame drawn by the GL at hand.
 #include "benchmatch.h"
+#include "world/eventlog.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,8 +131,28 @@ void BM_MatchRenderSubmission(benchmark::State& state)
 }
 BENCHMARK(BM_MatchRenderSubmission)->Unit(benchmark::kMicrosecond);
 
-// A whole frame of the default match as the game runs it: step, clear,
-// draw and swap, with the GL's own drawing in the time.
+// Whole frames of the match as the game runs them: step, clear, draw and
+// swap, with the GL's own drawing in the time; beforeEach runs untimed
+// before each frame.
+void PlayWholeFrames(
+    benchmark::State& state, GameSurface& surface, BenchMatch& match, const std::function<void()>& beforeEach = [] {})
+{
+    OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
+    benchmatch::FrameTimes times;
+    for (auto _ : state) {
+        beforeEach();
+        const auto start = std::chrono::steady_clock::now();
+        match.Update();
+        graphics.ClearScreen();
+        match.game.RenderMe();
+        graphics.FinalizeDraw(surface.window);
+        glFinish();
+        times.Add(start);
+    }
+    times.Report(state);
+}
+
+// A whole frame of the default match.
 void BM_MatchWholeFrame(benchmark::State& state)
 {
     GameSurface* surface = TheSurface(state);
@@ -137,20 +160,55 @@ void BM_MatchWholeFrame(benchmark::State& state)
         return;
     }
     BenchMatch match;
-    OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
-    benchmatch::FrameTimes times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        match.Update();
-        graphics.ClearScreen();
-        match.game.RenderMe();
-        graphics.FinalizeDraw(surface->window);
-        glFinish();
-        times.Add(start);
-    }
-    times.Report(state);
+    PlayWholeFrames(state, *surface, match);
     state.counters["peakRssKiB"] = PeakResidentKilobytes();
 }
 BENCHMARK(BM_MatchWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+
+// The same frame with the feed's four shown lines chat lines of range(0)
+// characters, a few words or the longest a line may be, put back whenever
+// the match's own lines push them out. The text advances by the game's own
+// font widths, which the other frames here leave at nothing, and leaves
+// them as it found them.
+void BM_MatchWholeFrameWithChat(benchmark::State& state)
+{
+    GameSurface* surface = TheSurface(state);
+    if (surface == nullptr) {
+        return;
+    }
+    BenchMatch match;
+    GlobalGameData& data = Singleton<GlobalGameData>::Instance();
+    OrvaneGraphics& graphics = Singleton<OrvaneGraphics>::Instance();
+    const auto widths = data.fontWidths;
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(ZV_GAME_DIR);
+    data.CreateFontWidths();
+    std::filesystem::current_path(folder);
+    graphics.SetUpText();
+
+    EventLog& feed = Singleton<EventLog>::Instance();
+    std::string line = "Pilot> ";
+    line.resize(static_cast<size_t>(state.range(0)), 'w');
+    PlayWholeFrames(state, *surface, match, [&] {
+        const std::vector<std::string>& lines = feed.GetLines();
+        const auto shown = std::min<size_t>(lines.size(), EventLog::SHOWN_LINES);
+        if (shown < EventLog::SHOWN_LINES || std::any_of(lines.end() - static_cast<std::ptrdiff_t>(shown), lines.end(),
+                                                         [&line](const std::string& text) { return text != line; })) {
+            for (int i = 0; i < EventLog::SHOWN_LINES; ++i) {
+                feed.AddString(line);
+            }
+        }
+    });
+    feed.ClearLog();
+    data.fontWidths = widths;
+    graphics.SetUpText();
+}
+BENCHMARK(BM_MatchWholeFrameWithChat)
+    ->ArgName("characters")
+    ->Arg(20)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(5.0);
 
 }  // namespace

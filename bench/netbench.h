@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,6 +109,21 @@ void SendAsClient(NetworkHandler& client, const Packet& packet, Stamped stamped,
         client.Send();
     }
     client.ClearOutgoingPacket();
+}
+
+inline size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+// The process's resident memory, in bytes.
+inline size_t Resident()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 inline double CpuMs(clockid_t clock)

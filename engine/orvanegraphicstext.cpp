@@ -163,7 +163,9 @@ bool OrvaneGraphics::DrawGlyphRun(const std::string& text, float x)
     runTexCoords.clear();
     float pen = 0.0f;
     for (const char c : text) {
-        if (c == '\0') {
+        // Advances never go back, so from a glyph that starts past the
+        // screen's right edge on nothing more is seen.
+        if (c == '\0' || x + pen >= VIRTUAL_WIDTH) {
             break;
         }
         if (!HasGlyph(c)) {

@@ -98,8 +98,10 @@ void NetworkPool::UpdateMe()
             handler.ClearIncomingPacket();
             continue;
         }
-        const uint32_t ageMs = platform::MillisecondClock() - handler.packetTime;
-        TakeIn(*id, handler.incoming, handler.GetLastID(), ageMs);
+        const uint32_t now = platform::MillisecondClock();
+        if (!Hosting() || pace.Take(handler.GetLastID(), *id, handler.incoming.GetNumberOfBytesUsed(), now)) {
+            TakeIn(*id, handler.incoming, handler.GetLastID(), now - handler.packetTime);
+        }
         handler.ClearIncomingPacket();
     }
 }
@@ -108,6 +110,12 @@ void NetworkPool::UpdateMe()
 void NetworkPool::TakeConnectionEnd(const PlayerID& sender)
 {
     endedConnections.push_back(sender);
+    pace.Forget(sender);
+}
+
+void NetworkPool::ForgetPaces()
+{
+    pace.Clear();
 }
 
 bool NetworkPool::TakeIn(int id, BitStream& message, const PlayerID& sender, uint32_t ageMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/messagepace.h"
 #include "net/networkhandler.h"
 
 #include <cstdint>
@@ -174,14 +175,21 @@ public:
     void SetMyPlayerData(double guid);
     bool Hosting() const;
 
-    // Takes in every waiting message, up to MAX_MESSAGES_PER_FRAME.
+    // Takes in every waiting message, up to MAX_MESSAGES_PER_FRAME. A host
+    // drops what a client says beyond its pace before decoding it, so a
+    // flood is neither copied into records, relayed nor shown.
     void UpdateMe();
     // Decodes one received message, its identifier already read, into the
     // queue of its kind. A message that is not a game message, or does not
     // hold its whole layout with sane values, is dropped whole: false.
     bool TakeIn(int id, BitStream& message, const PlayerID& sender, uint32_t ageMs);
-    // Notes the peer's word that a machine's connection has ended.
+    // Notes the peer's word that a machine's connection has ended; its
+    // pace is forgotten.
     void TakeConnectionEnd(const PlayerID& sender);
+    // A new session's connections start at their full pace.
+    void ForgetPaces();
+    // What a host's clients were allowed to say, and what it dropped.
+    const MessagePace& Paces() const { return pace; }
 
     std::vector<DamagePlayerPacket> ReceiveDamagePlayerUpdates() const { return damagePlayerUpdates; }
     std::vector<PlayerControlPacket> ReceiveControlUpdates() const { return controlUpdates; }
@@ -245,6 +253,8 @@ private:
     bool AddJRP(BitStream& message, const PlayerID& sender);
 
     double myGuid = 0.0;
+    // How much each client may say; a host's alone.
+    MessagePace pace;
     std::vector<DamagePlayerPacket> damagePlayerUpdates;
     std::vector<PlayerControlPacket> controlUpdates;
     std::vector<UpdatePlayerWeaponPacket> weaponUpdates;

@@ -121,7 +121,7 @@ void NetworkProcessingLayer::TakeBackWaitingReturns()
 }
 
 // Every hosting and joining starts with the start-up grace and, on a host,
-// with nobody announced or bound yet.
+// with nobody announced or bound yet and every connection at its full pace.
 void NetworkProcessingLayer::StartNewSession()
 {
     sessionNumber = Singleton<NetworkingInterfaceLayer>::Instance().SessionNumber();
@@ -130,6 +130,7 @@ void NetworkProcessingLayer::StartNewSession()
     announcedGuids.clear();
     bindings.Clear();
     judge.Clear();
+    Singleton<NetworkPool>::Instance().ForgetPaces();
     waitingReturns.clear();
     retriedReturns.clear();
     waitingLifeEvents.clear();

@@ -238,6 +238,15 @@ protected:
             ++line;
         }
         graphics.DrawTextA(200.0f, 200.0f, std::string("Fast\0Lost", 9));
+        // Lines of 4,000 characters, far wider than the screen, from its
+        // left edge and from just inside its right.
+        std::string longLine;
+        while (longLine.size() < 4000) {
+            longLine += everyGlyph;
+        }
+        longLine.resize(4000);
+        graphics.DrawTextA(0.0f, 600.0f, longLine);
+        graphics.DrawTextA(1017.5f, 620.0f, longLine);
         graphics.TransparencyOff();
         return ReadFrame();
     }

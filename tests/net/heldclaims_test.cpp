@@ -117,16 +117,25 @@ TEST_F(HeldClaims, NewLifesClaimsThatComeBeforeItsRespawnWaitForIt)
     EXPECT_EQ(Dropped(), 0u);
 }
 
-// Her new life's fire comes 250 messages ahead of its respawn, which
-// arrives two and a half seconds after the last: 200 wait, the rest are
-// dropped, and the 200 fly once the respawn has come.
+// Her new life's fire comes 250 messages ahead of its respawn, at the pace
+// a pilot may fire (100 at once, then one every 25 ms: 50 more every 1.5 s),
+// and the respawn arrives two and a half seconds after the last: 200 wait,
+// the rest are dropped, and the 200 fly once the respawn has come.
 TEST_F(HeldClaims, APilotHoldsUpTo200ClaimsAndTheyFlyAfterALateRespawn)
 {
     LiveAndDieAt10000();
     ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED}));
 
-    for (int message = 0; message < 250; ++message) {
-        FireFrom(30000.0f, 30000.0f);
+    const auto fire = [this](int messages) {
+        for (int message = 0; message < messages; ++message) {
+            FireFrom(30000.0f, 30000.0f);
+        }
+    };
+    fire(100);
+    for (int batch = 0; batch < 3; ++batch) {
+        const uint32_t paced = platform::MillisecondClock();
+        ASSERT_TRUE(Pump([paced] { return platform::MillisecondClock() - paced >= 1500; }, 5000));
+        fire(50);
     }
     SendMarker();
     const uint32_t lastSent = platform::MillisecondClock();

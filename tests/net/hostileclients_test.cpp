@@ -249,9 +249,11 @@ TEST_F(HostileClients, LongNamesAndChatLinesAreCut)
 
 // Thousands of lines, bytes of every kind cut short or random, and a message
 // larger than any game message: the host is still running its match after.
+// Eight lines pass at once and two more a second; the rest are dropped.
 TEST_F(HostileClients, FloodsAndMalformedMessagesLeaveTheHostRunning)
 {
     constexpr int FLOOD_LINES = 3000;
+    const uint32_t start = platform::MillisecondClock();
     for (int i = 0; i < FLOOD_LINES; ++i) {
         SendFrom(*alice, NetworkPool::SendStringPacket{{}, "Alice> spam"});
     }
@@ -273,6 +275,15 @@ TEST_F(HostileClients, FloodsAndMalformedMessagesLeaveTheHostRunning)
     alice->WriteString(std::string(BitStream::MAX_STRING_BYTES, 'o'));
     alice->Send();
     alice->ClearOutgoingPacket();
+    const MessagePace& paces = Singleton<NetworkPool>::Instance().Paces();
+    ASSERT_TRUE(Pump([&] {
+        return paces.Dropped(MSG_SEND_STRING) + static_cast<uint64_t>(CountLines("Alice> spam")) >= FLOOD_LINES;
+    }));
+    const int spamShown = CountLines("Alice> spam");
+    EXPECT_GE(spamShown, 8);
+    EXPECT_LE(spamShown, 8 + static_cast<int>((platform::MillisecondClock() - start) / 500));
+    // A line comes back to her half a second after the flood.
+    Pump([] { return false; }, 600);
     SendMarker(*alice);
 
     EXPECT_TRUE(game.IsRunning());

@@ -144,20 +144,22 @@ TEST_F(LoopbackIntake, AFrameTakesAtMostItsBoundAndLeavesTheRestWaiting)
     ASSERT_TRUE(FramesUntil([this] { return !pool.ReceiveQuitPlayerUpdates().empty(); }));
     pool.DeleteIncomingPackets();
 
+    // Respawns, which the host paces by a pilot's lives after the intake.
     constexpr int SENT = NetworkPool::MAX_MESSAGES_PER_FRAME + 100;
     for (int i = 0; i < SENT; ++i) {
-        Send(MessageBytes(NetworkPool::QuitPlayerPacket{{}, static_cast<double>(i)}));
+        Send(MessageBytes(NetworkPool::PlayerRespawnPacket{{}, static_cast<double>(i)}));
     }
     platform::SleepMilliseconds(SETTLE_MS);
 
-    const size_t largestFrame = MostTakenInOneFrame([this] { return pool.ReceiveQuitPlayerUpdates().size(); },
-                                                    [this] { return pool.ReceiveQuitPlayerUpdates().size() == SENT; });
+    const size_t largestFrame =
+        MostTakenInOneFrame([this] { return pool.ReceievePlayerRespawnUpdates().size(); },
+                            [this] { return pool.ReceievePlayerRespawnUpdates().size() == SENT; });
 
     EXPECT_LE(largestFrame, static_cast<size_t>(NetworkPool::MAX_MESSAGES_PER_FRAME));
-    const auto quits = pool.ReceiveQuitPlayerUpdates();
-    ASSERT_EQ(quits.size(), static_cast<size_t>(SENT));
+    const auto respawns = pool.ReceievePlayerRespawnUpdates();
+    ASSERT_EQ(respawns.size(), static_cast<size_t>(SENT));
     for (int i = 0; i < SENT; ++i) {
-        ASSERT_EQ(quits[static_cast<size_t>(i)].guid, i);
+        ASSERT_EQ(respawns[static_cast<size_t>(i)].guid, i);
     }
 }
 

@@ -120,8 +120,9 @@ RawPeer::Bytes FullBundle(uint8_t message, long number)
 
 // The honest clients' side of a match, frame by frame in their own time, as
 // the game counts a client's silence: Bob reports his position every frame
-// and the host passes it on to Alice; every fifth frame while talking Alice
-// says a line, which the host passes on to Bob.
+// and the host passes it on to Alice; every twentieth frame while talking
+// Alice says a line (0.6 s apart or more, as fast as a player chats), which
+// the host passes on to Bob.
 struct HonestClients {
     static constexpr const char* LINE = "Alice> line ";
 
@@ -130,7 +131,7 @@ struct HonestClients {
     void Frame(int frame, bool talking)
     {
         SendFrom(*bob, NetworkPool::PlayerRawDataPacket{{}, GUID_B, 3.0f, 4.0f, 0.0f, 0.0f, 0.0f, 0, 21}, true);
-        if (talking && frame % 5 == 0) {
+        if (talking && frame % 20 == 0) {
             SendFrom(*alice, NetworkPool::SendStringPacket{{}, LINE + std::to_string(said.size())});
             said.push_back(frame);
         }
