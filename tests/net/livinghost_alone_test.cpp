@@ -48,17 +48,6 @@ constexpr int DRAIN_FRAMES = 30;
 constexpr int SLOW_HOST_FRAME_MS = 60;
 const int MENUS[] = {GS_CONFIGURE_SHIP_MENU, GS_RESPAWN_SCREEN, GS_LEADER_BOARD, GS_ESCAPE_MENU};
 
-LinkImpairment Lossy(uint32_t seed)
-{
-    LinkImpairment link;
-    link.minDelayMs = 20;
-    link.maxDelayMs = 250;
-    link.lossPercent = 20.0;
-    link.duplicatePercent = 3.0;
-    link.seed = seed;
-    return link;
-}
-
 // The client: menus in turn, until it has played its frames or has left.
 // With a kill pipe it tells the test when to kill its host (readyOut) and
 // learns when it is done (killedIn).
@@ -172,9 +161,9 @@ TEST(LivingHost, NoClientIsTimedOutWhileItsHostLivesAndAKilledHostStillEndsTheSe
     ASSERT_EQ(pipe2(killed, O_NONBLOCK), 0);
 
     TempFolder folders[3];
-    DelayingRelay lossyLink(lossyHost.Port(), Lossy(11));
+    DelayingRelay lossyLink(lossyHost.Port(), FifthLost(11));
     DelayingRelay slowLink(slowHost.Port(), 0);
-    DelayingRelay doomedLink(doomedHost.Port(), Lossy(12));
+    DelayingRelay doomedLink(doomedHost.Port(), FifthLost(12));
     const pid_t lossyClient =
         forked::StartMachine(folders[0], [&] { return MenuClient(-1, -1).Play(lossyLink.Port()); },
                              {ready[0], ready[1], killed[0], killed[1]});
