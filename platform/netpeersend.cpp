@@ -30,12 +30,13 @@ constexpr enet_uint32 MIN_ROUND_TRIP_VARIANCE_MS = FRAME_MS / 2;
 // lives. Not at the library's estimate of the round trip: a link that falls
 // silent for seconds and then delivers what it held raises it to seconds.
 constexpr enet_uint32 RESEND_CEILING_MS = 500;
-// A connection is given up once nothing sent on it has been acknowledged
-// for this long: far longer than an honest link's silences (3 s) and the
-// losses around them, shorter than the host's countdown of a silent
-// client's ship (400 frames, 12 s). The library's own shortest give-up time,
-// 5 s, ends links that still carry most of their datagrams; a client's game
-// leaves a host it has not heard for 100 frames sooner anyway.
+// A link, joining or connected, is given up once nothing sent on it has
+// been acknowledged for this long: far longer than an honest link's
+// silences (3 s) and the losses around them, shorter than the host's
+// countdown of a silent client's ship (400 frames, 12 s). The library's own
+// shortest give-up time, 5 s, ends links that still carry most of their
+// datagrams; a client's game leaves a host it has not heard for 100 frames
+// (200 while it joins) sooner anyway.
 constexpr enet_uint32 LINK_GIVE_UP_MS = 10000;
 // What a joining client may send before its connection is up.
 constexpr size_t MAX_UNSENT_MESSAGES = 256;
@@ -71,19 +72,20 @@ void NetPeer::State::AllowForPacedAcknowledgements()
 // the link's next look for lost ones with it, the handshake's own included:
 // a host whose answer to a joining client was lost a few times would
 // otherwise answer again only seconds later, long after the client has
-// given up waiting to learn its clock. A joining link keeps the library's
-// give-up time, a connected one is kept LINK_GIVE_UP_MS without an
-// acknowledgement, so a dead link still ends.
+// given up waiting to learn its clock. The library gives a link up when
+// its waits have doubled far enough, which they no longer do, or after its
+// longest give-up time, here LINK_GIVE_UP_MS, so a dead link still ends.
 void NetPeer::State::KeepResendsFrequent()
 {
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer& link = host->peers[i];
-        if (link.state == ENET_PEER_STATE_CONNECTED) {
-            link.timeoutMinimum = LINK_GIVE_UP_MS;
-            link.timeoutMaximum = LINK_GIVE_UP_MS;
-        }
         ENetList& sent = link.sentReliableCommands;
-        if (!UpOrJoining(link) || enet_list_empty(&sent)) {
+        if (!UpOrJoining(link)) {
+            continue;
+        }
+        link.timeoutMinimum = LINK_GIVE_UP_MS;
+        link.timeoutMaximum = LINK_GIVE_UP_MS;
+        if (enet_list_empty(&sent)) {
             continue;
         }
         const std::optional<uint32_t> trip = intake.ShortestTripMs(LinkOf(&link));

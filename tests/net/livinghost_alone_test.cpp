@@ -63,8 +63,7 @@ public:
         std::ofstream report(forked::REPORT_FILE);
         report << "frames " << frame << "\ntimedOut " << (timeOutFrame >= 0) << "\ntimeOutFrame " << timeOutFrame
                << "\nlastHeard " << lastHeard << "\nkilledAt " << killedAt << "\nfewestLeft " << fewestLeft
-               << "\ntransportLost " << transportLost
-               << "\ntitle "
+               << "\nfewestGameLeft " << fewestGameLeft << "\ntransportLost " << transportLost << "\ntitle "
                << (Data().gameState == GS_ROOT_MENU && Data().titleNotice == "Connection Timed Out." &&
                    forked::FeedHas("Connection Timed Out."))
                << "\n";
@@ -96,6 +95,9 @@ private:
         if (lastHeard >= 0) {
             fewestLeft = std::min(fewestLeft, left);
         }
+        if (killedAt < 0) {
+            fewestGameLeft = std::min(fewestGameLeft, layer.GameSilenceCounter());
+        }
     }
 
     void Act() override
@@ -126,6 +128,7 @@ private:
     int lastHeard = -1;
     int killedAt = -1;
     int fewestLeft = 100;
+    int fewestGameLeft = 360;
     int transportLost = -1;
     bool wasConnected = false;
     // Nothing before the first frame.
@@ -199,7 +202,8 @@ TEST(LivingHost, NoClientIsTimedOutWhileItsHostLivesAndAKilledHostStillEndsTheSe
         Report report = ReadReport(folders[i]);
         EXPECT_EQ(report["timedOut"], 0) << "timed out at frame " << report["timeOutFrame"];
         EXPECT_EQ(report["frames"], 1000);
-        std::cout << names[i] << ": the fewest frames left on the countdown " << report["fewestLeft"] << std::endl;
+        std::cout << names[i] << ": the fewest frames left on the countdown " << report["fewestLeft"]
+                  << ", on the host's game's " << report["fewestGameLeft"] << std::endl;
     }
     const DelayingRelay::Tally lossy = lossyLink.Counts();
     EXPECT_GT(lossy.lost, 10u);

@@ -20,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -100,7 +101,7 @@ public:
         PlayFrames(MACHINE_DEADLINE_MS);
         std::ofstream(forked::REPORT_FILE)
             << "frames " << frame << "\nleftAtFrame " << leftAtFrame << "\nleftAt " << leftAt << "\ntransportLost "
-            << transportLost << "\njoined " << wasConnected << "\n";
+            << transportLost << "\njoined " << wasConnected << "\nfewestGameLeft " << fewestGameLeft << "\n";
         return 0;
     }
 
@@ -109,7 +110,7 @@ private:
     {
         if (Data().gameState == GS_ROOT_MENU) {
             leftAtFrame = frame;
-            leftAt = platform::MillisecondClock();
+            leftAt = frameStart;
             inMatch = false;
             finished = true;
             return;
@@ -120,10 +121,14 @@ private:
             transportLost = frame;
         }
         wasConnected = wasConnected || connected;
+        fewestGameLeft = std::min(fewestGameLeft, layer.GameSilenceCounter());
     }
 
     void Act() override
     {
+        // The next frame's network step, where the client may leave with a
+        // goodbye, begins after this.
+        frameStart = platform::MillisecondClock();
         if (!finished) {
             Data().gameState = MENUS[(frame / MENU_FRAMES) % std::size(MENUS)];
             finished = frame + 1 >= CLIENT_FRAMES;
@@ -131,9 +136,12 @@ private:
     }
 
     int leftAtFrame = -1;
+    // When the frame it left in began, on the machines' shared clock.
     uint32_t leftAt = 0;
+    uint32_t frameStart = 0;
     int transportLost = -1;
     bool wasConnected = false;
+    int fewestGameLeft = 360;
 };
 
 std::map<std::string, long long> ReadClientReport(const TempFolder& folder)
@@ -210,7 +218,8 @@ TEST(StallingLinks, IdleClientsInEveryMenuKeepTheirLinksWhileTheRelayCarries)
         const bool left = client["leftAtFrame"] >= 0;
         for (const uint32_t end : HostEnds(pairs[i].hostFolder)) {
             EXPECT_TRUE(left && static_cast<int32_t>(end - static_cast<uint32_t>(client["leftAt"])) >= 0)
-                << "the host's transport ended the link while its client was in the match";
+                << "the host's transport ended the link while its client was in the match, at "
+                << static_cast<int32_t>(end - static_cast<uint32_t>(client["leftAt"])) << " ms from its leaving";
         }
         if (left) {
             ++leftByTheCountdown;
@@ -219,6 +228,9 @@ TEST(StallingLinks, IdleClientsInEveryMenuKeepTheirLinksWhileTheRelayCarries)
         } else {
             EXPECT_EQ(client["frames"], CLIENT_FRAMES);
         }
+        std::cout << "silences every " << SILENCE_EVERY_MS[i]
+                  << " ms: the fewest frames left on the countdown of the host's game " << client["fewestGameLeft"]
+                  << std::endl;
         const DelayingRelay::Tally tally = pairs[i].link->Counts();
         std::cout << "silences every " << SILENCE_EVERY_MS[i] << " ms: " << tally.lost << " of " << tally.datagrams
                   << " datagrams lost, " << tally.silences << " silences, a reliable datagram sent again at most "
