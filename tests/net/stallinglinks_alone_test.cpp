@@ -177,6 +177,8 @@ struct Pair {
     pid_t host = -1;
     pid_t client = -1;
     uint16_t hostPort = 0;
+    // The test tells the client its relay's port through it.
+    int relayPortPipe[2] = {-1, -1};
     std::unique_ptr<DelayingRelay> link;
 };
 
@@ -184,7 +186,8 @@ TEST(StallingLinks, IdleClientsInEveryMenuKeepTheirLinksWhileTheRelayCarries)
 {
     constexpr size_t PAIRS = std::size(SILENCE_EVERY_MS);
     Pair pairs[PAIRS];
-    // The hosts first: no thread of the test's may run when they fork.
+    // Every machine first, the clients waiting to learn their relays' ports:
+    // no thread of the test's may run when they fork.
     for (Pair& pair : pairs) {
         int portPipe[2];
         ASSERT_EQ(pipe(portPipe), 0);
@@ -193,12 +196,25 @@ TEST(StallingLinks, IdleClientsInEveryMenuKeepTheirLinksWhileTheRelayCarries)
         pair.hostPort = forked::ReadPort(portPipe, pair.host);
         ASSERT_NE(pair.hostPort, 0);
     }
+    for (Pair& pair : pairs) {
+        ASSERT_EQ(pipe(pair.relayPortPipe), 0);
+        pair.client = forked::StartMachine(pair.clientFolder, [&] {
+            for (const Pair& other : pairs) {
+                close(other.relayPortPipe[1]);
+            }
+            uint16_t relayPort = 0;
+            const bool told = read(pair.relayPortPipe[0], &relayPort, sizeof relayPort) == sizeof relayPort;
+            return told ? IdleClient().Play(relayPort) : 2;
+        });
+        close(pair.relayPortPipe[0]);
+    }
     for (size_t i = 0; i < PAIRS; ++i) {
         pairs[i].link = std::make_unique<DelayingRelay>(pairs[i].hostPort,
                                                         Stalling(SILENCE_EVERY_MS[i], static_cast<uint32_t>(31 + i)));
         const uint16_t relayPort = pairs[i].link->Port();
-        pairs[i].client =
-            forked::StartMachine(pairs[i].clientFolder, [relayPort] { return IdleClient().Play(relayPort); });
+        EXPECT_EQ(write(pairs[i].relayPortPipe[1], &relayPort, sizeof relayPort),
+                  static_cast<ssize_t>(sizeof relayPort));
+        close(pairs[i].relayPortPipe[1]);
     }
     for (Pair& pair : pairs) {
         EXPECT_EQ(forked::WaitForMachine(pair.client, MACHINE_DEADLINE_MS), 0);
