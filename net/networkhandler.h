@@ -112,8 +112,8 @@ public:
 
     // A client: joined to its host.
     bool ClientConnected() const;
-    // A client: the datagrams heard from its host since joining, whatever
-    // they carried (see platform::NetPeer::DatagramsHeard); nothing on a
+    // A client: the datagrams of its host's connection heard since joining,
+    // whatever they carried (see platform::NetPeer::DatagramsHeard); nothing on a
     // host, or before the connection is up or after it has ended.
     std::optional<uint32_t> DatagramsFromHost() const;
     // A client: the game messages received from its host since joining (see

@@ -25,8 +25,9 @@ class MainGame;
 class NetworkProcessingLayer {
 public:
     // A client gives up on a host from whose machine it has heard nothing,
-    // not a single datagram, for this many of its own frames; a join gives
-    // the host START_UP_SILENCE_FRAMES to be heard first.
+    // not a single datagram of the host's own connection, for this many of
+    // its own frames; a join gives the host START_UP_SILENCE_FRAMES to be
+    // heard first.
     static constexpr int START_UP_SILENCE_FRAMES = 200;
     static constexpr int SILENCE_FRAMES = 100;
     // Longer names are cut to the longest the settings file keeps (the name
@@ -47,10 +48,11 @@ public:
     static constexpr int KEEP_ALIVE_FRAMES = SpaceShip::POSITION_CADENCE_DEAD;
     // A client also gives up on a host whose game has sent it no message for
     // this many of its frames, whatever the host's transport still sends: a
-    // hung game, or one that keeps its link up and says nothing. Six
-    // keep-alive gaps, 10.8 s at the game's pace: room for several lost in a
-    // row, or for a host at half the client's frame rate.
-    static constexpr int GAME_SILENCE_FRAMES = 6 * KEEP_ALIVE_FRAMES;
+    // hung game, or one that keeps its link up and says nothing. As long as
+    // a host waits for a silent client's ship: 12 s at the game's pace, more
+    // than six keep-alive gaps, room for five lost in a row, or for a host
+    // at half the client's frame rate and two lost.
+    static constexpr int GAME_SILENCE_FRAMES = CONNECTION_COUNTDOWN;
     // A death report's bounty outside 0 to this no game produces: the kill
     // counts, the bounty does not.
     static constexpr int MAX_REPORTED_BOUNTY = 1000000000;

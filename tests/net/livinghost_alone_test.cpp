@@ -128,7 +128,7 @@ private:
     int lastHeard = -1;
     int killedAt = -1;
     int fewestLeft = 100;
-    int fewestGameLeft = 360;
+    int fewestGameLeft = 400;
     int transportLost = -1;
     bool wasConnected = false;
     // Nothing before the first frame.

@@ -3,7 +3,7 @@
 // datagram of any kind of the host's connection, whatever junk comes from
 // the host's address. A host whose game says nothing, but whose transport
 // still acknowledges, pings and keeps the time exchange going, keeps its
-// client through a lossy link until its game has said nothing for 360 of
+// client through a lossy link until its game has said nothing for 400 of
 // the client's frames.
 #include "delayingrelay.h"
 #include "linkcue.h"
@@ -182,9 +182,9 @@ protected:
 
 // A fifth of the datagrams lost either way and each of the rest held 20 to
 // 250 ms. The host's game says one line and then nothing, its transport
-// going on as ever: the client leaves on the 360th frame after the one that
+// going on as ever: the client leaves on the 400th frame after the one that
 // heard the line, having heard the host's machine all along.
-TEST_F(QuietHost, ClientLeavesAHostWhoseGameFellSilentOnTheThreeHundredAndSixtiethFrame)
+TEST_F(QuietHost, ClientLeavesAHostWhoseGameFellSilentOnTheFourHundredthFrame)
 {
     constexpr int LINE_AT_FRAME = 100;
     JoinThrough(FifthLost(47));
@@ -198,7 +198,7 @@ TEST_F(QuietHost, ClientLeavesAHostWhoseGameFellSilentOnTheThreeHundredAndSixtie
         }
         layer.UpdateMe();
         ++frame;
-        if (layer.GameSilenceCounter() == 360) {
+        if (layer.GameSilenceCounter() == 400) {
             lineHeard = frame;
         }
         fewestLeft = std::min(fewestLeft, layer.SilenceCounter());
@@ -206,7 +206,7 @@ TEST_F(QuietHost, ClientLeavesAHostWhoseGameFellSilentOnTheThreeHundredAndSixtie
     }
     ASSERT_TRUE(TimedOut()) << "a host whose game fell silent kept its client";
     ASSERT_GT(lineHeard, LINE_AT_FRAME) << "the host's line never came";
-    EXPECT_EQ(frame - lineHeard, 360);
+    EXPECT_EQ(frame - lineHeard, 400);
     EXPECT_EQ(FeedLines().back(), "Connection Timed Out.");
     EXPECT_GT(fewestLeft, 0) << "the host's machine fell silent";
     EXPECT_GT(relay->Counts().lost, 5u);

@@ -141,7 +141,7 @@ private:
     uint32_t frameStart = 0;
     int transportLost = -1;
     bool wasConnected = false;
-    int fewestGameLeft = 360;
+    int fewestGameLeft = 400;
 };
 
 std::map<std::string, long long> ReadClientReport(const TempFolder& folder)
