@@ -345,13 +345,21 @@ bool NetworkHandler::ClientConnected() const
     return peer && !isServer && peer->Connected();
 }
 
+std::optional<PlayerID> NetworkHandler::JoinedHost() const
+{
+    return !peer || isServer ? std::nullopt : peer->FirstRemote();
+}
+
 std::optional<uint32_t> NetworkHandler::DatagramsFromHost() const
 {
-    if (!peer || isServer) {
-        return std::nullopt;
-    }
-    const std::optional<PlayerID> host = peer->FirstRemote();
+    const std::optional<PlayerID> host = JoinedHost();
     return host ? peer->DatagramsHeard(*host) : std::nullopt;
+}
+
+std::optional<uint32_t> NetworkHandler::MessagesFromHost() const
+{
+    const std::optional<PlayerID> host = JoinedHost();
+    return host ? peer->MessagesHeard(*host) : std::nullopt;
 }
 
 platform::NetPeer::Traffic NetworkHandler::Carried() const

@@ -112,10 +112,13 @@ public:
 
     // A client: joined to its host.
     bool ClientConnected() const;
-    // A client: the datagrams heard from its host since joining, whatever
-    // they carried (see platform::NetPeer::DatagramsHeard); nothing on a
+    // A client: the datagrams of its host's connection heard since joining,
+    // whatever they carried (see platform::NetPeer::DatagramsHeard); nothing on a
     // host, or before the connection is up or after it has ended.
     std::optional<uint32_t> DatagramsFromHost() const;
+    // A client: the game messages received from its host since joining (see
+    // platform::NetPeer::MessagesHeard); nothing where DatagramsFromHost is.
+    std::optional<uint32_t> MessagesFromHost() const;
     // What the peer's socket has carried; nothing without a peer.
     platform::NetPeer::Traffic Carried() const;
     // One-way milliseconds to the sender of the message being decoded on a
@@ -169,6 +172,8 @@ public:
 private:
     void SendOutgoing(platform::NetPeer::Delivery delivery);
     void SendOutgoingNotTo(PlayerID id, platform::NetPeer::Delivery delivery);
+    // A client's host once the connection is up; nothing on a host.
+    std::optional<PlayerID> JoinedHost() const;
 
     std::unique_ptr<platform::NetPeer> peer;
     std::optional<platform::NetPeer::Packet> lastPacket;

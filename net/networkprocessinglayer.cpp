@@ -19,7 +19,9 @@
 void NetworkProcessingLayer::InitMe(MainGame* game)
 {
     silenceCounter = START_UP_SILENCE_FRAMES;
+    gameSilenceCounter = GAME_SILENCE_FRAMES;
     hostDatagramsSeen.reset();
+    hostMessagesSeen.reset();
     mainGame = game;
     players = Singleton<PlayerPool>::Instance().GetPlayersPointer();
     Singleton<NetworkPool>::Instance().SetMyPlayerData(Singleton<GlobalGameData>::Instance().localGuid);
@@ -55,7 +57,7 @@ void NetworkProcessingLayer::UpdateMe()
     }
     // What the step queued for each peer leaves together.
     Singleton<NetworkHandler>::Instance().Flush();
-    CountSilence(HeardHost());
+    CountSilence();
 }
 
 int NetworkProcessingLayer::JoiningCredits(int kills)
@@ -126,7 +128,9 @@ void NetworkProcessingLayer::StartNewSession()
 {
     sessionNumber = Singleton<NetworkingInterfaceLayer>::Instance().SessionNumber();
     silenceCounter = START_UP_SILENCE_FRAMES;
+    gameSilenceCounter = GAME_SILENCE_FRAMES;
     hostDatagramsSeen.reset();
+    hostMessagesSeen.reset();
     announcedGuids.clear();
     bindings.Clear();
     judge.Clear();
@@ -139,31 +143,32 @@ void NetworkProcessingLayer::StartNewSession()
     framesWithoutReport = 0;
 }
 
-// Anything from the host's machine says it is still there: its transport
-// keeps talking (acknowledgements, pings, the time exchange) on a thread of
-// its own, however slow the host's frames or quiet its match, while a host's
-// game messages may leave gaps longer than the countdown, and one lost
-// keep-alive doubles a gap.
-bool NetworkProcessingLayer::HeardHost()
+// Whether a count has moved since the last look, which it then becomes.
+bool NetworkProcessingLayer::Changed(std::optional<uint32_t> count, std::optional<uint32_t>& seen)
 {
-    const std::optional<uint32_t> heard = Singleton<NetworkHandler>::Instance().DatagramsFromHost();
-    const bool news = heard && heard != hostDatagramsSeen;
-    hostDatagramsSeen = heard;
+    const bool news = count && count != seen;
+    seen = count;
     return news;
 }
 
-// Only a client with a peer can time out; the host never does.
-void NetworkProcessingLayer::CountSilence(bool heard)
+// Anything from the host's machine says it is still there: its transport
+// keeps talking (acknowledgements, pings, the time exchange) on a thread of
+// its own, however slow the host's frames or quiet its match, while a host's
+// game messages may leave gaps longer than the short countdown, and one
+// lost keep-alive doubles a gap. That its game is still there only its
+// game's messages say. Only a client with a peer can time out; the host
+// never does.
+void NetworkProcessingLayer::CountSilence()
 {
-    if (heard) {
-        silenceCounter = SILENCE_FRAMES;
+    const NetworkHandler& handler = Singleton<NetworkHandler>::Instance();
+    const bool heard = Changed(handler.DatagramsFromHost(), hostDatagramsSeen);
+    const bool spoke = Changed(handler.MessagesFromHost(), hostMessagesSeen);
+    if (Singleton<GlobalGameData>::Instance().isHost || !handler.SetUp()) {
         return;
     }
-    if (Singleton<GlobalGameData>::Instance().isHost || !Singleton<NetworkHandler>::Instance().SetUp()) {
-        return;
-    }
-    silenceCounter = std::max(silenceCounter - 1, 0);
-    if (silenceCounter == 0) {
+    silenceCounter = heard ? SILENCE_FRAMES : std::max(silenceCounter - 1, 0);
+    gameSilenceCounter = spoke ? GAME_SILENCE_FRAMES : std::max(gameSilenceCounter - 1, 0);
+    if (silenceCounter == 0 || gameSilenceCounter == 0) {
         TimeOut();
     }
 }

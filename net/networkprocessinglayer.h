@@ -25,8 +25,9 @@ class MainGame;
 class NetworkProcessingLayer {
 public:
     // A client gives up on a host from whose machine it has heard nothing,
-    // not a single datagram, for this many of its own frames; a join gives
-    // the host START_UP_SILENCE_FRAMES to be heard first.
+    // not a single datagram of the host's own connection, for this many of
+    // its own frames; a join gives the host START_UP_SILENCE_FRAMES to be
+    // heard first.
     static constexpr int START_UP_SILENCE_FRAMES = 200;
     static constexpr int SILENCE_FRAMES = 100;
     // Longer names are cut to the longest the settings file keeps (the name
@@ -45,6 +46,13 @@ public:
     // clients; a host whose reports have stopped for longer (the match
     // paused) sends one itself.
     static constexpr int KEEP_ALIVE_FRAMES = SpaceShip::POSITION_CADENCE_DEAD;
+    // A client also gives up on a host whose game has sent it no message for
+    // this many of its frames, whatever the host's transport still sends: a
+    // hung game, or one that keeps its link up and says nothing. As long as
+    // a host waits for a silent client's ship: 12 s at the game's pace, more
+    // than six keep-alive gaps, room for five lost in a row, or for a host
+    // at half the client's frame rate and two lost.
+    static constexpr int GAME_SILENCE_FRAMES = CONNECTION_COUNTDOWN;
     // A death report's bounty outside 0 to this no game produces: the kill
     // counts, the bounty does not.
     static constexpr int MAX_REPORTED_BOUNTY = 1000000000;
@@ -67,6 +75,7 @@ public:
     void SendServerReplies();
 
     int SilenceCounter() const { return silenceCounter; }
+    int GameSilenceCounter() const { return gameSilenceCounter; }
     const std::vector<double>& AnnouncedGuids() const { return announcedGuids; }
     // Client connections a host has bound to a pilot.
     size_t BoundConnections() const { return bindings.Size(); }
@@ -102,8 +111,8 @@ private:
     int ChassisOfRemotePilot(double guid) const;
     void EndConnections();
     void KeepClientsListening();
-    bool HeardHost();
-    void CountSilence(bool heard);
+    static bool Changed(std::optional<uint32_t> count, std::optional<uint32_t>& seen);
+    void CountSilence();
     void TimeOut();
     void HearRefusals();
     void TakeNewGuid();
@@ -144,8 +153,11 @@ private:
     // Frames left before a client gives up on its host: counted down in each
     // frame that hears nothing from the host's machine.
     int silenceCounter = START_UP_SILENCE_FRAMES;
-    // The datagrams from the host at the last look.
+    // Likewise in each frame that has no message from the host's game.
+    int gameSilenceCounter = GAME_SILENCE_FRAMES;
+    // The datagrams and game messages from the host at the last look.
     std::optional<uint32_t> hostDatagramsSeen;
+    std::optional<uint32_t> hostMessagesSeen;
     std::vector<double> announcedGuids;
     MainGame* mainGame = nullptr;
     std::vector<PlayerPool::PlayerData>* players = nullptr;

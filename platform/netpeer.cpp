@@ -45,6 +45,32 @@ bool SendText(ENetSocket socket, const ENetAddress& address, const char* text)
     return enet_socket_send(socket, &address, &buffer, 1) > 0;
 }
 
+// The connection a datagram belongs to, by the same test the library makes
+// before it takes one in: a header naming a connected peer by its number
+// and session, with nothing compressed, from that peer's address. Anything
+// else the library drops, whoever sent it.
+const ENetPeer* OwnLink(const ENetHost& host, const PeerAddress& from)
+{
+    enet_uint16 header = 0;
+    if (host.receivedDataLength < sizeof header) {
+        return nullptr;
+    }
+    std::memcpy(&header, host.receivedData, sizeof header);
+    header = ENET_NET_TO_HOST_16(header);
+    const unsigned number = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    const unsigned session = (header & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
+    if ((header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0 || number >= host.peerCount) {
+        return nullptr;
+    }
+    const ENetPeer& link = host.peers[number];
+    const bool sessionKnown = link.outgoingPeerID < ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (link.state == ENET_PEER_STATE_DISCONNECTED || link.state == ENET_PEER_STATE_ZOMBIE ||
+        ToPeerAddress(link.address) != from || (sessionKnown && session != link.incomingSessionID)) {
+        return nullptr;
+    }
+    return &link;
+}
+
 }  // namespace
 
 std::string DottedAddress(const PeerAddress& address)
@@ -73,7 +99,9 @@ int NetPeer::State::Intercept(ENetHost* host, ENetEvent*)
         self->heldAcknowledgements.Hold(*host);
     }
     const PeerAddress from = ToPeerAddress(host->receivedAddress);
-    self->intake.Heard(from, self->clock());
+    if (const ENetPeer* link = OwnLink(*host, from)) {
+        self->intake.Heard(LinkOf(link), self->clock());
+    }
     if (IsText(data, size, LAN_PING)) {
         if (self->hosting && self->HasFreeSlot()) {
             SendText(host->socket, host->receivedAddress, LAN_PONG);
@@ -332,6 +360,12 @@ std::optional<uint32_t> NetPeer::DatagramsHeard(const PeerAddress& remote) const
 {
     const CallerLock lock(state->peerMutex, state->callersWaiting);
     return state->intake.DatagramsHeard(remote);
+}
+
+std::optional<uint32_t> NetPeer::MessagesHeard(const PeerAddress& remote) const
+{
+    const CallerLock lock(state->peerMutex, state->callersWaiting);
+    return state->intake.MessagesHeard(remote);
 }
 
 std::optional<PeerAddress> NetPeer::FirstRemote() const

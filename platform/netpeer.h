@@ -172,9 +172,15 @@ public:
     std::optional<uint32_t> LastRoundTripMs(const PeerAddress& remote) const;
     // The datagrams received from the connected peer at remote since it
     // connected, the library's own acknowledgements and pings and the time
-    // exchange included; nothing without such a peer. It wraps around at
-    // 2^32: a change between two readings says the peer was heard.
+    // exchange included, but only those the library takes in as that
+    // connection's: whatever else comes from its address counts for nothing.
+    // Nothing without such a peer. It wraps around at 2^32: a change between
+    // two readings says the peer was heard.
     std::optional<uint32_t> DatagramsHeard(const PeerAddress& remote) const;
+    // The game's messages received from the connected peer at remote since
+    // it connected, those the screen refused aside; nothing without such a
+    // peer. It wraps around at 2^32.
+    std::optional<uint32_t> MessagesHeard(const PeerAddress& remote) const;
     // The peer connected the longest; a client's is its host.
     std::optional<PeerAddress> FirstRemote() const;
     // A client joined to its host: its own address and port as the host

@@ -9,6 +9,7 @@
 #include <enet/time.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -24,9 +25,19 @@ constexpr enet_uint32 MIN_ROUND_TRIP_VARIANCE_MS = FRAME_MS / 2;
 // The library doubles the wait before each further resend of a lost
 // datagram, so on a lossy link a few losses in a row hold a reliable lane
 // for ten seconds and more. A lost datagram is tried again at least this
-// often (or once a round trip and its spread, if that is longer), until
-// the link has been silent long enough for the library to give it up.
+// often, or at twice the link's quickest recent round trip when that is
+// longer, so a slow link gets each datagram once, for as long as the link
+// lives. Not at the library's estimate of the round trip: a link that falls
+// silent for seconds and then delivers what it held raises it to seconds.
 constexpr enet_uint32 RESEND_CEILING_MS = 500;
+// A link, joining or connected, is given up once nothing sent on it has
+// been acknowledged for this long: far longer than an honest link's
+// silences (3 s) and the losses around them, shorter than the host's
+// countdown of a silent client's ship (400 frames, 12 s). The library's own
+// shortest give-up time, 5 s, ends links that still carry most of their
+// datagrams; a client's game leaves a host it has not heard for 100 frames
+// (200 while it joins) sooner anyway.
+constexpr enet_uint32 LINK_GIVE_UP_MS = 10000;
 // What a joining client may send before its connection is up.
 constexpr size_t MAX_UNSENT_MESSAGES = 256;
 constexpr size_t MAX_UNSENT_BYTES = 256 * 1024;
@@ -61,20 +72,24 @@ void NetPeer::State::AllowForPacedAcknowledgements()
 // the link's next look for lost ones with it, the handshake's own included:
 // a host whose answer to a joining client was lost a few times would
 // otherwise answer again only seconds later, long after the client has
-// given up waiting to learn its clock. Once no acknowledgement has come for
-// the library's shortest give-up time, its own doubling goes on, so a dead
-// link still ends as it would.
+// given up waiting to learn its clock. The library gives a link up when
+// its waits have doubled far enough, which they no longer do, or after its
+// longest give-up time, here LINK_GIVE_UP_MS, so a dead link still ends.
 void NetPeer::State::KeepResendsFrequent()
 {
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer& link = host->peers[i];
         ENetList& sent = link.sentReliableCommands;
-        if (!UpOrJoining(link) || enet_list_empty(&sent) ||
-            (link.earliestTimeout != 0 &&
-             ENET_TIME_DIFFERENCE(host->serviceTime, link.earliestTimeout) >= link.timeoutMinimum)) {
+        if (!UpOrJoining(link)) {
             continue;
         }
-        const enet_uint32 ceiling = std::max(RESEND_CEILING_MS, link.roundTripTime + 4 * link.roundTripTimeVariance);
+        link.timeoutMinimum = LINK_GIVE_UP_MS;
+        link.timeoutMaximum = LINK_GIVE_UP_MS;
+        if (enet_list_empty(&sent)) {
+            continue;
+        }
+        const std::optional<uint32_t> trip = intake.ShortestTripMs(LinkOf(&link));
+        const enet_uint32 ceiling = std::max(RESEND_CEILING_MS, trip ? 2 * *trip : 0);
         for (ENetListIterator node = enet_list_begin(&sent); node != enet_list_end(&sent);
              node = enet_list_next(node)) {
             auto* command = reinterpret_cast<ENetOutgoingCommand*>(node);

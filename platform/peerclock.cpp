@@ -29,7 +29,9 @@ void PeerClock::AddReply(uint32_t requestTime, uint32_t remoteTime, uint32_t now
     samples[sampleCount % SAMPLES] = {trip, remoteTime + trip / 2 - now};
     ++sampleCount;
     const auto end = samples.begin() + static_cast<std::ptrdiff_t>(std::min(sampleCount, SAMPLES));
-    offset = std::min_element(samples.begin(), end)->second;
+    const auto quickest = std::min_element(samples.begin(), end);
+    shortestTrip = quickest->first;
+    offset = quickest->second;
 }
 
 }  // namespace platform

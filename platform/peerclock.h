@@ -30,6 +30,10 @@ public:
     bool Known() const { return sampleCount > 0; }
     // The round trip of the latest reply; 0 before the first.
     uint32_t LastTripMs() const { return Known() ? samples[(sampleCount - 1) % SAMPLES].first : 0; }
+    // The quickest round trip of the last SAMPLES replies; 0 before the
+    // first. A link that falls silent and then delivers what it held
+    // lengthens the trips of that time only, so this is the link's own.
+    uint32_t ShortestTripMs() const { return shortestTrip; }
     // A time of the other clock, in this machine's clock.
     uint32_t ToLocal(uint32_t remoteTime) const { return remoteTime - offset; }
 
@@ -37,8 +41,9 @@ private:
     // Each sample is a trip time and the offset it gave.
     std::array<std::pair<uint32_t, uint32_t>, SAMPLES> samples{};
     size_t sampleCount = 0;
-    // The other clock minus this one.
+    // The other clock minus this one, from the quickest trip kept.
     uint32_t offset = 0;
+    uint32_t shortestTrip = 0;
     uint32_t nextRequest;
 };
 

@@ -62,13 +62,12 @@ void PeerIntake::Connected(Link link, const PeerAddress& address, uint32_t now)
     remotes.push_back(std::move(remote));
 }
 
-void PeerIntake::Heard(const PeerAddress& address, uint32_t now)
+void PeerIntake::Heard(Link link, uint32_t now)
 {
-    for (Remote& remote : remotes) {
-        if (remote.address == address) {
-            remote.lastHeard = now;
-            ++remote.datagramsHeard;
-        }
+    Remote* remote = FindRemote(link);
+    if (remote != nullptr) {
+        remote->lastHeard = now;
+        ++remote->datagramsHeard;
     }
 }
 
@@ -85,6 +84,7 @@ void PeerIntake::Received(Link link, uint8_t channel, const uint8_t* data, size_
     if (channel != GAME_CHANNEL) {
         return;
     }
+    ++remote->messagesHeard;
     HeldMessage message{std::vector<uint8_t>(data, data + size), reliable, now};
     if (!remote->clock.Known()) {
         HoldBack(link, std::move(message));
@@ -315,12 +315,23 @@ std::optional<uint32_t> PeerIntake::LastTripMs(const PeerAddress& address) const
 
 std::optional<uint32_t> PeerIntake::DatagramsHeard(const PeerAddress& address) const
 {
-    for (const Remote& remote : remotes) {
-        if (remote.address == address) {
-            return remote.datagramsHeard;
-        }
+    const Remote* remote = RemoteAt(address);
+    return remote != nullptr ? std::optional<uint32_t>(remote->datagramsHeard) : std::nullopt;
+}
+
+std::optional<uint32_t> PeerIntake::MessagesHeard(const PeerAddress& address) const
+{
+    const Remote* remote = RemoteAt(address);
+    return remote != nullptr ? std::optional<uint32_t>(remote->messagesHeard) : std::nullopt;
+}
+
+std::optional<uint32_t> PeerIntake::ShortestTripMs(Link link) const
+{
+    const Remote* remote = FindRemote(link);
+    if (remote == nullptr || !remote->clock.Known()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return remote->clock.ShortestTripMs();
 }
 
 PeerIntake::Holdings PeerIntake::Held() const
@@ -347,6 +358,13 @@ PeerIntake::Remote* PeerIntake::FindRemote(Link link)
 const PeerIntake::Remote* PeerIntake::FindRemote(Link link) const
 {
     return const_cast<PeerIntake*>(this)->FindRemote(link);
+}
+
+const PeerIntake::Remote* PeerIntake::RemoteAt(const PeerAddress& address) const
+{
+    const auto found = std::find_if(remotes.begin(), remotes.end(),
+                                    [&address](const Remote& remote) { return remote.address == address; });
+    return found == remotes.end() ? nullptr : &*found;
 }
 
 void PeerIntake::HandleClockMessage(Remote& remote, const uint8_t* data, size_t size, uint32_t now)

@@ -87,8 +87,8 @@ public:
     using Holdings = NetPeer::Holdings;
 
     void Connected(Link link, const PeerAddress& address, uint32_t now);
-    // Any datagram from address, of whatever kind.
-    void Heard(const PeerAddress& address, uint32_t now);
+    // A datagram the library takes in as link's, of whatever kind.
+    void Heard(Link link, uint32_t now);
     void Received(Link link, uint8_t channel, const uint8_t* data, size_t size, bool reliable, uint32_t now);
     // The library has ended the connection: a goodbye, or a time-out.
     void Ended(Link link, uint32_t now);
@@ -140,6 +140,12 @@ public:
     // The datagrams heard from the connected peer at address since it
     // connected, of whatever kind; wraps around at 2^32.
     std::optional<uint32_t> DatagramsHeard(const PeerAddress& address) const;
+    // The game's messages received from the connected peer at address since
+    // it connected; wraps around at 2^32.
+    std::optional<uint32_t> MessagesHeard(const PeerAddress& address) const;
+    // The quickest recent round trip of link's time exchange; nothing before
+    // its first.
+    std::optional<uint32_t> ShortestTripMs(Link link) const;
     Holdings Held() const;
     // Messages this machine has thrown away over its budgets.
     size_t Dropped() const { return dropped; }
@@ -169,6 +175,7 @@ private:
         uint32_t clockAnswers = CLOCK_ANSWER_BURST;
         uint32_t clockAnswersRefilledAt = 0;
         uint32_t datagramsHeard = 0;
+        uint32_t messagesHeard = 0;
     };
     // The waiting messages of one sender address, oldest first; those before
     // `taken` have been handed out. Unlike a deque, a vector moves without
@@ -191,6 +198,7 @@ private:
 
     Remote* FindRemote(Link link);
     const Remote* FindRemote(Link link) const;
+    const Remote* RemoteAt(const PeerAddress& address) const;
     void HandleClockMessage(Remote& remote, const uint8_t* data, size_t size, uint32_t now);
     static bool TakeClockAnswer(Remote& remote, uint32_t now);
     void HoldBack(Link link, HeldMessage message);

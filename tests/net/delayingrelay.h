@@ -12,6 +12,7 @@
 #include "linkcue.h"
 #include "platform/clock.h"
 #include "reliablesplit.h"
+#include "resendwatch.h"
 #include "support/loopbackrelay.h"
 
 #include <algorithm>
@@ -39,6 +40,19 @@ struct LinkImpairment {
     uint32_t seed = 1;
 };
 
+// The lossy link the tests of idle clients share: a fifth of the datagrams
+// lost either way, 3 % delivered twice, each of the rest held 20 to 250 ms.
+inline LinkImpairment FifthLost(uint32_t seed)
+{
+    LinkImpairment link;
+    link.minDelayMs = 20;
+    link.maxDelayMs = 250;
+    link.lossPercent = 20.0;
+    link.duplicatePercent = 3.0;
+    link.seed = seed;
+    return link;
+}
+
 class DelayingRelay {
 public:
     // What the relay did to the link so far.
@@ -48,6 +62,8 @@ public:
         uint32_t duplicated = 0;
         uint32_t silences = 0;
         uint32_t reliableHeld = 0;
+        // The longest a sender let a reliable command wait before sending it again.
+        uint32_t longestResendGapMs = 0;
     };
 
     // The client joins Port(); what it sends reaches the host at hostPort delayMs later.
@@ -105,6 +121,11 @@ private:
     {
         Count(&Tally::datagrams);
         const uint32_t now = platform::MillisecondClock();
+        resends.Saw(bytes, size, toHost, now);
+        {
+            std::lock_guard<std::mutex> lock(tallyMutex);
+            tally.longestResendGapMs = resends.LongestGapMs();
+        }
         ReleaseReliable(now);
         if (toHost && impairment.cue != nullptr && impairment.cue->HoldingReliable()) {
             ReliableSplit split = SplitOffReliable(bytes, size);
@@ -197,6 +218,7 @@ private:
     std::deque<Held> queued;
     uint64_t nextOrder = 0;
     std::vector<std::vector<uint8_t>> heldReliable;
+    ResendWatch resends;
     uint32_t nextSilenceMs;
     // The end of the last silence, never one ahead at the start.
     uint32_t silentUntilMs;

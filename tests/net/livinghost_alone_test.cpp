@@ -48,17 +48,6 @@ constexpr int DRAIN_FRAMES = 30;
 constexpr int SLOW_HOST_FRAME_MS = 60;
 const int MENUS[] = {GS_CONFIGURE_SHIP_MENU, GS_RESPAWN_SCREEN, GS_LEADER_BOARD, GS_ESCAPE_MENU};
 
-LinkImpairment Lossy(uint32_t seed)
-{
-    LinkImpairment link;
-    link.minDelayMs = 20;
-    link.maxDelayMs = 250;
-    link.lossPercent = 20.0;
-    link.duplicatePercent = 3.0;
-    link.seed = seed;
-    return link;
-}
-
 // The client: menus in turn, until it has played its frames or has left.
 // With a kill pipe it tells the test when to kill its host (readyOut) and
 // learns when it is done (killedIn).
@@ -74,8 +63,7 @@ public:
         std::ofstream report(forked::REPORT_FILE);
         report << "frames " << frame << "\ntimedOut " << (timeOutFrame >= 0) << "\ntimeOutFrame " << timeOutFrame
                << "\nlastHeard " << lastHeard << "\nkilledAt " << killedAt << "\nfewestLeft " << fewestLeft
-               << "\ntransportLost " << transportLost
-               << "\ntitle "
+               << "\nfewestGameLeft " << fewestGameLeft << "\ntransportLost " << transportLost << "\ntitle "
                << (Data().gameState == GS_ROOT_MENU && Data().titleNotice == "Connection Timed Out." &&
                    forked::FeedHas("Connection Timed Out."))
                << "\n";
@@ -107,6 +95,9 @@ private:
         if (lastHeard >= 0) {
             fewestLeft = std::min(fewestLeft, left);
         }
+        if (killedAt < 0) {
+            fewestGameLeft = std::min(fewestGameLeft, layer.GameSilenceCounter());
+        }
     }
 
     void Act() override
@@ -137,6 +128,7 @@ private:
     int lastHeard = -1;
     int killedAt = -1;
     int fewestLeft = 100;
+    int fewestGameLeft = 400;
     int transportLost = -1;
     bool wasConnected = false;
     // Nothing before the first frame.
@@ -172,9 +164,9 @@ TEST(LivingHost, NoClientIsTimedOutWhileItsHostLivesAndAKilledHostStillEndsTheSe
     ASSERT_EQ(pipe2(killed, O_NONBLOCK), 0);
 
     TempFolder folders[3];
-    DelayingRelay lossyLink(lossyHost.Port(), Lossy(11));
+    DelayingRelay lossyLink(lossyHost.Port(), FifthLost(11));
     DelayingRelay slowLink(slowHost.Port(), 0);
-    DelayingRelay doomedLink(doomedHost.Port(), Lossy(12));
+    DelayingRelay doomedLink(doomedHost.Port(), FifthLost(12));
     const pid_t lossyClient =
         forked::StartMachine(folders[0], [&] { return MenuClient(-1, -1).Play(lossyLink.Port()); },
                              {ready[0], ready[1], killed[0], killed[1]});
@@ -210,7 +202,8 @@ TEST(LivingHost, NoClientIsTimedOutWhileItsHostLivesAndAKilledHostStillEndsTheSe
         Report report = ReadReport(folders[i]);
         EXPECT_EQ(report["timedOut"], 0) << "timed out at frame " << report["timeOutFrame"];
         EXPECT_EQ(report["frames"], 1000);
-        std::cout << names[i] << ": the fewest frames left on the countdown " << report["fewestLeft"] << std::endl;
+        std::cout << names[i] << ": the fewest frames left on the countdown " << report["fewestLeft"]
+                  << ", on the host's game's " << report["fewestGameLeft"] << std::endl;
     }
     const DelayingRelay::Tally lossy = lossyLink.Counts();
     EXPECT_GT(lossy.lost, 10u);

@@ -1,25 +1,31 @@
 // A client gives up on a host from whose machine nothing at all comes: 200
 // of its frames after joining, 100 after the last frame that heard a
-// datagram of any kind. A host whose game says nothing, but whose transport
+// datagram of any kind of the host's connection, whatever junk comes from
+// the host's address. A host whose game says nothing, but whose transport
 // still acknowledges, pings and keeps the time exchange going, keeps its
-// client however long, through a lossy link too.
+// client through a lossy link until its game has said nothing for 400 of
+// the client's frames.
 #include "delayingrelay.h"
 #include "linkcue.h"
 #include "net/networkinginterfacelayer.h"
 #include "net/networkmessageid.h"
+#include "net/networkmessages.h"
 #include "onlinematch.h"
 #include "platform/clock.h"
 #include "support/mutedatagramport.h"
+#include "support/scriptedlink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 
 namespace onlinematch {
 namespace {
 
-// The game's frame; the real loop never runs frames closer together.
+// The game's frame, at which the paced tests run.
 constexpr uint32_t FRAME_MS = 30;
 
 // A client of the test's own match joining a host at a port.
@@ -38,15 +44,11 @@ protected:
         ASSERT_TRUE(Singleton<NetworkingInterfaceLayer>::Instance().JoinGame());
     }
 
-    // Runs frames, each the game's length when paced; true when the client
-    // is still in the match after them.
-    bool StillInAfter(int frames, bool paced = false)
+    // Runs frames; true when the client is still in the match after them.
+    bool StillInAfter(int frames)
     {
         for (int i = 0; i < frames && !TimedOut(); ++i) {
             layer.UpdateMe();
-            if (paced) {
-                platform::SleepMilliseconds(FRAME_MS);
-            }
         }
         return !TimedOut();
     }
@@ -118,6 +120,10 @@ TEST_F(MuteHost, SinglePlayerFramesLeaveTheCounterAlone)
 // through a relay of the test's own.
 class QuietHost : public JoiningClient {
 protected:
+    // Frames a client may take to hear what was on its way when the host's
+    // machine was cut off; far more than a relay holds a datagram.
+    static constexpr int DRAIN_FRAMES = 30;
+
     void SetUp() override
     {
         JoiningClient::SetUp();
@@ -130,34 +136,88 @@ protected:
         Join(relay->Port());
     }
 
+    // The host's game says one chat line, which the transport delivers
+    // however often it is lost.
+    void HostSays(const std::string& line)
+    {
+        host.ClearOutgoingPacket();
+        NetworkMessages::Encode(host.outgoing, NetworkPool::SendStringPacket{{}, line});
+        host.Send();
+        host.ClearOutgoingPacket();
+    }
+
+    // Paced frames until the client has left, a thousand at most, with the
+    // host's machine cut off after cutFrame. Each frame's number is the
+    // count of frames played when it ends.
+    struct Leaving {
+        int frame = 0;
+        int lastHeard = 0;
+    };
+    Leaving PlayAndCutOff(int cutFrame, const std::function<void()>& cutOff)
+    {
+        Leaving leaving;
+        int left = layer.SilenceCounter();
+        while (leaving.frame < 1000 && !TimedOut()) {
+            if (leaving.frame == cutFrame) {
+                cutOff();
+            }
+            layer.UpdateMe();
+            ++leaving.frame;
+            // A frame that heard nothing takes one off the countdown.
+            if (layer.SilenceCounter() != left - 1) {
+                leaving.lastHeard = leaving.frame;
+            }
+            left = layer.SilenceCounter();
+            platform::SleepMilliseconds(FRAME_MS);
+        }
+        return leaving;
+    }
+
     NetworkHandler host;
     LinkCue cue;
-    // Declared last, so its thread stops before what it reaches goes.
+    // Declared last, so their threads stop before what they reach goes.
     std::unique_ptr<DelayingRelay> relay;
+    std::unique_ptr<ScriptedLink> scripted;
 };
 
-// Two countdowns' worth of the game's frames after the start-up's, at a fifth of the datagrams
-// lost either way and each of the rest held 20 to 250 ms.
-TEST_F(QuietHost, HostWhoseGameSaysNothingKeepsItsClientThroughALossyLink)
+// A fifth of the datagrams lost either way and each of the rest held 20 to
+// 250 ms. The host's game says one line and then nothing, its transport
+// going on as ever: the client leaves on the 400th frame after the one that
+// heard the line, having heard the host's machine all along.
+TEST_F(QuietHost, ClientLeavesAHostWhoseGameFellSilentOnTheFourHundredthFrame)
 {
-    LinkImpairment lossy;
-    lossy.minDelayMs = 20;
-    lossy.maxDelayMs = 250;
-    lossy.lossPercent = 20.0;
-    lossy.duplicatePercent = 3.0;
-    lossy.seed = 47;
-    JoinThrough(lossy);
+    constexpr int LINE_AT_FRAME = 100;
+    JoinThrough(FifthLost(47));
 
-    EXPECT_TRUE(StillInAfter(400, true)) << "timed out of a live host";
+    int frame = 0;
+    int lineHeard = -1;
+    int fewestLeft = NetworkProcessingLayer::SILENCE_FRAMES;
+    while (frame < 1000 && !TimedOut()) {
+        if (frame == LINE_AT_FRAME) {
+            HostSays("Host> and then nothing");
+        }
+        layer.UpdateMe();
+        ++frame;
+        if (layer.GameSilenceCounter() == 400) {
+            lineHeard = frame;
+        }
+        fewestLeft = std::min(fewestLeft, layer.SilenceCounter());
+        platform::SleepMilliseconds(FRAME_MS);
+    }
+    ASSERT_TRUE(TimedOut()) << "a host whose game fell silent kept its client";
+    ASSERT_GT(lineHeard, LINE_AT_FRAME) << "the host's line never came";
+    EXPECT_EQ(frame - lineHeard, 400);
+    EXPECT_EQ(FeedLines().back(), "Connection Timed Out.");
+    EXPECT_GT(fewestLeft, 0) << "the host's machine fell silent";
     EXPECT_GT(relay->Counts().lost, 5u);
 }
 
 // Once the link falls silent, the client leaves on the hundredth frame
-// after the last one that heard anything from the host. What the relay had
-// passed before the silence is taken in within far fewer frames than
-// DRAIN_FRAMES.
+// after the last one that heard anything from the host, well before the
+// host's silent game would end it.
 TEST_F(QuietHost, ClientLeavesOnTheHundredthFrameAfterTheLinkWasLastHeard)
 {
+    constexpr int SILENCE_FROM_FRAME = 150;
     ASSERT_TRUE(cue.IsUp());
     LinkImpairment link;
     link.silenceMinMs = 600000;
@@ -165,29 +225,28 @@ TEST_F(QuietHost, ClientLeavesOnTheHundredthFrameAfterTheLinkWasLastHeard)
     link.cue = &cue;
     JoinThrough(link);
 
-    constexpr int SILENCE_FROM_FRAME = 250;
-    constexpr int DRAIN_FRAMES = 30;
-    int frame = 0;
-    int lastHeard = 0;
-    int left = layer.SilenceCounter();
-    while (frame < 1000 && !TimedOut()) {
-        if (frame == SILENCE_FROM_FRAME) {
-            cue.AskForSilence();
-        }
-        layer.UpdateMe();
-        ++frame;
-        // A frame that heard nothing takes one off the countdown.
-        if (layer.SilenceCounter() != left - 1) {
-            lastHeard = frame;
-        }
-        left = layer.SilenceCounter();
-        platform::SleepMilliseconds(FRAME_MS);
-    }
+    const Leaving leaving = PlayAndCutOff(SILENCE_FROM_FRAME, [&] { cue.AskForSilence(); });
     ASSERT_TRUE(TimedOut());
-    EXPECT_GT(frame, SILENCE_FROM_FRAME) << "timed out while the link was alive";
-    EXPECT_LE(frame, SILENCE_FROM_FRAME + 100 + DRAIN_FRAMES) << "kept on after the link fell silent";
-    EXPECT_EQ(frame - lastHeard, 100);
+    EXPECT_GT(leaving.frame, SILENCE_FROM_FRAME) << "timed out while the link was alive";
+    EXPECT_LE(leaving.frame, SILENCE_FROM_FRAME + 100 + DRAIN_FRAMES) << "kept on after the link fell silent";
+    EXPECT_EQ(leaving.frame - leaving.lastHeard, 100);
     EXPECT_EQ(FeedLines().back(), "Connection Timed Out.");
+}
+
+// The host gone, a stranger at its address and port sends the client a
+// byte every 10 ms, which the transport refuses: the client leaves as it
+// would without it.
+TEST_F(QuietHost, JunkFromTheDeadHostsAddressKeepsNoClientIn)
+{
+    constexpr int HOST_GONE_AT_FRAME = 150;
+    scripted = std::make_unique<ScriptedLink>(host.LocalPort(), 0);
+    Join(scripted->Port());
+
+    const Leaving leaving = PlayAndCutOff(HOST_GONE_AT_FRAME, [&] { scripted->CutOffHostAndSendJunk(); });
+    ASSERT_TRUE(TimedOut()) << "junk kept the client in";
+    EXPECT_LE(leaving.frame, HOST_GONE_AT_FRAME + 100 + DRAIN_FRAMES) << "junk held the client";
+    EXPECT_EQ(leaving.frame - leaving.lastHeard, 100);
+    EXPECT_GT(scripted->JunkSent(), 100u);
 }
 
 // The host does not know this machine: each report of a pilot this machine

@@ -61,6 +61,33 @@ inline size_t CommandLength(const uint8_t* bytes, size_t left)
     return whole <= left ? whole : 0;
 }
 
+// The size of the datagram's header, 0 when its commands cannot be read
+// one by one (compressed, or cut short).
+inline size_t HeaderBytes(const uint8_t* bytes, size_t size)
+{
+    if (size < PEER_ID_BYTES || (BigEndian16(bytes) & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) {
+        return 0;
+    }
+    const size_t header =
+        PEER_ID_BYTES + ((BigEndian16(bytes) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? SENT_TIME_BYTES : 0);
+    return size < header ? 0 : header;
+}
+
+// Calls visit with each command of the datagram after its header, whole;
+// false when a command runs past the datagram, where the walk stops.
+template <typename Visit> bool ForEachCommand(const uint8_t* bytes, size_t size, size_t header, Visit visit)
+{
+    for (size_t at = header; at < size;) {
+        const size_t length = CommandLength(bytes + at, size - at);
+        if (length == 0) {
+            return false;
+        }
+        visit(bytes + at, length);
+        at += length;
+    }
+    return true;
+}
+
 }  // namespace reliablesplit
 
 // A datagram that cannot be read command by command (compressed, cut short)
@@ -70,29 +97,22 @@ inline ReliableSplit SplitOffReliable(const uint8_t* bytes, size_t size)
     using namespace reliablesplit;
     ReliableSplit split;
     const std::vector<uint8_t> whole(bytes, bytes + size);
-    if (size < PEER_ID_BYTES || (BigEndian16(bytes) & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) {
-        split.rest = whole;
-        return split;
-    }
-    const size_t header =
-        PEER_ID_BYTES + ((BigEndian16(bytes) & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? SENT_TIME_BYTES : 0);
-    if (size < header) {
+    const size_t header = HeaderBytes(bytes, size);
+    if (header == 0) {
         split.rest = whole;
         return split;
     }
     split.reliable.assign(bytes, bytes + header);
     split.rest = split.reliable;
-    for (size_t at = header; at < size;) {
-        const size_t length = CommandLength(bytes + at, size - at);
-        if (length == 0) {
-            return ReliableSplit{{}, whole};
-        }
-        const uint8_t command = bytes[at] & ENET_PROTOCOL_COMMAND_MASK;
+    const bool readWhole = ForEachCommand(bytes, size, header, [&](const uint8_t* command, size_t length) {
+        const uint8_t kind = command[0] & ENET_PROTOCOL_COMMAND_MASK;
         const bool reliable =
-            command == ENET_PROTOCOL_COMMAND_SEND_RELIABLE || command == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT;
+            kind == ENET_PROTOCOL_COMMAND_SEND_RELIABLE || kind == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT;
         std::vector<uint8_t>& part = reliable ? split.reliable : split.rest;
-        part.insert(part.end(), bytes + at, bytes + at + length);
-        at += length;
+        part.insert(part.end(), command, command + length);
+    });
+    if (!readWhole) {
+        return ReliableSplit{{}, whole};
     }
     for (std::vector<uint8_t>* part : {&split.reliable, &split.rest}) {
         if (part->size() == header) {

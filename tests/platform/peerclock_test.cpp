@@ -37,6 +37,7 @@ TEST(PeerClock, QuickestRecentTripDecides)
     clock.AddReply(1000, 1005, 1010);
     clock.AddReply(2000, 2300, 2200);
     EXPECT_EQ(clock.ToLocal(1005), 1005u);
+    EXPECT_EQ(clock.ShortestTripMs(), 10u);
 
     // Once the quick sample is among the oldest forgotten, the next quickest decides.
     for (size_t i = 0; i < PeerClock::SAMPLES - 1; ++i) {
@@ -44,6 +45,7 @@ TEST(PeerClock, QuickestRecentTripDecides)
         clock.AddReply(sent, sent + 40, sent + 60);
     }
     EXPECT_EQ(clock.ToLocal(50), 40u);
+    EXPECT_EQ(clock.ShortestTripMs(), 60u);
 }
 
 TEST(PeerClock, ReplyFarTooLateIsNoSample)
