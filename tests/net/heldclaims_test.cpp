@@ -1,6 +1,6 @@
 // Where a client says its pilot's ship is, judged by a real host on loopback
 // at the claim's send time and in the life the claim belongs to. A claim of
-// a life whose respawn is still on its way waits for it (200 of a pilot's
+// a life whose respawn is still on its way waits for it (333 of a pilot's
 // at most), then flies; the last fire of a life that has just ended still
 // flies from where that life was; a claim stamped seconds old is held to
 // where the pilot was then, not to where seconds of flight from his last
@@ -117,22 +117,22 @@ TEST_F(HeldClaims, NewLifesClaimsThatComeBeforeItsRespawnWaitForIt)
     EXPECT_EQ(Dropped(), 0u);
 }
 
-// Her new life's fire comes 250 messages ahead of its respawn, which
-// arrives two and a half seconds after the last: 200 wait, the rest are
-// dropped, and the 200 fly once the respawn has come.
-TEST_F(HeldClaims, APilotHoldsUpTo200ClaimsAndTheyFlyAfterALateRespawn)
+// Her new life's fire comes 400 messages ahead of its respawn, which
+// arrives two and a half seconds after the last: 333 wait, the rest are
+// dropped, and the 333 fly once the respawn has come.
+TEST_F(HeldClaims, APilotHoldsUpTo333ClaimsAndTheyFlyAfterALateRespawn)
 {
     LiveAndDieAt10000();
     ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED}));
 
-    for (int message = 0; message < 250; ++message) {
+    for (int message = 0; message < 400; ++message) {
         FireFrom(30000.0f, 30000.0f);
     }
     SendMarker();
     const uint32_t lastSent = platform::MillisecondClock();
     EXPECT_EQ(ReachedBob(), (std::vector<int>{}));
-    EXPECT_EQ(layer.Places().fireDropped, 50u);
-    EXPECT_EQ(layer.Places().peakHeld, 200u);
+    EXPECT_EQ(layer.Places().fireDropped, 67u);
+    EXPECT_EQ(layer.Places().peakHeld, 333u);
 
     ASSERT_TRUE(Pump([lastSent] { return platform::MillisecondClock() - lastSent >= 2500; }, 5000));
     SendMarker();
@@ -141,8 +141,8 @@ TEST_F(HeldClaims, APilotHoldsUpTo200ClaimsAndTheyFlyAfterALateRespawn)
     SendMarker();
     const std::vector<int> reached = ReachedBob();
     EXPECT_EQ(std::count(reached.begin(), reached.end(), MSG_PLAYER_RESPAWN), 1);
-    EXPECT_EQ(std::count(reached.begin(), reached.end(), MSG_FIRE_BULLETS), 200);
-    EXPECT_EQ(layer.Places().fireDropped, 50u);
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), MSG_FIRE_BULLETS), 333);
+    EXPECT_EQ(layer.Places().fireDropped, 67u);
 }
 
 // She leaves while her new life's report and fire wait for its respawn:
