@@ -27,8 +27,9 @@ public:
     // in a row keep at most RESPAWN_BEHIND_MS behind it: 166 frames, in each
     // of which a pilot sends at most a fire message and a control change
     // (his reports, one a second, fit in the frames his keys stay as they
-    // were). That is eight times the most honest pilots were seen to have
-    // held at once (42, at 10-45 % loss). Beyond it his claims are dropped.
+    // were). That is five times the most honest pilots were seen to have
+    // held at once (61, five of them at 45 % loss; 30 at 10-30 %). Beyond
+    // it his claims are dropped.
     static constexpr size_t MAX_PER_PILOT = 2 * ShipReach::RESPAWN_BEHIND_MS / ShipReach::FRAME_MS;
 
     // When a claim was sent, and since when this machine has held it.

@@ -47,12 +47,12 @@ public:
     static constexpr uint32_t END_LEEWAY_MS = 300;
     // An honest pilot fires only while his ship flies: a claim of his comes
     // after his death only because his link held it, and one of a new life
-    // comes before its respawn only because his link held the respawn. On
+    // comes before its respawn only because his link held the respawn. Over
     // honest links (20-250 ms jitter, 10-30 % loss, silences of 1.7-2 s
-    // over deaths) a claim came at most 2.2 s after its life's death was
-    // taken, and a new life's claim was sent at most 2.4 s before its
-    // respawn arrived; at 45 % loss, 4.6 s and 3.9 s. Beyond these a claim
-    // fits neither life.
+    // over deaths; 711 deaths) a claim came at most 3.4 s after its life's
+    // death was taken, and a new life's claim was sent at most 2.4 s before
+    // its respawn arrived; at 45 % loss (315 deaths), 4.6 s and 3.9 s.
+    // Beyond these a claim fits neither life.
     static constexpr uint32_t AFTER_END_MS = 5000;
     static constexpr uint32_t RESPAWN_BEHIND_MS = 5000;
 
