@@ -40,7 +40,7 @@ using netbench::Stamped;
 constexpr int HONEST_CLIENTS = 2;
 constexpr int HOSTILE_CLIENTS = 30;
 constexpr int WARM_UP_FRAMES = 60;
-// Twenty seconds: every hostile claim held waits its ten seconds, and
+// Twenty seconds: every hostile claim held waits its five seconds, and
 // more of the same come all the while.
 constexpr int PLAYED_FRAMES = 667;
 // Frames the host plays on once the hostile clients have gone.

@@ -16,18 +16,20 @@
 // none of their lives yet, kept per pilot while a respawn may still be on
 // its way. A held claim is judged again only when its fate can have
 // changed: all of a pilot's in the frame after his respawn, and each one a
-// last time when it comes due, LATEST_MS after it was sent. It is judged
+// last time when it comes due, RESPAWN_BEHIND_MS after it was sent (no
+// respawn arriving later could begin a life it fits). It is judged
 // where it is held, and only a claim that leaves is moved. A pilot with
 // nothing held has no entry, so what his claims took is given back once
 // they are gone or he leaves.
 class HeldClaims {
 public:
     // An honest claim waits only for its life's respawn, which a few losses
-    // in a row keep at most RESPAWN_BEHIND_MS behind it: 100 frames, in each
+    // in a row keep at most RESPAWN_BEHIND_MS behind it: 166 frames, in each
     // of which a pilot sends at most a fire message and a control change
     // (his reports, one a second, fit in the frames his keys stay as they
-    // were). That is six times the most an honest pilot was seen to have
-    // held at once (31). Beyond it his claims are dropped.
+    // were). That is five times the most honest pilots were seen to have
+    // held at once (61, five of them at 45 % loss; 30 at 10-30 %). Beyond
+    // it his claims are dropped.
     static constexpr size_t MAX_PER_PILOT = 2 * ShipReach::RESPAWN_BEHIND_MS / ShipReach::FRAME_MS;
 
     // When a claim was sent, and since when this machine has held it.
@@ -41,7 +43,7 @@ public:
     // Whether a claim sent then has waited as long as a claim may.
     static bool Due(uint32_t sentMs, uint32_t now)
     {
-        return static_cast<int32_t>(now - sentMs) >= static_cast<int32_t>(ShipReach::LATEST_MS);
+        return static_cast<int32_t>(now - sentMs) >= static_cast<int32_t>(ShipReach::RESPAWN_BEHIND_MS);
     }
 
     enum class Outcome { STAYS, RELEASED, DROPPED };

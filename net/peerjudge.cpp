@@ -224,8 +224,8 @@ void PeerJudge::JudgeLives(Frame& frame, const Match& match)
 // they were sent. What is not believed is neither applied nor relayed, and
 // fire from there spends no budget. A claim that fits none of the pilot's
 // lives may belong to one whose respawn is still on its way: it is held
-// back, up to LATEST_MS after it was sent. Only a respawn can place it
-// sooner (but for the reserve coming back: a claim that needs more of it
+// back, up to RESPAWN_BEHIND_MS after it was sent. Only a respawn can place
+// it sooner (but for the reserve coming back: a claim that needs more of it
 // than is left waits until it comes due). A pilot's held claims are
 // judged again in the frame after his respawn, before that frame's deaths
 // and respawns, so that one placed by the respawn is applied in the frame
@@ -337,6 +337,8 @@ PeerJudge::Tally PeerJudge::Tallied() const
 {
     Tally tallied = tally;
     tallied.peakReserveMs = shipReach.PeakReserveSpentMs();
+    tallied.peakAfterEndMs = shipReach.PeakAfterEndMs();
+    tallied.peakBeforeRespawnMs = shipReach.PeakBeforeRespawnMs();
     tallied.respawnsDropped = pilotLives.RespawnsDropped();
     tallied.deathsDropped = pilotLives.DeathsDropped();
     return tallied;

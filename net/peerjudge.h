@@ -78,6 +78,10 @@ public:
         uint64_t reportsDropped = 0;
         uint64_t fireDropped = 0;
         float peakReserveMs = 0.0f;
+        // The longest a believed claim came after its life's end, and was
+        // sent before its life's respawn arrived.
+        uint32_t peakAfterEndMs = 0;
+        uint32_t peakBeforeRespawnMs = 0;
         uint64_t shotsUnfired = 0;
         uint64_t respawnsDropped = 0;
         uint64_t deathsDropped = 0;

@@ -96,7 +96,7 @@ ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSp
     size_t fitting = 0;
     for (Life& life : pilot.lives) {
         float beyondMs = 0.0f;
-        if (!Beyond(life, claim, speedPerMs, beyondMs) || beyondMs > pilot.reserveMs) {
+        if (!Beyond(life, claim, speedPerMs, now, beyondMs) || beyondMs > pilot.reserveMs) {
             continue;
         }
         ++fitting;
@@ -113,6 +113,13 @@ ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSp
         pilot.reserveMs -= chosenBeyondMs;
         peakReserveSpentMs = std::max(peakReserveSpentMs, chosenBeyondMs);
     }
+    if (chosen->ended) {
+        peakAfterEndMs = std::max<uint32_t>(peakAfterEndMs, std::max(MsBetween(chosen->endMs, now), 0));
+    }
+    if (chosen->hasStart) {
+        peakBeforeRespawnMs =
+            std::max<uint32_t>(peakBeforeRespawnMs, std::max(MsBetween(claim.sentMs, chosen->respawnHeardMs), 0));
+    }
     if (fitting == 1) {
         Remember(*chosen, claim, now);
     }
@@ -123,10 +130,13 @@ ShipReach::Verdict ShipReach::Judge(double guid, const Claim& claim, float topSp
     return Verdict::BELIEVED;
 }
 
-bool ShipReach::Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs)
+bool ShipReach::Beyond(const Life& life, const Claim& claim, float speedPerMs, uint32_t now, float& beyondMs)
 {
     const uint32_t sent = claim.sentMs;
-    if ((life.hasStart && Before(sent, life.startMs)) || (life.ended && Before(life.endMs + END_LEEWAY_MS, sent))) {
+    if (life.hasStart && Before(sent, life.startMs)) {
+        return false;
+    }
+    if (life.ended && (Before(life.endMs + END_LEEWAY_MS, sent) || Before(life.endMs + AFTER_END_MS, now))) {
         return false;
     }
     const auto after = FirstAfter(life.places, sent);
@@ -231,7 +241,7 @@ void ShipReach::Respawned(double guid, float x, float y, float topSpeedPerFrame,
 // was taken into the match. Stamps may run ahead of this clock by the leeway.
 uint32_t ShipReach::EarliestStart(const Life& before, const Life& life)
 {
-    uint32_t startMs = life.respawnHeardMs - LATEST_MS;
+    uint32_t startMs = life.respawnHeardMs - RESPAWN_BEHIND_MS;
     const auto noSooner = [&startMs](uint32_t ms) {
         if (Before(startMs, ms)) {
             startMs = ms;

@@ -18,12 +18,15 @@
 // this machine's clock, so a claim up to that old is believed only where
 // the ship could have been then. A pilot's lives are kept apart: a respawn
 // ends one and begins the next at the spawn point, and a late claim of an
-// earlier life is judged in that life, up to the time its death (or the
-// respawn that followed it) arrived. Honest stamps and places differ by a
-// frame or so (a message written before or after the frame's flight, a
-// clock offset still settling); a small reserve of time covers that, spent
-// only by claims that need it and earned back on this machine's clock, so a
-// sender can never chain it into a faster flight.
+// earlier life is judged in that life if it was sent by the time its death
+// (or the respawn that followed it) arrived and came no later than
+// AFTER_END_MS after that. A respawn carries no stamp: a life begins no
+// sooner than RESPAWN_BEHIND_MS before its respawn arrived. Honest stamps
+// and places differ by a frame or so (a message written before or after
+// the frame's flight, a clock offset still settling); a small reserve of
+// time covers that, spent only by claims that need it and earned back on
+// this machine's clock, so a sender can never chain it into a faster
+// flight.
 //
 // A pilot flies only in a life a respawn began: before his first launch, or
 // once his ship is down, no claim fits until the next respawn arrives.
@@ -42,10 +45,16 @@ public:
     // A stamp may run ahead of this clock by a clock offset still settling:
     // a claim sent this soon after its life ended is still of that life.
     static constexpr uint32_t END_LEEWAY_MS = 300;
-    // How long before its respawn a new life's claims may arrive, taken as
-    // the old life's: a silence the game rides out, or a reliable message
-    // held up behind a few losses.
-    static constexpr uint32_t RESPAWN_BEHIND_MS = 3000;
+    // An honest pilot fires only while his ship flies: a claim of his comes
+    // after his death only because his link held it, and one of a new life
+    // comes before its respawn only because his link held the respawn. Over
+    // honest links (20-250 ms jitter, 10-30 % loss, silences of 1.7-2 s
+    // over deaths; 711 deaths) a claim came at most 3.4 s after its life's
+    // death was taken, and a new life's claim was sent at most 2.4 s before
+    // its respawn arrived; at 45 % loss (315 deaths), 4.6 s and 3.9 s.
+    // Beyond these a claim fits neither life.
+    static constexpr uint32_t AFTER_END_MS = 5000;
+    static constexpr uint32_t RESPAWN_BEHIND_MS = 5000;
 
     // Where a message puts the pilot's ship, how fast it says the ship
     // flies, and when it was sent, on this machine's clock.
@@ -80,7 +89,7 @@ public:
     // so was the respawn that follows it.
     void Died(double guid, uint32_t now, std::optional<uint32_t> endingHitMs = std::nullopt);
     // A respawn ends the pilot's life, if no death did, and begins the next
-    // at the spawn point, sent at most LATEST_MS before `now`.
+    // at the spawn point, sent at most RESPAWN_BEHIND_MS before `now`.
     void Respawned(double guid, float x, float y, float topSpeedPerFrame, uint32_t now);
     // A pilot taken into the match at `now` (anew, or coming back) has not
     // launched: his life, if any, has ended, and the next begins no sooner.
@@ -91,10 +100,17 @@ public:
     {
         pilots.clear();
         peakReserveSpentMs = 0.0f;
+        peakAfterEndMs = 0;
+        peakBeforeRespawnMs = 0;
     }
     size_t Pilots() const { return pilots.size(); }
     // The most of the reserve one believed claim has needed.
     float PeakReserveSpentMs() const { return peakReserveSpentMs; }
+    // The longest a believed claim of an ended life came after its end was
+    // taken, and the longest a believed claim of a respawned life was sent
+    // before its respawn arrived.
+    uint32_t PeakAfterEndMs() const { return peakAfterEndMs; }
+    uint32_t PeakBeforeRespawnMs() const { return peakBeforeRespawnMs; }
 
     // The send time of a message that arrived `ageMs` before `now`, and
     // whether it was sent before that.
@@ -147,7 +163,7 @@ private:
     static void EarnReserve(Pilot& pilot, uint32_t now);
     // How far beyond its reach the claim lies in this life, in ms of flight;
     // false when the claim's send time lies outside the life.
-    static bool Beyond(const Life& life, const Claim& claim, float speedPerMs, float& beyondMs);
+    static bool Beyond(const Life& life, const Claim& claim, float speedPerMs, uint32_t now, float& beyondMs);
     static void Remember(Life& life, const Claim& claim, uint32_t now);
     static void ForgetPlacesOfTheNextLife(Life& life, float x, float y, float speedPerMs, uint32_t now);
     static uint32_t EarliestStart(const Life& before, const Life& life);
@@ -156,4 +172,6 @@ private:
 
     std::vector<Pilot> pilots;
     float peakReserveSpentMs = 0.0f;
+    uint32_t peakAfterEndMs = 0;
+    uint32_t peakBeforeRespawnMs = 0;
 };

@@ -181,7 +181,7 @@ TEST_F(DeathsByHits, KillerWhoHasLeftIsBookedNoKill)
 
 // Before his first launch a pilot flies nowhere: his report and fire wait
 // for a launch, and come with it when it comes from where they were; what
-// waits for one that never comes is dropped after ten seconds.
+// waits for one that never comes is dropped after five seconds.
 TEST_F(DeathsByHits, PilotWhoHasNotLaunchedFliesOnlyOnceHeDoes)
 {
     const auto fireFrom = [](NetworkHandler& client, double guid, float x, float y) {
@@ -202,7 +202,7 @@ TEST_F(DeathsByHits, PilotWhoHasNotLaunchedFliesOnlyOnceHeDoes)
     RespawnAt(*alice, GUID_A, 20000.0f, 20000.0f);
     EXPECT_TRUE(Pump([] { return !Record(GUID_A).shots.empty(); })) << "her fire came with her launch";
 
-    ASSERT_TRUE(Pump([this] { return layer.Places().fireDropped == 1u; }, 15000)) << "Carol never launched";
+    ASSERT_TRUE(Pump([this] { return layer.Places().fireDropped == 1u; }, 10000)) << "Carol never launched";
     EXPECT_EQ(layer.Places().reportsDropped, 1u);
     EXPECT_TRUE(Record(GUID_C).shots.empty());
 }

@@ -1,6 +1,6 @@
 // Where a client says its pilot's ship is, judged by a real host on loopback
 // at the claim's send time and in the life the claim belongs to. A claim of
-// a life whose respawn is still on its way waits for it (200 of a pilot's
+// a life whose respawn is still on its way waits for it (333 of a pilot's
 // at most), then flies; the last fire of a life that has just ended still
 // flies from where that life was; a claim stamped seconds old is held to
 // where the pilot was then, not to where seconds of flight from his last
@@ -35,6 +35,15 @@ protected:
     }
 
     void FireFrom(float x, float y, uint32_t ageMs = 0) { SendStampedAgo(*alice, GunShotFrom(GUID_A, x, y), ageMs); }
+
+    void ControlAt(float x, float y)
+    {
+        NetworkPool::PlayerControlPacket control{{}, GUID_A};
+        control.forwards = true;
+        control.x = x;
+        control.y = y;
+        SendStampedAgo(*alice, control, 0);
+    }
 
     void RespawnAt(float x, float y) { SendFrom(*alice, NetworkPool::PlayerRespawnPacket{{}, GUID_A, x, y, 0.0f}); }
     // Bob's hit ends her life.
@@ -117,41 +126,50 @@ TEST_F(HeldClaims, NewLifesClaimsThatComeBeforeItsRespawnWaitForIt)
     EXPECT_EQ(Dropped(), 0u);
 }
 
-// Her new life's fire comes 250 messages ahead of its respawn, at the pace
-// a pilot may fire (100 at once, then one every 25 ms: 50 more every 1.5 s),
-// and the respawn arrives two and a half seconds after the last: 200 wait,
-// the rest are dropped, and the 200 fly once the respawn has come.
-TEST_F(HeldClaims, APilotHoldsUpTo200ClaimsAndTheyFlyAfterALateRespawn)
+// Her new life's fire and key changes come ahead of its respawn, more of
+// them than the host takes from a pilot (100 of each kind at once, then one
+// every 25 ms) and than it holds for one: twice over two seconds, 500 fire
+// messages and 200 key changes each time. 333 wait, the rest that the pace
+// let through are dropped, and every held shot flies once the respawn has
+// come, a second after the last.
+TEST_F(HeldClaims, APilotHoldsUpTo333ClaimsAndTheyFlyAfterALateRespawn)
 {
     LiveAndDieAt10000();
     ASSERT_EQ(ReachedBob(), (std::vector<int>{MSG_PLAYER_RAW_DATA, MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED}));
 
-    const auto fire = [this](int messages) {
-        for (int message = 0; message < messages; ++message) {
+    const auto send = [this] {
+        for (int message = 0; message < 500; ++message) {
             FireFrom(30000.0f, 30000.0f);
         }
+        for (int message = 0; message < 200; ++message) {
+            ControlAt(30000.0f, 30000.0f);
+        }
     };
-    fire(100);
-    for (int batch = 0; batch < 3; ++batch) {
-        const uint32_t paced = platform::MillisecondClock();
-        ASSERT_TRUE(Pump([paced] { return platform::MillisecondClock() - paced >= 1500; }, 5000));
-        fire(50);
-    }
+    send();
+    const uint32_t firstSent = platform::MillisecondClock();
+    ASSERT_TRUE(Pump([firstSent] { return platform::MillisecondClock() - firstSent >= 2000; }, 5000));
+    send();
     SendMarker();
     const uint32_t lastSent = platform::MillisecondClock();
     EXPECT_EQ(ReachedBob(), (std::vector<int>{}));
-    EXPECT_EQ(layer.Places().fireDropped, 50u);
-    EXPECT_EQ(layer.Places().peakHeld, 200u);
+    const MessagePace& paces = Singleton<NetworkPool>::Instance().Paces();
+    const uint64_t passedFire = 1000 - paces.Dropped(MSG_FIRE_BULLETS);
+    const uint64_t passedControls = 400 - paces.Dropped(MSG_PLAYER_CONTROL);
+    ASSERT_GT(passedFire + passedControls, 333u) << "the pace let too few through to fill the hold";
+    EXPECT_EQ(layer.Places().peakHeld, 333u);
+    EXPECT_EQ(Dropped(), passedFire + passedControls - 333u);
 
-    ASSERT_TRUE(Pump([lastSent] { return platform::MillisecondClock() - lastSent >= 2500; }, 5000));
+    ASSERT_TRUE(Pump([lastSent] { return platform::MillisecondClock() - lastSent >= 1000; }, 5000));
     SendMarker();
     EXPECT_EQ(ReachedBob(), (std::vector<int>{})) << "still waiting for the respawn";
+    const uint64_t fireDropped = layer.Places().fireDropped;
     RespawnAt(30000.0f, 30000.0f);
     SendMarker();
     const std::vector<int> reached = ReachedBob();
     EXPECT_EQ(std::count(reached.begin(), reached.end(), MSG_PLAYER_RESPAWN), 1);
-    EXPECT_EQ(std::count(reached.begin(), reached.end(), MSG_FIRE_BULLETS), 200);
-    EXPECT_EQ(layer.Places().fireDropped, 50u);
+    EXPECT_EQ(static_cast<uint64_t>(std::count(reached.begin(), reached.end(), MSG_FIRE_BULLETS)),
+              passedFire - fireDropped);
+    EXPECT_EQ(layer.Places().fireDropped, fireDropped);
 }
 
 // She leaves while her new life's report and fire wait for its respawn:

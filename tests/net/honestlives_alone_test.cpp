@@ -3,14 +3,17 @@
 // window, in a network of the test's own: the host, a second client on a
 // clean link, and honest pilots (livespilot.h) of every class, each behind a
 // relay that impairs his link its own way: datagrams delayed from 20 to
-// 250 ms (so they overtake one another), some lost and some doubled; a
-// silence of nearly two seconds over each death and relaunch; or his
-// reliable stream held from each death until a second after the relaunch
-// while his unreliable datagrams pass; and one on a clean link, to show
-// what a link that does nothing to the game gives. Each of their lives ends
-// by a hit of the host's, as honest lives do. The host drops none of their
-// claims, fire, respawns or deaths, and every shot they fire, every death
-// and every launch reaches the host and the second client.
+// 250 ms (so they overtake one another), 10 to 30 % of them lost and some
+// doubled; on such a link, a silence of nearly two seconds over each death
+// and relaunch, or his reliable stream held from each death until a second
+// after the relaunch while his unreliable datagrams pass; and one on a
+// clean link, to show what a link that does nothing to the game gives. Each
+// of their lives ends by a hit of the host's, as honest lives do. The host
+// drops none of their claims, fire, respawns or deaths, and every shot they
+// fire, every death and every launch reaches the host and the second
+// client. The host also tells the longest a claim came after its life had
+// ended and was sent before its life's respawn arrived: what ShipReach's
+// bounds on late claims and early lives rest on.
 #include "delayingrelay.h"
 #include "forkedmachines.h"
 #include "hitcue.h"
@@ -61,27 +64,32 @@ LinkImpairment Jitter(double lossPercent, double duplicatePercent, uint32_t seed
     return link;
 }
 
-LinkImpairment AskedSilences()
+LinkImpairment AskedSilences(double lossPercent)
 {
-    LinkImpairment link;
+    LinkImpairment link = Jitter(lossPercent, 0.0, 3);
     link.silenceMinMs = 1700;
     link.silenceMaxMs = 2000;
-    link.seed = 3;
     return link;
 }
 
 // Engines 13, 11, 12 and 8 of the catalogue are four of its fastest.
 const LivesProfile PROFILES[] = {
-    {"jitter, 5 % loss, 2 % doubled", {201.0, "Scout on a jittery link"}, SHIP_SCOUT, 13, Jitter(5.0, 2.0, 1)},
-    {"jitter, 10 % loss, 3 % doubled", {202.0, "Fighter on a lossy link"}, SHIP_FIGHTER, 11, Jitter(10.0, 3.0, 2)},
-    {"silent over each death", {203.0, "Bomber on a silent link"}, SHIP_BOMBER, 12, AskedSilences(), DeathCue::SILENCE},
-    {"reliable stream held over each death",
-     {204.0, "Scout on a held link"},
+    {"jitter, 10 % loss, 3 % doubled", {201.0, "Scout on a jittery link"}, SHIP_SCOUT, 13, Jitter(10.0, 3.0, 1)},
+    {"jitter, 20 % loss, 3 % doubled", {202.0, "Fighter on a lossy link"}, SHIP_FIGHTER, 11, Jitter(20.0, 3.0, 2)},
+    {"jitter, 30 % loss, 3 % doubled", {203.0, "Scout on a very lossy link"}, SHIP_SCOUT, 12, Jitter(30.0, 3.0, 4)},
+    {"jitter, 20 % loss, silent over each death",
+     {204.0, "Bomber on a silent link"},
+     SHIP_BOMBER,
+     12,
+     AskedSilences(20.0),
+     DeathCue::SILENCE},
+    {"jitter, 10 % loss, reliable stream held over each death",
+     {205.0, "Scout on a held link"},
      SHIP_SCOUT,
      8,
-     {},
+     Jitter(10.0, 0.0, 5),
      DeathCue::HOLD_RELIABLE},
-    {"clean", {205.0, "Fighter on a clean link"}, SHIP_FIGHTER, 13, {}},
+    {"clean", {206.0, "Fighter on a clean link"}, SHIP_FIGHTER, 13, {}},
 };
 constexpr size_t PILOTS = std::size(PROFILES);
 
@@ -250,8 +258,9 @@ TEST(HonestLives, PilotsDyingOftenOverImpairedLinksLoseNothing)
     const MachineReport onHost(folders[0]);
     const MachineReport onOther(folders[1]);
 
-    const char* const judged[] = {"claims",        "reportsDropped", "fireDropped", "shotsUnfired", "respawnsDropped",
-                                  "deathsDropped", "peakReserveMs",  "peakHeld",    "heldAtLeaving"};
+    const char* const judged[] = {"claims",          "reportsDropped", "fireDropped",        "shotsUnfired",
+                                  "respawnsDropped", "deathsDropped",  "peakReserveMs",      "peakHeld",
+                                  "heldAtLeaving",   "peakAfterEndMs", "peakBeforeRespawnMs"};
     std::cout << "honest lives, on the host:";
     for (const char* key : judged) {
         std::cout << ' ' << key << ' ' << onHost[key];

@@ -140,6 +140,8 @@ private:
                    << "respawnsDropped " << tally.respawnsDropped << '\n'
                    << "deathsDropped " << tally.deathsDropped << '\n'
                    << "peakReserveMs " << tally.peakReserveMs << '\n'
+                   << "peakAfterEndMs " << tally.peakAfterEndMs << '\n'
+                   << "peakBeforeRespawnMs " << tally.peakBeforeRespawnMs << '\n'
                    << "peakHeld " << tally.peakHeld << '\n'
                    << "heldAtLeaving " << tally.heldAtLeaving << '\n';
         }

@@ -340,10 +340,10 @@ TEST_F(PeerJudgeTest, LeavingAndComingBackBuysNoLives)
     EXPECT_TRUE(judge.MayReturn(PILOT, now + 1000));
 }
 
-// A pilot holds 200 claims at most, whether they come in one frame or
+// A pilot holds 333 claims at most, whether they come in one frame or
 // over many; what he held goes when he leaves, and back again he has the
-// room for 200 anew.
-TEST_F(PeerJudgeTest, APilotHoldsTwoHundredClaimsAtMostAndLeavesThemBehind)
+// room for 333 anew.
+TEST_F(PeerJudgeTest, APilotHolds333ClaimsAtMostAndLeavesThemBehind)
 {
     const auto fireBeforeTheLaunch = [this](int messages) {
         for (int message = 0; message < messages; ++message) {
@@ -352,46 +352,47 @@ TEST_F(PeerJudgeTest, APilotHoldsTwoHundredClaimsAtMostAndLeavesThemBehind)
         Frame();
         EXPECT_TRUE(fire.empty());
     };
-    fireBeforeTheLaunch(200);
+    fireBeforeTheLaunch(333);
     EXPECT_EQ(judge.Tallied().fireDropped, 0u);
     fireBeforeTheLaunch(1);
-    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "the 201st, a frame later";
+    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "the 334th, a frame later";
 
     quits = {{CONNECTION, PILOT}};
     bindings.Release(CONNECTION);
     Frame();
     Frame();
-    EXPECT_EQ(judge.Tallied().heldAtLeaving, 200u);
+    EXPECT_EQ(judge.Tallied().heldAtLeaving, 333u);
 
     ASSERT_TRUE(bindings.Bind(CONNECTION, PILOT));
     judge.Landed(PILOT, now);
-    fireBeforeTheLaunch(200);
+    fireBeforeTheLaunch(333);
     EXPECT_EQ(judge.Tallied().fireDropped, 1u);
-    EXPECT_EQ(judge.Tallied().peakHeld, 200u);
+    EXPECT_EQ(judge.Tallied().peakHeld, 333u);
 }
 
-// A claim that fits no life waits ten seconds after it was sent, then is
-// dropped in the frame it comes due, though a newer one still waits.
+// A claim that fits no life waits five seconds after it was sent (no
+// respawn arriving later could begin a life it fits), then is dropped in
+// the frame it comes due, though a newer one still waits.
 TEST_F(PeerJudgeTest, HeldClaimIsDroppedWhenItComesDue)
 {
     const uint32_t firstSent = now + 30;
     Claim(Kind::FIRE, 10000.0f, 0);
     Frame();
-    now += 4970;
+    now += 2470;
     Claim(Kind::FIRE, 10000.0f, 0);
     Frame();
     ASSERT_EQ(judge.Tallied().peakHeld, 2u);
 
-    now = firstSent + 9999 - 30;
+    now = firstSent + 4999 - 30;
     Frame();
-    EXPECT_EQ(judge.Tallied().fireDropped, 0u) << "9,999 ms after it was sent";
-    now = firstSent + 10000 - 30;
+    EXPECT_EQ(judge.Tallied().fireDropped, 0u) << "4,999 ms after it was sent";
+    now = firstSent + 5000 - 30;
     Frame();
-    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "10,000 ms after";
-    now = firstSent + 14999 - 30;
+    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "5,000 ms after";
+    now = firstSent + 7499 - 30;
     Frame();
-    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "the newer one, 9,999 ms after it was sent";
-    now = firstSent + 15000 - 30;
+    EXPECT_EQ(judge.Tallied().fireDropped, 1u) << "the newer one, 4,999 ms after it was sent";
+    now = firstSent + 7500 - 30;
     Frame();
     EXPECT_EQ(judge.Tallied().fireDropped, 2u);
 }

@@ -220,16 +220,17 @@ TEST(ShipReachSentAt, StampAgeIsHeldToTenSeconds)
 }
 
 // A respawn puts the ship anywhere; from there it flies as before. The new
-// life is taken to have begun as long before its message arrived as a claim
-// may be old, ten seconds, but not before the last claim that was surely of
-// the life before it, less the 300 ms a stamp may run ahead: here the
-// pilot's first claim, at START. A claim at the old place sent after the
-// respawn's message arrived, and those 300 ms, is of neither life.
+// life is taken to have begun as long before its message arrived as a
+// respawn held up by the link may be, five seconds, but not before the last
+// claim that was surely of the life before it, less the 300 ms a stamp may
+// run ahead: here the pilot's first claim, at START. A claim at the old
+// place sent after the respawn's message arrived, and those 300 ms, is of
+// neither life.
 TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
 {
-    reach.Respawned(PILOT, 35000.0f, 35000.0f, SPEED, START + 5000);
+    reach.Respawned(PILOT, 35000.0f, 35000.0f, SPEED, START + 4000);
     ShipReach firstLaunch;
-    firstLaunch.Respawned(OTHER_PILOT, 35000.0f, 35000.0f, SPEED, START + 5000);
+    firstLaunch.Respawned(OTHER_PILOT, 35000.0f, 35000.0f, SPEED, START + 4000);
     const struct {
         const char* what;
         ShipReach* judge;
@@ -238,44 +239,46 @@ TEST_F(ShipReachTest, RespawnIsBelievedAnywhereAndFliesOnFromThere)
         uint32_t sentMs;
         bool believed;
     } cases[] = {
-        {"at the spawn point", &reach, PILOT, 35000.0f, START + 5000, true},
-        {"5,300 ms of flight from it", &reach, PILOT, 35000.0f - 15900.0f, START + 5000, true},
-        {"beyond that and the reserve", &reach, PILOT, 35000.0f - 17000.0f, START + 5000, false},
+        {"at the spawn point", &reach, PILOT, 35000.0f, START + 4000, true},
+        {"4,600 ms of flight from it", &reach, PILOT, 35000.0f - 13800.0f, START + 4000, true},
+        {"beyond that and the reserve", &reach, PILOT, 35000.0f - 15000.0f, START + 4000, false},
         {"sent 300 ms before the old life's last claim", &reach, PILOT, 35000.0f, START - 300, true},
         {"sent before that", &reach, PILOT, 35000.0f, START - 301, false},
-        {"a first launch, ten seconds of flight from it", &firstLaunch, OTHER_PILOT, 5000.0f, START + 5000, true},
-        {"a first launch, sent ten seconds before it arrived", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5000, true},
-        {"a first launch, sent before that", &firstLaunch, OTHER_PILOT, 35000.0f, START - 5001, false},
+        {"a first launch, five seconds of flight from it", &firstLaunch, OTHER_PILOT, 20000.0f, START + 4000, true},
+        {"a first launch, sent five seconds before it arrived", &firstLaunch, OTHER_PILOT, 35000.0f, START - 1000,
+         true},
+        {"a first launch, sent before that", &firstLaunch, OTHER_PILOT, 35000.0f, START - 1001, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         ShipReach copy = *row.judge;
-        EXPECT_EQ(copy.Believe(row.pilot, At(35000.0f, row.y, row.sentMs), SPEED, START + 5400), row.believed);
+        EXPECT_EQ(copy.Believe(row.pilot, At(35000.0f, row.y, row.sentMs), SPEED, START + 4400), row.believed);
     }
-    EXPECT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5100), SPEED, START + 5400))
+    EXPECT_TRUE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 4100), SPEED, START + 4400))
         << "the old life's last claim, late";
-    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 5400), SPEED, START + 5400))
+    EXPECT_FALSE(reach.Believe(PILOT, At(10000.0f, 10000.0f, START + 4400), SPEED, START + 4400))
         << "the old place after the old life";
 }
 
 // A life killed before any claim of it was sure, its death and the next
 // respawn arriving at once: the next life begins no earlier than the short
-// one did, 300 ms before the first life's last claim at START, not ten
-// seconds before its respawn arrived. A claim at its spawn point sent in
-// the first life is of no life.
+// one did, 300 ms before the host's hit that ended the first life, not five
+// seconds before its respawn arrived. A claim at its spawn point sent
+// before that is of no life.
 TEST_F(ShipReachTest, LifeTooShortToBeSureOfStillHoldsTheNextOnesStart)
 {
-    reach.Died(PILOT, START + 500);
-    reach.Respawned(PILOT, 20000.0f, 10000.0f, SPEED, START + 6000);
-    reach.Died(PILOT, START + 6030);
-    reach.Respawned(PILOT, 20000.0f, 25000.0f, SPEED, START + 6030);
+    reach.Died(PILOT, START + 500, START + 400);
+    reach.Respawned(PILOT, 20000.0f, 10000.0f, SPEED, START + 3000);
+    reach.Died(PILOT, START + 3030);
+    reach.Respawned(PILOT, 20000.0f, 25000.0f, SPEED, START + 3030);
     ExpectEach(
         {
             {"sent in the first life", 20000.0f, 25000.0f, START - 1000, false},
-            {"sent 300 ms before the first life's last claim", 20000.0f, 25000.0f, START - 300, true},
+            {"sent as the short life began", 20000.0f, 25000.0f, START + 100, true},
+            {"sent before that", 20000.0f, 25000.0f, START + 99, false},
             {"sent after the short life began", 20000.0f, 25000.0f, START + 2000, true},
         },
-        START + 6060);
+        START + 3060);
 }
 
 // A new life begins no earlier than 300 ms before the last claim surely of
@@ -352,10 +355,10 @@ TEST_F(ShipReachTest, NewLifesClaimTakenAsTheOldLifesLetsTheNewLifeBeginBeforeIt
     ASSERT_TRUE(Claim(16000.0f, START + 2000, START + 2000));
     EXPECT_FALSE(Claim(11000.0f, START + 2500, START + 2500)) << "the new life's first claim, its respawn on its way";
     EXPECT_TRUE(Claim(12000.0f, START + 3500, START + 3500)) << "within the old life's reach";
-    reach.Died(PILOT, START + 4000);
-    reach.Respawned(PILOT, 11000.0f, 10000.0f, SPEED, START + 4000);
-    EXPECT_TRUE(Claim(11000.0f, START + 2500, START + 4030)) << "the first claim, judged again after the respawn";
-    EXPECT_FALSE(Claim(11000.0f, START + 1500, START + 4030)) << "the old life flew far off then";
+    reach.Died(PILOT, START + 6000);
+    reach.Respawned(PILOT, 11000.0f, 10000.0f, SPEED, START + 6000);
+    EXPECT_TRUE(Claim(11000.0f, START + 2500, START + 6030)) << "the first claim, judged again after the respawn";
+    EXPECT_FALSE(Claim(11000.0f, START + 1500, START + 6030)) << "the old life flew far off then";
 }
 
 // A new life's claims over many frames, sent while its respawn was held up,
@@ -496,7 +499,7 @@ TEST_F(ShipReachTest, PilotsAreJudgedApartAndForgotten)
     reach.KeepOnly([](double guid) { return guid == OTHER_PILOT; });
     EXPECT_EQ(reach.Pilots(), 1u);
     EXPECT_FALSE(Claim(10000.0f, START + 60, START + 60)) << "a forgotten pilot flies in no life";
-    reach.Respawned(PILOT, 30000.0f, 30000.0f, SPEED, START + 90);
+    reach.Respawned(PILOT, 30000.0f, 10000.0f, SPEED, START + 90);
     EXPECT_TRUE(Claim(30000.0f, START + 90, START + 90)) << "until he launches again";
 }
 
@@ -518,6 +521,77 @@ TEST_F(ShipReachTest, PilotFliesOnlyInALifeARespawnBegan)
             {"sent later", 10000.0f, 10000.0f, START + 1301, false},
         },
         START + 1400);
+}
+
+// A claim of a life that has ended is taken only while it comes within
+// five seconds of the end: an honest one came that late only because the
+// link held it. The pilot dies at 1,000 of the host's hit at 900, and no
+// respawn follows.
+TEST_F(ShipReachTest, ClaimOfAnEndedLifeIsTakenOnlyWithinFiveSecondsOfItsEnd)
+{
+    reach.Died(PILOT, START + 1000, START + 900);
+    const struct {
+        const char* what;
+        uint32_t sentMs;
+        uint32_t now;
+        bool believed;
+    } cases[] = {
+        {"sent before the death, arriving with it", START + 800, START + 1000, true},
+        {"sent before the death, arriving five seconds after it", START + 800, START + 6000, true},
+        {"sent before the death, arriving later", START + 800, START + 6001, false},
+        {"sent 300 ms after the death, arriving five seconds after it", START + 1300, START + 6000, true},
+        {"sent later, while he was dead", START + 1301, START + 1400, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = reach;
+        EXPECT_EQ(copy.Believe(PILOT, At(10000.0f, 10000.0f, row.sentMs), SPEED, row.now), row.believed);
+    }
+}
+
+// A respawn carries no stamp, and an honest one arrives at most five
+// seconds after it was sent: a life begins no sooner, so what was sent
+// while the pilot was dead, or before his first launch, fits no life once
+// its respawn comes later than that. The pilot dies at 1,000 of the host's
+// hit at 900 and respawns 5,000 units from where he died; the newcomer is
+// taken into the match at 1,000 and launches where his claims are. A life
+// whose respawn came soon may have begun 300 ms before the hit that ended
+// the last: a shot sent while dead fits it only from where it could have
+// flown since, as an honest one of a life whose respawn the link held.
+TEST_F(ShipReachTest, LifeBeginsNoSoonerThanFiveSecondsBeforeItsRespawnArrived)
+{
+    reach.Died(PILOT, START + 1000, START + 900);
+    ShipReach newcomer;
+    newcomer.Landed(OTHER_PILOT, START + 1000);
+    const struct {
+        const char* what;
+        ShipReach* judge;
+        double pilot;
+        float x;
+        uint32_t sentMs;
+        uint32_t respawnMs;
+        bool believed;
+    } cases[] = {
+        {"a new life's claim, sent five seconds before its respawn arrived", &reach, PILOT, 15000.0f, START + 3000,
+         START + 8000, true},
+        {"a new life's claim, sent earlier", &reach, PILOT, 15000.0f, START + 2999, START + 8000, false},
+        {"fire sent where he died while dead, the respawn five seconds later", &reach, PILOT, 10000.0f, START + 2000,
+         START + 7001, false},
+        {"fire sent where he died while dead, the respawn soon after", &reach, PILOT, 10000.0f, START + 1800,
+         START + 1900, false},
+        {"fire sent while dead from the new spawn point, the respawn soon after", &reach, PILOT, 15000.0f, START + 1800,
+         START + 1900, true},
+        {"fire sent before the first launch, launching five seconds later", &newcomer, OTHER_PILOT, 15000.0f,
+         START + 2000, START + 7000, true},
+        {"fire sent before the first launch, launching later", &newcomer, OTHER_PILOT, 15000.0f, START + 2000,
+         START + 7001, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        ShipReach copy = *row.judge;
+        copy.Respawned(row.pilot, 15000.0f, 10000.0f, SPEED, row.respawnMs);
+        EXPECT_EQ(copy.Believe(row.pilot, At(row.x, 10000.0f, row.sentMs), SPEED, row.respawnMs + 30), row.believed);
+    }
 }
 
 // A new life begins no sooner than the host's hit that its death answered:
