@@ -24,8 +24,11 @@
 // So each death answers one hit the host dealt him since the death before,
 // or one of the life before that its death left unanswered (such damage may
 // still have been on its way when he relaunched); a death that answers no
-// hit is dropped. The kill goes to whoever dealt the host's last hit on him,
-// whatever the message names.
+// hit is dropped. His own game books the kill for the attacker of the last
+// damage it took before his hull broke, and names him in the death: the
+// host books that attacker too when one of the hits the death may answer is
+// his, and otherwise the attacker of its own last hit on the pilot, so a
+// name buys nothing.
 class PilotLives {
 public:
     // As late as a reliable message may come.
@@ -46,6 +49,13 @@ public:
     // A hit a death left unanswered may yet end the next life while its
     // damage, then the next death, are on their way: as late as each may come.
     static constexpr uint32_t UNANSWERED_HIT_MS = 2 * LATEST_MS;
+    // The attackers known by name, of the hits since the last death and of
+    // those left unanswered, each: those of the latest hits. The killer's
+    // lethal hit is among the last the host dealt: after it only hits on the
+    // copy while the death is on its way (at most a second or so) come, and
+    // no fight puts sixteen more attackers' shots on one ship in that time.
+    // The hits of those beyond still count, without a name.
+    static constexpr size_t MAX_ATTACKERS = 16;
 
     // Takes what this frame's respawns and deaths, and those waiting, allow:
     // for each pilot a death of a ship in flight, then a respawn of one that
@@ -82,12 +92,26 @@ private:
         Packet packet;
         uint32_t since;
     };
-    // Some of the host's hits on a pilot: how many, and when the first and
-    // the last of them were dealt.
+    // Some of the host's hits on a pilot: how many, when the first and the
+    // last of them were dealt, and by whom.
+    struct Attacker {
+        double guid = 0.0;
+        uint32_t count = 0;
+        uint32_t firstMs = 0;
+        uint32_t lastMs = 0;
+    };
     struct Hits {
         uint32_t count = 0;
         uint32_t firstMs = 0;
         uint32_t lastMs = 0;
+        std::vector<Attacker> attackers;
+
+        void Add(double attackerGuid, uint32_t hitMs);
+        // Answers one of the attacker's hits, if these hold one: when his
+        // first of them was dealt.
+        std::optional<uint32_t> AnswerOneOf(double attackerGuid);
+        // Answers the first hit.
+        void AnswerFirst();
     };
     struct Pilot {
         double guid = 0.0;
@@ -111,7 +135,7 @@ private:
     void DropWaitingOf(Pilot& pilot);
     bool Crossing(const Pilot& pilot, uint32_t now) const;
     bool TakesRespawn(Pilot& pilot, uint32_t now);
-    static bool AnswersAHit(Pilot& pilot, uint32_t now);
+    static bool AnswersAHit(Pilot& pilot, double& killerGuid, uint32_t now);
 
     std::vector<Pilot> pilots;
     uint64_t respawnsDropped = 0;

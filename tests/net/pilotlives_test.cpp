@@ -338,34 +338,163 @@ TEST_F(PilotLivesTest, EachDeathAnswersOneHitOfTheHosts)
     }
 }
 
-// Whatever a death names, the kill is the last hitter's; the next life
-// began after the hit the death answered.
-TEST_F(PilotLivesTest, KillGoesToTheLastHitterAndTheEndingHitIsTheOneAnswered)
+// A line of a pilot's story at START + ms: the host's hit on him by an
+// attacker, his launch, or his death naming an attacker.
+struct Line {
+    uint32_t ms;
+    char what;
+    double who = 0.0;
+};
+constexpr char HIT = 'h';
+constexpr char LAUNCH = 'L';
+constexpr char DEATH = 'D';
+constexpr double A = 71.0;
+constexpr double B = 72.0;
+constexpr double C = 73.0;
+
+// What his own game books is what his death names: the attacker of the last
+// damage it took before his hull broke, which may be any of the hits that
+// came in that frame. The host books him when it dealt the pilot a hit of
+// his that the death may answer (since the death before, or left unanswered
+// by it), and else its own last hitter, so a name buys nothing.
+TEST_F(PilotLivesTest, KillIsTheNamedAttackersWhenTheHostDealtHimAHitElseTheLastHitters)
 {
     hitBeforeEachDeath = false;
-    constexpr double FIRST_HITTER = 71.0;
-    constexpr double LAST_HITTER = 72.0;
-    std::vector<NetworkPool::PlayerRespawnPacket> launch = {{{}, PILOT, 1.0f, 0.0f, 0.0f}};
-    std::vector<NetworkPool::PlayerDiedPacket> none;
-    lives.Screen(launch, none, START);
-    EXPECT_EQ(lives.EndingHitMs(PILOT), std::nullopt) << "no death yet";
+    const struct {
+        const char* what;
+        std::vector<Line> story;
+        // Each death's booked killer, 0 for one dropped.
+        std::vector<double> killers;
+        // When the hit the last death answered was dealt.
+        uint32_t endingHitMs;
+    } cases[] = {
+        {"named, though another hit him after",
+         {{0, LAUNCH}, {400, HIT, A}, {700, HIT, B}, {1000, DEATH, A}},
+         {A},
+         400},
+        {"one of several hits of a frame, the last",
+         {{0, LAUNCH}, {400, HIT, A}, {400, HIT, B}, {1000, DEATH, B}},
+         {B},
+         400},
+        {"one of several hits of a frame, the first",
+         {{0, LAUNCH}, {400, HIT, A}, {400, HIT, B}, {1000, DEATH, A}},
+         {A},
+         400},
+        {"his first hit ended the life at the soonest",
+         {{0, LAUNCH}, {400, HIT, A}, {500, HIT, B}, {600, HIT, B}, {1000, DEATH, B}},
+         {B},
+         500},
+        {"one who never hit him", {{0, LAUNCH}, {400, HIT, A}, {700, HIT, B}, {1000, DEATH, C}}, {B}, 400},
+        {"himself", {{0, LAUNCH}, {400, HIT, A}, {700, HIT, B}, {1000, DEATH, PILOT}}, {B}, 400},
+        {"one whose only hit the death before answered",
+         {{0, LAUNCH}, {400, HIT, A}, {1000, DEATH, A}, {1100, LAUNCH}, {1500, HIT, B}, {2000, DEATH, A}},
+         {A, B},
+         1500},
+        {"one whose only hit the death before answered, though it named another",
+         {{0, LAUNCH}, {400, HIT, A}, {500, HIT, B}, {1000, DEATH, C}, {1100, LAUNCH}, {2000, DEATH, A}},
+         {B, B},
+         400},
+        {"one whose hit the death before left unanswered",
+         {{0, LAUNCH}, {400, HIT, A}, {500, HIT, C}, {1000, DEATH, A}, {1100, LAUNCH}, {2000, DEATH, C}},
+         {A, C},
+         500},
+        {"one whose hit the death before left unanswered, and who hit again",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, C},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {1500, HIT, C},
+          {2000, DEATH, C}},
+         {A, C},
+         500},
+        {"one whose unanswered hit is over twenty seconds old",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, C},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {20600, HIT, B},
+          {20700, DEATH, C}},
+         {A, B},
+         20600},
+        {"one whose hit two lives back went unanswered",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, C},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {1500, HIT, B},
+          {2000, DEATH, B},
+          {2100, LAUNCH},
+          {2500, HIT, A},
+          {3000, DEATH, C}},
+         {A, B, A},
+         2500},
+        {"one of the hits of the life before, a second time",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, A},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {2000, DEATH, A},
+          {2100, LAUNCH},
+          {3000, DEATH, A}},
+         {A, A, 0},
+         400},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        lives = PilotLives{};
+        std::vector<double> killers;
+        for (const Line& line : row.story) {
+            std::vector<NetworkPool::PlayerRespawnPacket> respawns;
+            std::vector<NetworkPool::PlayerDiedPacket> deaths;
+            if (line.what == HIT) {
+                lives.Hit(PILOT, line.who, START + line.ms);
+                continue;
+            }
+            if (line.what == LAUNCH) {
+                respawns.push_back({{}, PILOT, static_cast<float>(line.ms), 0.0f, 0.0f});
+            } else {
+                deaths.push_back({{}, PILOT, line.who, 10});
+            }
+            lives.Screen(respawns, deaths, START + line.ms);
+            if (line.what == DEATH) {
+                killers.push_back(deaths.empty() ? 0.0 : deaths[0].killerGuid);
+            }
+        }
+        EXPECT_EQ(killers, row.killers);
+        EXPECT_EQ(lives.EndingHitMs(PILOT), START + row.endingHitMs);
+    }
+}
 
-    lives.Hit(PILOT, FIRST_HITTER, START + 400);
-    lives.Hit(PILOT, LAST_HITTER, START + 700);
-    std::vector<NetworkPool::PlayerRespawnPacket> noRespawn;
-    std::vector<NetworkPool::PlayerDiedPacket> death = {{{}, PILOT, PILOT, 10}};
-    lives.Screen(noRespawn, death, START + 1000);
-    ASSERT_EQ(death.size(), 1u);
-    EXPECT_EQ(death[0].killerGuid, LAST_HITTER) << "he named himself";
-    EXPECT_EQ(lives.EndingHitMs(PILOT), START + 400);
-
-    std::vector<NetworkPool::PlayerRespawnPacket> relaunch = {{{}, PILOT, 2.0f, 0.0f, 0.0f}};
-    lives.Screen(relaunch, none, START + 1100);
-    std::vector<NetworkPool::PlayerDiedPacket> second = {{{}, PILOT, FIRST_HITTER, 10}};
-    lives.Screen(noRespawn, second, START + 1200);
-    ASSERT_EQ(second.size(), 1u) << "the hit at 700 ms was left unanswered";
-    EXPECT_EQ(second[0].killerGuid, LAST_HITTER);
-    EXPECT_EQ(lives.EndingHitMs(PILOT), START + 400) << "the first of the hits left unanswered, at the soonest";
+// Sixteen attackers are known by name, those of the latest hits: the hits
+// of one beyond still answer a death, for the host's last hitter.
+TEST_F(PilotLivesTest, SixteenLatestAttackersAreKnownByName)
+{
+    hitBeforeEachDeath = false;
+    const struct {
+        double named;
+        double booked;
+    } cases[] = {
+        {1.0, 17.0},
+        {2.0, 2.0},
+        {17.0, 17.0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.named);
+        lives = PilotLives{};
+        Play({{0, {1}, {}, "R1"}});
+        for (int attacker = 1; attacker <= 17; ++attacker) {
+            lives.Hit(PILOT, static_cast<double>(attacker), START + 100 + static_cast<uint32_t>(attacker));
+        }
+        std::vector<NetworkPool::PlayerRespawnPacket> respawns;
+        std::vector<NetworkPool::PlayerDiedPacket> deaths = {{{}, PILOT, row.named, 10}};
+        lives.Screen(respawns, deaths, START + 1000);
+        ASSERT_EQ(deaths.size(), 1u);
+        EXPECT_EQ(deaths[0].killerGuid, row.booked);
+    }
 }
 
 // A pilot who comes back on a new connection never gets what was on its way
