@@ -87,95 +87,29 @@ bool PilotLives::TakesRespawn(Pilot& pilot, uint32_t now)
     return true;
 }
 
-// The death answers a hit of the attacker it names when it may answer one,
-// one its life before left unanswered first; else the oldest hit it may, and
-// the kill is the host's last hitter's. The hits of its own life it leaves
-// unanswered; those of the life before it did not answer came before them
-// and are gone. The next life began no sooner than the answered hit (the
-// named attacker's first of his, at the latest) was dealt.
+// The death answers a hit of the attacker it names when one is unanswered,
+// else the oldest, and the kill is then the host's last hitter's. The next
+// life began no sooner than the answered hit was dealt.
 bool PilotLives::AnswersAHit(Pilot& pilot, double& killerGuid, uint32_t now)
 {
-    if (pilot.unanswered.count > 0 && now - pilot.unanswered.lastMs > UNANSWERED_HIT_MS) {
-        pilot.unanswered = {};
-    }
-    if (pilot.unanswered.count == 0 && pilot.hits.count == 0) {
+    pilot.unanswered.Expire(now);
+    if (pilot.unanswered.Empty()) {
         return false;
     }
     std::optional<uint32_t> answered = pilot.unanswered.AnswerOneOf(killerGuid);
     if (!answered) {
-        answered = pilot.hits.AnswerOneOf(killerGuid);
-    }
-    if (!answered) {
         killerGuid = pilot.lastAttackerGuid;
-        if (pilot.unanswered.count > 0) {
-            answered = pilot.unanswered.firstMs;
-        } else {
-            answered = pilot.hits.firstMs;
-            pilot.hits.AnswerFirst();
-        }
+        answered = pilot.unanswered.AnswerOldest();
     }
     pilot.endingHitMs = answered;
-    pilot.unanswered = std::move(pilot.hits);
-    pilot.hits = {};
     return true;
 }
 
 void PilotLives::Hit(double guid, double attackerGuid, uint32_t hitMs)
 {
     Pilot& pilot = PilotOf(guid);
-    pilot.hits.Add(attackerGuid, hitMs);
+    pilot.unanswered.Add(attackerGuid, hitMs);
     pilot.lastAttackerGuid = attackerGuid;
-}
-
-// Hits come in the order they were dealt. A newcomer beyond the ceiling
-// takes the name of the attacker whose last hit is the oldest.
-void PilotLives::Hits::Add(double attackerGuid, uint32_t hitMs)
-{
-    if (count == 0) {
-        firstMs = hitMs;
-    }
-    ++count;
-    lastMs = hitMs;
-    auto found = std::find_if(attackers.begin(), attackers.end(),
-                              [attackerGuid](const Attacker& attacker) { return attacker.guid == attackerGuid; });
-    if (found == attackers.end()) {
-        if (attackers.size() == MAX_ATTACKERS) {
-            attackers.erase(
-                std::min_element(attackers.begin(), attackers.end(), [](const Attacker& a, const Attacker& b) {
-                    return static_cast<int32_t>(a.lastMs - b.lastMs) < 0;
-                }));
-        }
-        attackers.push_back({attackerGuid, 0, hitMs, hitMs});
-        found = attackers.end() - 1;
-    }
-    ++found->count;
-    found->lastMs = hitMs;
-}
-
-std::optional<uint32_t> PilotLives::Hits::AnswerOneOf(double attackerGuid)
-{
-    const auto found = std::find_if(attackers.begin(), attackers.end(),
-                                    [attackerGuid](const Attacker& attacker) { return attacker.guid == attackerGuid; });
-    if (found == attackers.end()) {
-        return std::nullopt;
-    }
-    const uint32_t answeredMs = found->firstMs;
-    --count;
-    if (--found->count == 0) {
-        attackers.erase(found);
-    }
-    return answeredMs;
-}
-
-// Whose the first hit was is known while its attacker still has a name.
-void PilotLives::Hits::AnswerFirst()
-{
-    --count;
-    const auto found = std::find_if(attackers.begin(), attackers.end(),
-                                    [this](const Attacker& attacker) { return attacker.firstMs == firstMs; });
-    if (found != attackers.end() && --found->count == 0) {
-        attackers.erase(found);
-    }
 }
 
 std::optional<uint32_t> PilotLives::EndingHitMs(double guid) const
@@ -210,7 +144,6 @@ bool PilotLives::Return(double guid, uint32_t now)
     pilot.state = State::LANDED;
     pilot.crossingRestart = false;
     // What was on its way to his old connection never reaches him.
-    pilot.hits = {};
     pilot.unanswered = {};
     DropWaitingOf(pilot);
     return true;

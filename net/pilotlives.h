@@ -3,6 +3,7 @@
 #include "net/networkpool.h"
 #include "net/shipreach.h"
 #include "net/timesaving.h"
+#include "net/unansweredhits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +22,14 @@
 //
 // Only the host's projectiles deal damage, and a pilot's ship loses hull
 // only by the host's word: an honest pilot dies only after the host hit him.
-// So each death answers one hit the host dealt him since the death before,
-// or one of the life before that its death left unanswered (such damage may
-// still have been on its way when he relaunched); a death that answers no
-// hit is dropped. His own game books the kill for the attacker of the last
-// damage it took before his hull broke, and names him in the death: the
-// host books that attacker too when one of the hits the death may answer is
-// his, and otherwise the attacker of its own last hit on the pilot, so a
-// name buys nothing.
+// So each death answers one hit the host dealt him that no death has
+// answered yet, within the time its damage and then the death may take to
+// come (damage still on its way at a relaunch may end the next life, or the
+// one after); a death that answers no hit is dropped. His own game books
+// the kill for the attacker of the last damage it took before his hull
+// broke, and names him in the death: the host books that attacker too when
+// one of those hits is his, and otherwise the attacker of its own last hit
+// on the pilot, so a name buys nothing.
 class PilotLives {
 public:
     // As late as a reliable message may come.
@@ -46,16 +47,6 @@ public:
     // restarted may still arrive: the death belongs to the match before, and
     // the relaunch after such a respawn is taken too.
     static constexpr uint32_t RESTART_CROSSING_MS = LATEST_MS;
-    // A hit a death left unanswered may yet end the next life while its
-    // damage, then the next death, are on their way: as late as each may come.
-    static constexpr uint32_t UNANSWERED_HIT_MS = 2 * LATEST_MS;
-    // The attackers known by name, of the hits since the last death and of
-    // those left unanswered, each: those of the latest hits. The killer's
-    // lethal hit is among the last the host dealt: after it only hits on the
-    // copy while the death is on its way (at most a second or so) come, and
-    // no fight puts sixteen more attackers' shots on one ship in that time.
-    // The hits of those beyond still count, without a name.
-    static constexpr size_t MAX_ATTACKERS = 16;
 
     // Takes what this frame's respawns and deaths, and those waiting, allow:
     // for each pilot a death of a ship in flight, then a respawn of one that
@@ -92,27 +83,6 @@ private:
         Packet packet;
         uint32_t since;
     };
-    // Some of the host's hits on a pilot: how many, when the first and the
-    // last of them were dealt, and by whom.
-    struct Attacker {
-        double guid = 0.0;
-        uint32_t count = 0;
-        uint32_t firstMs = 0;
-        uint32_t lastMs = 0;
-    };
-    struct Hits {
-        uint32_t count = 0;
-        uint32_t firstMs = 0;
-        uint32_t lastMs = 0;
-        std::vector<Attacker> attackers;
-
-        void Add(double attackerGuid, uint32_t hitMs);
-        // Answers one of the attacker's hits, if these hold one: when his
-        // first of them was dealt.
-        std::optional<uint32_t> AnswerOneOf(double attackerGuid);
-        // Answers the first hit.
-        void AnswerFirst();
-    };
     struct Pilot {
         double guid = 0.0;
         State state = State::LANDED;
@@ -120,10 +90,7 @@ private:
         bool crossingRestart = false;
         uint32_t restartMs = 0;
         bool backFromDeath = false;
-        // Hits since the last death taken, and those of the life before
-        // that its death left unanswered.
-        Hits hits;
-        Hits unanswered;
+        UnansweredHits unanswered;
         double lastAttackerGuid = 0.0;
         std::optional<uint32_t> endingHitMs;
         std::vector<Waiting<NetworkPool::PlayerRespawnPacket>> respawns;

@@ -34,7 +34,7 @@ using forked::Data;
 using forked::Machine;
 using forked::Pool;
 
-constexpr int LIVES = 5;
+constexpr int LIVES = 6;
 // Ends a match that never books every death, even under a sanitizer.
 constexpr uint32_t MATCH_DEADLINE_MS = 90000;
 constexpr uint32_t WAIT_MS = MATCH_DEADLINE_MS + 30000;
@@ -46,12 +46,13 @@ constexpr int LONGEST_MENU_FRAMES = 20;
 // Frames a machine waits, once it has booked every death, before it writes
 // its leaderboard, and after every machine has, before it leaves.
 constexpr int QUIET_FRAMES = 30;
-// A hit on each pilot in play about three times a second, a third of them
-// with a second in the same frame; each takes a fifth to a half of his hull.
-constexpr double HIT_CHANCE = 0.1;
+// A hit on each pilot in play about five times a second, a third of them
+// with a second in the same frame; each takes an eighth to a third of his
+// hull, so that a life takes about five hits and the death a few more.
+constexpr double HIT_CHANCE = 0.15;
 constexpr double SECOND_HIT_CHANCE = 0.33;
-constexpr float LEAST_HULL_SHARE = 0.2f;
-constexpr float MOST_HULL_SHARE = 0.5f;
+constexpr float LEAST_HULL_SHARE = 0.125f;
+constexpr float MOST_HULL_SHARE = 0.33f;
 // Empties a ship's energy at once, so that the hull takes each hit whole.
 constexpr float DRAINING_ENERGY_DAMAGE = 100000.0f;
 

@@ -280,10 +280,10 @@ TEST_F(PilotLivesTest, BackFromDeathOnlyInTheFrameOfARespawnAfterADeath)
     EXPECT_FALSE(lives.BackFromDeath(PILOT)) << "the relaunch across a restart follows no death";
 }
 
-// Only the host's hits break a ship: a death answers one hit dealt since the
-// death before, or one that death left unanswered (damage still on its way
-// at the relaunch). The rest are dropped, and the respawn after such a
-// death finds a ship in flight.
+// Only the host's hits break a ship: a death answers one hit no death has
+// answered, dealt less than twenty seconds before (damage still on its way
+// at a relaunch ends the lives after). The rest are dropped, and the
+// respawn after such a death finds a ship in flight.
 TEST_F(PilotLivesTest, EachDeathAnswersOneHitOfTheHosts)
 {
     hitBeforeEachDeath = false;
@@ -301,7 +301,7 @@ TEST_F(PilotLivesTest, EachDeathAnswersOneHitOfTheHosts)
          1,
          1},
         {"hit once: one death", {500}, {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {2000, {3}, {2}, ""}}, 1, 0},
-        {"hit twice in a life: its death and the next one's, unhit",
+        {"hit twice in a life: its death and the next one's, unhit, and no more",
          {500, 600},
          {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {2000, {3}, {2}, "D2 R3"}, {3000, {4}, {3}, ""}},
          1,
@@ -354,9 +354,9 @@ constexpr double C = 73.0;
 
 // What his own game books is what his death names: the attacker of the last
 // damage it took before his hull broke, which may be any of the hits that
-// came in that frame. The host books him when it dealt the pilot a hit of
-// his that the death may answer (since the death before, or left unanswered
-// by it), and else its own last hitter, so a name buys nothing.
+// came in that frame. The host books him when a hit of his on the pilot is
+// still unanswered (no death answered it, and it is less than twenty
+// seconds old), and else its own last hitter, so a name buys nothing.
 TEST_F(PilotLivesTest, KillIsTheNamedAttackersWhenTheHostDealtHimAHitElseTheLastHitters)
 {
     hitBeforeEachDeath = false;
@@ -393,7 +393,7 @@ TEST_F(PilotLivesTest, KillIsTheNamedAttackersWhenTheHostDealtHimAHitElseTheLast
         {"one whose only hit the death before answered, though it named another",
          {{0, LAUNCH}, {400, HIT, A}, {500, HIT, B}, {1000, DEATH, C}, {1100, LAUNCH}, {2000, DEATH, A}},
          {B, B},
-         400},
+         500},
         {"one whose hit the death before left unanswered",
          {{0, LAUNCH}, {400, HIT, A}, {500, HIT, C}, {1000, DEATH, A}, {1100, LAUNCH}, {2000, DEATH, C}},
          {A, C},
@@ -418,7 +418,7 @@ TEST_F(PilotLivesTest, KillIsTheNamedAttackersWhenTheHostDealtHimAHitElseTheLast
           {20700, DEATH, C}},
          {A, B},
          20600},
-        {"one whose hit two lives back went unanswered",
+        {"one whose hit two lives back is still unanswered",
          {{0, LAUNCH},
           {400, HIT, A},
           {500, HIT, C},
@@ -429,8 +429,21 @@ TEST_F(PilotLivesTest, KillIsTheNamedAttackersWhenTheHostDealtHimAHitElseTheLast
           {2100, LAUNCH},
           {2500, HIT, A},
           {3000, DEATH, C}},
-         {A, B, A},
-         2500},
+         {A, B, C},
+         500},
+        {"the host's hits while the death was on its way end the next two lives",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, B},
+          {600, HIT, B},
+          {700, HIT, B},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {1200, DEATH, B},
+          {1300, LAUNCH},
+          {1400, DEATH, B}},
+         {A, B, B},
+         500},
         {"one of the hits of the life before, a second time",
          {{0, LAUNCH},
           {400, HIT, A},
