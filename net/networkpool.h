@@ -92,12 +92,15 @@ public:
         double guid = 0.0;
     };
 
+    // A pilot's deaths and respawns come in the order he sent them; `arrival`
+    // counts the two kinds together as this machine took them in.
     struct PlayerRespawnPacket {
         PlayerID senderId;
         double guid = 0.0;
         float x = 0.0f;
         float y = 0.0f;
         float heading = 0.0f;
+        uint32_t arrival = 0;
     };
 
     struct PlayerDiedPacket {
@@ -105,6 +108,7 @@ public:
         double guid = 0.0;
         double killerGuid = 0.0;
         int bounty = 0;
+        uint32_t arrival = 0;
     };
 
     // One block per WeaponKind: entry i of each list is weapon slot i of that
@@ -245,6 +249,7 @@ private:
     bool AddJRP(BitStream& message, const PlayerID& sender);
 
     double myGuid = 0.0;
+    uint32_t lifeEventsTaken = 0;
     std::vector<DamagePlayerPacket> damagePlayerUpdates;
     std::vector<PlayerControlPacket> controlUpdates;
     std::vector<UpdatePlayerWeaponPacket> weaponUpdates;

@@ -44,7 +44,7 @@ void PilotLives::Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
     for (Pilot& pilot : pilots) {
         Expire(pilot, now);
         pilot.backFromDeath = false;
-        if (pilot.state == State::FLYING && !pilot.deaths.empty()) {
+        if (pilot.state == State::FLYING && !pilot.deaths.empty() && !RelaunchComesFirst(pilot, now)) {
             NetworkPool::PlayerDiedPacket death = pilot.deaths.front().packet;
             pilot.deaths.erase(pilot.deaths.begin());
             if (AnswersAHit(pilot, death.killerGuid, now)) {
@@ -72,6 +72,15 @@ void PilotLives::Expire(Pilot& pilot, uint32_t now)
 bool PilotLives::Crossing(const Pilot& pilot, uint32_t now) const
 {
     return pilot.crossingRestart && now - pilot.restartMs <= RESTART_CROSSING_MS;
+}
+
+// Across a restart a pilot may launch twice in a row: a relaunch he sent
+// before he saw it, then his first after it. A death that came after that
+// second launch ends the life it began.
+bool PilotLives::RelaunchComesFirst(const Pilot& pilot, uint32_t now) const
+{
+    return Crossing(pilot, now) && !pilot.respawns.empty() &&
+           static_cast<int32_t>(pilot.deaths.front().packet.arrival - pilot.respawns.front().packet.arrival) > 0;
 }
 
 // A ship in flight respawns only across a restart, once.

@@ -50,8 +50,9 @@ public:
 
     // Takes what this frame's respawns and deaths, and those waiting, allow:
     // for each pilot a death of a ship in flight, then a respawn of one that
-    // is not, as a frame's deaths are applied before its respawns. The rest
-    // wait for a later frame or are dropped.
+    // is not, as a frame's deaths are applied before its respawns (but a
+    // relaunch across a restart that came before the death goes alone). The
+    // rest wait for a later frame or are dropped.
     void Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
                 std::vector<NetworkPool::PlayerDiedPacket>& deaths, uint32_t now);
     // Whether the pilot's respawn taken this frame followed a death.
@@ -101,6 +102,7 @@ private:
     void Expire(Pilot& pilot, uint32_t now);
     void DropWaitingOf(Pilot& pilot);
     bool Crossing(const Pilot& pilot, uint32_t now) const;
+    bool RelaunchComesFirst(const Pilot& pilot, uint32_t now) const;
     bool TakesRespawn(Pilot& pilot, uint32_t now);
     static bool AnswersAHit(Pilot& pilot, double& killerGuid, uint32_t now);
 

@@ -51,6 +51,12 @@ protected:
             deaths.push_back({{}, guid, KILLER, tag});
         }
         lives.Screen(respawns, deaths, START + ms);
+        return Taken(respawns, deaths);
+    }
+
+    static std::string Taken(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
+                             const std::vector<NetworkPool::PlayerDiedPacket>& deaths)
+    {
         std::string taken;
         for (const NetworkPool::PlayerDiedPacket& death : deaths) {
             taken += (taken.empty() ? "D" : " D") + std::to_string(death.bounty);
@@ -230,6 +236,39 @@ TEST_F(PilotLivesTest, RestartCrossingLastsTenSeconds)
         Play({{0, {1}, {}, "R1"}});
         lives.Restart(START + 1000);
         Play({{1030, {1}, {}, "R1"}, {1000 + row.sinceRestartMs, {2}, {}, row.relaunch}});
+    }
+}
+
+// Across a restart a pilot may launch twice in a row: a relaunch sent before
+// he saw it, taken after it, then his first after it. When that second
+// launch and a death come in one frame, they are taken in the order they
+// came: a death after the launch ends the life it began, in the next frame.
+TEST_F(PilotLivesTest, RelaunchAcrossARestartAndADeathAreTakenInTheOrderTheyCame)
+{
+    const struct {
+        const char* what;
+        uint32_t respawnArrival;
+        uint32_t deathArrival;
+        const char* taken;
+        const char* next;
+    } cases[] = {
+        {"the relaunch came first", 11, 12, "R3", "D1"},
+        {"the death came first", 12, 11, "D1 R3", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        lives = PilotLives{};
+        Play({{0, {1}, {}, "R1"}});
+        lives.Restart(START + 1000);
+        Play({{1030, {2}, {}, "R2"}});
+        lives.Hit(PILOT, KILLER, START + 1100);
+        std::vector<NetworkPool::PlayerRespawnPacket> respawns = {{{}, PILOT, 3.0f, 0.0f, 0.0f, row.respawnArrival}};
+        std::vector<NetworkPool::PlayerDiedPacket> deaths = {{{}, PILOT, KILLER, 1, row.deathArrival}};
+        lives.Screen(respawns, deaths, START + 1200);
+        EXPECT_EQ(Taken(respawns, deaths), row.taken);
+        hitBeforeEachDeath = false;
+        EXPECT_EQ(Frame(1230), row.next);
+        hitBeforeEachDeath = true;
     }
 }
 
