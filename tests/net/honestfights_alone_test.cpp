@@ -278,7 +278,8 @@ private:
         }
         if (launched && !alive) {
             launched = false;
-            ++booked[RecordAt(Pool().GetLastHit(0)).guid];
+            const int killer = Pool().GetLastHit(0);
+            ++booked[killer >= 0 ? RecordAt(killer).guid : me.guid];
             menuFrames = std::uniform_int_distribution<int>(0, LONGEST_MENU_FRAMES)(random);
             return;
         }
