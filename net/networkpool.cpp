@@ -308,12 +308,20 @@ bool NetworkPool::AddQPP(BitStream& message, const PlayerID& sender)
 
 bool NetworkPool::AddPRP(BitStream& message, const PlayerID& sender)
 {
-    return Queue(playerRespawnUpdates, message, sender);
+    if (!Queue(playerRespawnUpdates, message, sender)) {
+        return false;
+    }
+    playerRespawnUpdates.back().arrival = ++lifeEventsTaken;
+    return true;
 }
 
 bool NetworkPool::AddPDP(BitStream& message, const PlayerID& sender)
 {
-    return Queue(playerDiedUpdates, message, sender);
+    if (!Queue(playerDiedUpdates, message, sender)) {
+        return false;
+    }
+    playerDiedUpdates.back().arrival = ++lifeEventsTaken;
+    return true;
 }
 
 bool NetworkPool::AddFBP(BitStream& message, const PlayerID& sender, uint32_t ageMs)

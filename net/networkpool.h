@@ -93,12 +93,15 @@ public:
         double guid = 0.0;
     };
 
+    // A pilot's deaths and respawns come in the order he sent them; `arrival`
+    // counts the two kinds together as this machine took them in.
     struct PlayerRespawnPacket {
         PlayerID senderId;
         double guid = 0.0;
         float x = 0.0f;
         float y = 0.0f;
         float heading = 0.0f;
+        uint32_t arrival = 0;
     };
 
     struct PlayerDiedPacket {
@@ -106,6 +109,7 @@ public:
         double guid = 0.0;
         double killerGuid = 0.0;
         int bounty = 0;
+        uint32_t arrival = 0;
     };
 
     // One block per WeaponKind: entry i of each list is weapon slot i of that
@@ -255,6 +259,7 @@ private:
     double myGuid = 0.0;
     // How much each client may say; a host's alone.
     MessagePace pace;
+    uint32_t lifeEventsTaken = 0;
     std::vector<DamagePlayerPacket> damagePlayerUpdates;
     std::vector<PlayerControlPacket> controlUpdates;
     std::vector<UpdatePlayerWeaponPacket> weaponUpdates;

@@ -341,16 +341,19 @@ void NetworkProcessingLayer::ApplyPositions()
 // the pilot's copy goes down before it comes back; it is then applied first
 // of all, before that frame's deaths.
 // The frame's deaths and respawns join those waiting, each pilot's in turn:
-// a death first unless his copy is down or his last waiting event is a
-// death. Each pilot's first waiting one is applied this frame and the rest
-// wait their turns, so that every copy is seen dead, and launched, for a
-// frame at least: a death and a respawn of one frame end respawned in the
-// next (otherwise the copy stays parked off the map), and a respawn and the
-// next death end dead in the next. Those of a pilot past
+// on a client in the order they came, as the host took them; on the host,
+// which takes a pilot's death and respawn in one frame only as a death and
+// the respawn after it, a death first unless his copy is down or his last
+// waiting event is a death. Each pilot's first waiting one is applied this
+// frame and the rest wait their turns, so that every copy is seen dead, and
+// launched, for a frame at least: a death and a respawn of one frame end
+// respawned in the next (otherwise the copy stays parked off the map), and
+// a respawn and the next death end dead in the next. Those of a pilot past
 // LIFE_EVENTS_WAITING are dropped.
 NetworkProcessingLayer::LifeEvents NetworkProcessingLayer::TakeLifeEvents()
 {
     const size_t firstFresh = waitingLifeEvents.size();
+    const bool host = Singleton<GlobalGameData>::Instance().isHost;
     std::vector<double> pilots;
     for (const NetworkPool::PlayerDiedPacket& packet : playerDiedUpdates) {
         if (std::find(pilots.begin(), pilots.end(), packet.guid) == pilots.end()) {
@@ -382,8 +385,9 @@ NetworkProcessingLayer::LifeEvents NetworkProcessingLayer::TakeLifeEvents()
         respawn = nextOf(respawn, playerRespawnUpdates.end());
         while ((death != playerDiedUpdates.end() || respawn != playerRespawnUpdates.end()) &&
                waiting < LIFE_EVENTS_WAITING) {
-            const bool takeDeath =
-                respawn == playerRespawnUpdates.end() || (death != playerDiedUpdates.end() && deathNext);
+            const bool takeDeath = respawn == playerRespawnUpdates.end() ||
+                                   (death != playerDiedUpdates.end() &&
+                                    (host ? deathNext : static_cast<int32_t>(respawn->arrival - death->arrival) > 0));
             if (takeDeath) {
                 waitingLifeEvents.push_back({guid, *death, std::nullopt});
                 death = nextOf(death + 1, playerDiedUpdates.end());

@@ -64,7 +64,8 @@ template <typename Packet> void SendToOthers(const Packet& packet, const PlayerI
 
 // Every client's messages go on to the other clients kind by kind, a joiner
 // answered fifth, after control, engine, power-plant and energy-store
-// messages. Damage, kicks and resets come from the host alone, and
+// messages, and a pilot's death before his respawn of the same frame, as
+// they are taken. Damage, kicks and resets come from the host alone, and
 // creations are answered, not relayed.
 void NetworkProcessingLayer::SendServerReplies()
 {
@@ -74,8 +75,8 @@ void NetworkProcessingLayer::SendServerReplies()
     RelayAll(energyStorageUpdates);
     AnswerJoiners();
     RelayAll(playerRawDataUpdates, Stamp::NEW, Delivery::UNRELIABLE);
-    RelayAll(playerRespawnUpdates);
     RelayAll(playerDiedUpdates);
+    RelayAll(playerRespawnUpdates);
     RelayAll(fireBulletsUpdates, Stamp::NEW);
     RelayAll(switchTeamUpdates);
     RelayAll(quitPlayerUpdates);

@@ -44,11 +44,10 @@ void PilotLives::Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
     for (Pilot& pilot : pilots) {
         Expire(pilot, now);
         pilot.backFromDeath = false;
-        if (pilot.state == State::FLYING && !pilot.deaths.empty()) {
+        if (pilot.state == State::FLYING && !pilot.deaths.empty() && !RelaunchComesFirst(pilot, now)) {
             NetworkPool::PlayerDiedPacket death = pilot.deaths.front().packet;
             pilot.deaths.erase(pilot.deaths.begin());
-            if (AnswersAHit(pilot, now)) {
-                death.killerGuid = pilot.lastAttackerGuid;
+            if (AnswersAHit(pilot, death.killerGuid, now)) {
                 deaths.push_back(death);
                 pilot.state = State::DEAD;
             } else {
@@ -75,6 +74,15 @@ bool PilotLives::Crossing(const Pilot& pilot, uint32_t now) const
     return pilot.crossingRestart && now - pilot.restartMs <= RESTART_CROSSING_MS;
 }
 
+// Across a restart a pilot may launch twice in a row: a relaunch he sent
+// before he saw it, then his first after it. A death that came after that
+// second launch ends the life it began.
+bool PilotLives::RelaunchComesFirst(const Pilot& pilot, uint32_t now) const
+{
+    return Crossing(pilot, now) && !pilot.respawns.empty() &&
+           static_cast<int32_t>(pilot.deaths.front().packet.arrival - pilot.respawns.front().packet.arrival) > 0;
+}
+
 // A ship in flight respawns only across a restart, once.
 bool PilotLives::TakesRespawn(Pilot& pilot, uint32_t now)
 {
@@ -88,37 +96,28 @@ bool PilotLives::TakesRespawn(Pilot& pilot, uint32_t now)
     return true;
 }
 
-// The death answers the oldest hit it may: one its life before left
-// unanswered, else the first of its own life, whose others it leaves
-// unanswered. The next life began no sooner than that hit was dealt.
-bool PilotLives::AnswersAHit(Pilot& pilot, uint32_t now)
+// The death answers a hit of the attacker it names when one is unanswered,
+// else the oldest, and the kill is then the host's last hitter's. The next
+// life began no sooner than the answered hit was dealt.
+bool PilotLives::AnswersAHit(Pilot& pilot, double& killerGuid, uint32_t now)
 {
-    if (pilot.unanswered.count > 0 && now - pilot.unanswered.lastMs > UNANSWERED_HIT_MS) {
-        pilot.unanswered = {};
-    }
-    if (pilot.unanswered.count == 0 && pilot.hits.count == 0) {
+    pilot.unanswered.Expire(now);
+    if (pilot.unanswered.Empty()) {
         return false;
     }
-    if (pilot.unanswered.count > 0) {
-        pilot.endingHitMs = pilot.unanswered.firstMs;
-        pilot.unanswered = pilot.hits;
-    } else {
-        pilot.endingHitMs = pilot.hits.firstMs;
-        pilot.unanswered = pilot.hits;
-        --pilot.unanswered.count;
+    std::optional<uint32_t> answered = pilot.unanswered.AnswerOneOf(killerGuid);
+    if (!answered) {
+        killerGuid = pilot.lastAttackerGuid;
+        answered = pilot.unanswered.AnswerOldest();
     }
-    pilot.hits = {};
+    pilot.endingHitMs = answered;
     return true;
 }
 
 void PilotLives::Hit(double guid, double attackerGuid, uint32_t hitMs)
 {
     Pilot& pilot = PilotOf(guid);
-    if (pilot.hits.count == 0) {
-        pilot.hits.firstMs = hitMs;
-    }
-    ++pilot.hits.count;
-    pilot.hits.lastMs = hitMs;
+    pilot.unanswered.Add(attackerGuid, hitMs);
     pilot.lastAttackerGuid = attackerGuid;
 }
 
@@ -154,7 +153,6 @@ bool PilotLives::Return(double guid, uint32_t now)
     pilot.state = State::LANDED;
     pilot.crossingRestart = false;
     // What was on its way to his old connection never reaches him.
-    pilot.hits = {};
     pilot.unanswered = {};
     DropWaitingOf(pilot);
     return true;

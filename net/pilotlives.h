@@ -3,6 +3,7 @@
 #include "net/networkpool.h"
 #include "net/shipreach.h"
 #include "net/timesaving.h"
+#include "net/unansweredhits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +22,14 @@
 //
 // Only the host's projectiles deal damage, and a pilot's ship loses hull
 // only by the host's word: an honest pilot dies only after the host hit him.
-// So each death answers one hit the host dealt him since the death before,
-// or one of the life before that its death left unanswered (such damage may
-// still have been on its way when he relaunched); a death that answers no
-// hit is dropped. The kill goes to whoever dealt the host's last hit on him,
-// whatever the message names.
+// So each death answers one hit the host dealt him that no death has
+// answered yet, within the time its damage and then the death may take to
+// come (damage still on its way at a relaunch may end the next life, or the
+// one after); a death that answers no hit is dropped. His own game books
+// the kill for the attacker of the last damage it took before his hull
+// broke, and names him in the death: the host books that attacker too when
+// one of those hits is his, and otherwise the attacker of its own last hit
+// on the pilot, so a name buys nothing.
 class PilotLives {
 public:
     // As late as a reliable message may come.
@@ -43,14 +47,12 @@ public:
     // restarted may still arrive: the death belongs to the match before, and
     // the relaunch after such a respawn is taken too.
     static constexpr uint32_t RESTART_CROSSING_MS = LATEST_MS;
-    // A hit a death left unanswered may yet end the next life while its
-    // damage, then the next death, are on their way: as late as each may come.
-    static constexpr uint32_t UNANSWERED_HIT_MS = 2 * LATEST_MS;
 
     // Takes what this frame's respawns and deaths, and those waiting, allow:
     // for each pilot a death of a ship in flight, then a respawn of one that
-    // is not, as a frame's deaths are applied before its respawns. The rest
-    // wait for a later frame or are dropped.
+    // is not, as a frame's deaths are applied before its respawns (but a
+    // relaunch across a restart that came before the death goes alone). The
+    // rest wait for a later frame or are dropped.
     void Screen(std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
                 std::vector<NetworkPool::PlayerDiedPacket>& deaths, uint32_t now);
     // Whether the pilot's respawn taken this frame followed a death.
@@ -82,13 +84,6 @@ private:
         Packet packet;
         uint32_t since;
     };
-    // Some of the host's hits on a pilot: how many, and when the first and
-    // the last of them were dealt.
-    struct Hits {
-        uint32_t count = 0;
-        uint32_t firstMs = 0;
-        uint32_t lastMs = 0;
-    };
     struct Pilot {
         double guid = 0.0;
         State state = State::LANDED;
@@ -96,10 +91,7 @@ private:
         bool crossingRestart = false;
         uint32_t restartMs = 0;
         bool backFromDeath = false;
-        // Hits since the last death taken, and those of the life before
-        // that its death left unanswered.
-        Hits hits;
-        Hits unanswered;
+        UnansweredHits unanswered;
         double lastAttackerGuid = 0.0;
         std::optional<uint32_t> endingHitMs;
         std::vector<Waiting<NetworkPool::PlayerRespawnPacket>> respawns;
@@ -110,8 +102,9 @@ private:
     void Expire(Pilot& pilot, uint32_t now);
     void DropWaitingOf(Pilot& pilot);
     bool Crossing(const Pilot& pilot, uint32_t now) const;
+    bool RelaunchComesFirst(const Pilot& pilot, uint32_t now) const;
     bool TakesRespawn(Pilot& pilot, uint32_t now);
-    static bool AnswersAHit(Pilot& pilot, uint32_t now);
+    static bool AnswersAHit(Pilot& pilot, double& killerGuid, uint32_t now);
 
     std::vector<Pilot> pilots;
     uint64_t respawnsDropped = 0;

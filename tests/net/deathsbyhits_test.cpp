@@ -1,7 +1,7 @@
 // A pilot's deaths follow the host's own hits, on a real host on loopback:
 // only its projectiles deal damage, so a death it never hit is dropped (not
-// applied, relayed or booked), and the kill is the last hitter's, whatever
-// the death names. A pilot flies only after a launch.
+// applied, relayed or booked), and the kill is the named attacker's only
+// when the host dealt him a hit of his. A pilot flies only after a launch.
 #include "hostonline.h"
 
 #include <gtest/gtest.h>
@@ -142,22 +142,76 @@ TEST_F(DeathsByHits, ReportThatItsShipIsDownIsNoDeath)
     EXPECT_EQ(Stray(*bob), std::nullopt);
 }
 
-// Carol hits Alice, then Bob does; Alice's machine names Carol, as its last
-// word of a hit may lag the host's. The kill is Bob's everywhere.
-TEST_F(DeathsByHits, KillIsTheHostsLastHittersWhateverTheDeathNames)
+// Alice's own game books the attacker of the last damage it took before her
+// hull broke, and her death names him. Each life here is hers: a launch,
+// the host's hits on her, and her death naming a pilot. The host books the
+// one named, on every machine, when it dealt her a hit of his that the
+// death may answer (since her death before, or left unanswered by it),
+// however many others hit her after; one it never saw hit her in this
+// life, or whose hit an earlier death answered, gains nothing: the kill is
+// the host's last hitter's.
+TEST_F(DeathsByHits, KillIsTheNamedHittersElseTheHostsLastHitters)
 {
-    RespawnAt(*alice, GUID_A, 5000.0f, 5000.0f);
-    HostHits(GUID_A, GUID_C);
-    HostHits(GUID_A, GUID_B);
-    SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, GUID_C, 300});
+    const struct {
+        const char* what;
+        std::vector<double> hitters;
+        double named;
+        double booked;
+    } lives[] = {
+        {"Carol, then Bob, hit her", {GUID_C, GUID_B}, GUID_C, GUID_C},
+        {"Bob's hit the death before left unanswered", {}, GUID_B, GUID_B},
+        {"only Carol hit her", {GUID_C}, GUID_B, GUID_C},
+        {"Bob hit her", {GUID_B}, GUID_B, GUID_B},
+        {"Bob's only hit answered the death before", {GUID_C}, GUID_B, GUID_C},
+    };
+    float x = 5000.0f;
+    size_t bobsKills = 0;
+    size_t carolsKills = 0;
+    for (const auto& life : lives) {
+        SCOPED_TRACE(life.what);
+        RespawnAt(*alice, GUID_A, x, 5000.0f);
+        x += 1000.0f;
+        for (const double hitter : life.hitters) {
+            HostHits(GUID_A, hitter);
+        }
+        SendFrom(*alice, NetworkPool::PlayerDiedPacket{{}, GUID_A, life.named, 300});
+
+        const std::vector<NetworkPool::PlayerDiedPacket> relayed = DeathsAtBob();
+        ASSERT_EQ(relayed.size(), 1u);
+        EXPECT_EQ(relayed[0].killerGuid, life.booked);
+        EXPECT_EQ(relayed[0].bounty, 300);
+        (life.booked == GUID_B ? bobsKills : carolsKills) += 1;
+        EXPECT_EQ(Record(GUID_B).netKills.size(), bobsKills);
+        EXPECT_EQ(Record(GUID_C).netKills.size(), carolsKills);
+    }
+    EXPECT_EQ(layer.Places().deathsDropped, 0u);
+}
+
+// Feeders whom only Carol ever hit die naming Bob, again and again: each
+// death the host took is Carol's kill, and none is Bob's.
+TEST_F(DeathsByHits, DeathsNamingAPilotWhoNeverHitThemGiveHimNothing)
+{
+    std::vector<NetworkHandler*> feeders;
+    for (int i = 0; i < 3; ++i) {
+        feeders.push_back(&Announce(5001.0 + 2.0 * i, "Feeder"));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < feeders.size(); ++i) {
+            const double guid = 5001.0 + 2.0 * static_cast<double>(i);
+            RespawnAt(*feeders[i], guid, 1000.0f + 1000.0f * static_cast<float>(i), 1000.0f + 1000.0f * round);
+            HostHits(guid, GUID_C);
+            SendFrom(*feeders[i], NetworkPool::PlayerDiedPacket{{}, guid, GUID_B, 500});
+        }
+        PumpQuietly();
+    }
 
     const std::vector<NetworkPool::PlayerDiedPacket> relayed = DeathsAtBob();
-    ASSERT_EQ(relayed.size(), 1u);
-    EXPECT_EQ(relayed[0].killerGuid, GUID_B);
-    EXPECT_EQ(relayed[0].bounty, 300);
-    ASSERT_EQ(Record(GUID_B).netKills.size(), 1u);
-    EXPECT_EQ(Record(GUID_B).netKills[0].victimGuid, GUID_A);
-    EXPECT_TRUE(Record(GUID_C).netKills.empty());
+    EXPECT_EQ(relayed.size(), 9u);
+    for (const NetworkPool::PlayerDiedPacket& death : relayed) {
+        EXPECT_EQ(death.killerGuid, GUID_C);
+    }
+    EXPECT_TRUE(Record(GUID_B).netKills.empty());
+    EXPECT_EQ(Record(GUID_C).netKills.size(), 9u);
 }
 
 // Carol hits Alice and leaves before Alice's death arrives: Alice still

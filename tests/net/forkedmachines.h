@@ -8,12 +8,16 @@
 #include "platform/clock.h"
 #include "support/pipewait.h"
 #include "support/tempfolder.h"
+#include "world/maingame.h"
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -108,6 +112,30 @@ inline std::string ReadReport(const TempFolder& folder)
 {
     std::ifstream file(folder.Root() / REPORT_FILE);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A report of lines "key value"; a key the machine did not write reads 0.
+using Report = std::map<std::string, double>;
+
+inline Report ReadValues(const TempFolder& folder)
+{
+    Report report;
+    std::istringstream lines(ReadReport(folder));
+    std::string key;
+    double value = 0.0;
+    while (lines >> key >> value) {
+        report[key] = value;
+    }
+    return report;
+}
+
+// Every machine flies in the arena the game ships.
+inline bool CopyMap(const TempFolder& folder)
+{
+    const std::filesystem::path map = folder.Root() / MainGame::MAP_FILE;
+    std::error_code error;
+    std::filesystem::create_directories(map.parent_path(), error);
+    return std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE, map, error);
 }
 
 }  // namespace forked

@@ -24,12 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -292,27 +289,6 @@ private:
     float peakSpeed = 0.0f;
 };
 
-std::map<std::string, double> ReadReport(const TempFolder& folder)
-{
-    std::map<std::string, double> values;
-    std::istringstream lines(forked::ReadReport(folder));
-    std::string key;
-    double value = 0.0;
-    while (lines >> key >> value) {
-        values[key] = value;
-    }
-    return values;
-}
-
-// Every machine flies in the arena the game ships.
-bool CopyMap(const TempFolder& folder)
-{
-    const std::filesystem::path map = folder.Root() / MainGame::MAP_FILE;
-    std::error_code error;
-    std::filesystem::create_directories(map.parent_path(), error);
-    return std::filesystem::copy_file(std::filesystem::path(ZV_GAME_DIR) / MainGame::MAP_FILE, map, error);
-}
-
 }  // namespace
 
 TEST(HonestFlight, ASlowPilotFlyingEveryEngineAndFiringEverythingLosesNothing)
@@ -329,7 +305,7 @@ TEST(HonestFlight, ASlowPilotFlyingEveryEngineAndFiringEverythingLosesNothing)
     }
     const TempFolder folders[3];
     for (const TempFolder& folder : folders) {
-        ASSERT_TRUE(CopyMap(folder)) << "no map at " << ZV_GAME_DIR;
+        ASSERT_TRUE(forked::CopyMap(folder)) << "no map at " << ZV_GAME_DIR;
     }
     HitCue hitCue;
     ASSERT_TRUE(hitCue.IsUp());
@@ -358,9 +334,9 @@ TEST(HonestFlight, ASlowPilotFlyingEveryEngineAndFiringEverythingLosesNothing)
     EXPECT_EQ(results[1], 0) << "honest pilot";
     EXPECT_EQ(results[2], 0) << "other pilot";
 
-    std::map<std::string, double> hostReport = ReadReport(folders[0]);
-    std::map<std::string, double> honest = ReadReport(folders[1]);
-    std::map<std::string, double> other = ReadReport(folders[2]);
+    forked::Report hostReport = forked::ReadValues(folders[0]);
+    forked::Report honest = forked::ReadValues(folders[1]);
+    forked::Report other = forked::ReadValues(folders[2]);
     std::cout << "honest flight: claims " << hostReport["claims"] << ", reports dropped "
               << hostReport["reportsDropped"] << ", fire dropped " << hostReport["fireDropped"]
               << ", peak reserve spent " << hostReport["peakReserveMs"] << " ms; shots sent " << honest["shotsSent"]

@@ -200,22 +200,39 @@ TEST_F(ClientMatch, CreationIsAppliedFirstSoTheSameFramesMessagesFindIt)
     EXPECT_EQ(std::make_pair(energy, hull), std::make_pair(3.0f, 4.0f));
 }
 
-TEST_F(ClientMatch, DeathAndRespawnInOneFrameEndRespawnedWhateverTheirOrder)
+// A pilot's death and respawn reach a client in the order the host took
+// them, and one frame takes one of them, in that order: a death and the
+// respawn after it end respawned, and a respawn and the death after it (his
+// second launch in a row, across a restart) end dead.
+TEST_F(ClientMatch, DeathAndRespawnInOneFrameAreTakenInTheOrderTheyCame)
 {
     const int index = AddRemote(REMOTE_GUID, "Phoenix", HOST_ID);
     ASSERT_GT(AddRemote(OTHER_GUID, "Hunter", HOST_ID), 0);
-    Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 100.0f, 200.0f, 45.0f}, HOST_ID);
-    Arrive(NetworkPool::PlayerDiedPacket{{}, REMOTE_GUID, OTHER_GUID, 10}, HOST_ID);
-    layer.UpdateMe();
     const PlayerPool::PlayerData& record = Records()[index];
-    EXPECT_TRUE(record.knownDead);
-    EXPECT_FALSE(record.respawnNotice) << "the copy goes down first";
+    for (const bool deathFirst : {true, false}) {
+        SCOPED_TRACE(deathFirst ? "the death first" : "the respawn first");
+        const NetworkPool::PlayerDiedPacket death{{}, REMOTE_GUID, OTHER_GUID, 10};
+        if (deathFirst) {
+            Arrive(death, HOST_ID);
+        }
+        Arrive(NetworkPool::PlayerRespawnPacket{{}, REMOTE_GUID, 100.0f, 200.0f, 45.0f}, HOST_ID);
+        if (!deathFirst) {
+            Arrive(death, HOST_ID);
+        }
+        layer.UpdateMe();
+        EXPECT_EQ(record.knownDead, deathFirst);
+        EXPECT_EQ(record.respawnNotice, !deathFirst);
+        game.UpdateMe();
 
-    // The respawn comes in the next frame.
-    layer.UpdateMe();
-    EXPECT_TRUE(record.respawnNotice);
-    EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
-              std::make_tuple(100.0f, 200.0f, 45.0f, 0.0f, 0.0f));
+        layer.UpdateMe();
+        EXPECT_TRUE(record.knownDead) << "a death marks the copy down until it takes its respawn";
+        EXPECT_EQ(record.respawnNotice, deathFirst);
+        if (deathFirst) {
+            EXPECT_EQ(std::make_tuple(record.netX, record.netY, record.netHeading, record.netVx, record.netVy),
+                      std::make_tuple(100.0f, 200.0f, 45.0f, 0.0f, 0.0f));
+        }
+        game.UpdateMe();
+    }
 }
 
 TEST_F(ClientMatch, ControlAndQuitInOneFrameEndWithThePilotGone)

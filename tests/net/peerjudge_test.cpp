@@ -161,13 +161,13 @@ TEST_F(PeerJudgeTest, ADeathIsBelievedOnlyAfterTheHostsHitAndTheKillIsTheHitters
     EXPECT_TRUE(deaths.empty()) << "a death without a hit";
     EXPECT_EQ(judge.Tallied().deathsDropped, 1u);
 
-    Hit(FRIEND);
     Hit(ATTACKER);
+    Hit(FRIEND);
     Frame();
-    Die(FRIEND);
+    Die(ATTACKER);
     Frame();
     ASSERT_EQ(deaths.size(), 1u);
-    EXPECT_EQ(deaths[0].killerGuid, ATTACKER) << "the host's last hit names the killer";
+    EXPECT_EQ(deaths[0].killerGuid, ATTACKER) << "the attacker named hit him, though not last";
 }
 
 TEST_F(PeerJudgeTest, APilotQuittingInTheFrameOfHisDeathStillDiesOfTheHit)

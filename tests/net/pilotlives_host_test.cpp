@@ -37,6 +37,36 @@ protected:
         return Records()[static_cast<size_t>(Singleton<PlayerPool>::Instance().GetPlayerByGUID(guid))];
     }
 
+    // Host frames, the network step and the match's as the game runs them,
+    // until Alice's marker line is in, and a few more.
+    void PlayUntilMarked()
+    {
+        const int markers = CountLines(ALICE_MARKER);
+        SendFrom(*alice, NetworkPool::SendStringPacket{{}, ALICE_MARKER});
+        ASSERT_TRUE(Pump([&] {
+            game.UpdateMe();
+            return CountLines(ALICE_MARKER) > markers;
+        }));
+        for (int frame = 0; frame < 3; ++frame) {
+            layer.UpdateMe();
+            game.UpdateMe();
+        }
+    }
+
+    // The deaths and respawns Bob got while the host ran a moment, in the order they came.
+    std::vector<int> LifeEventsAtBob()
+    {
+        std::vector<int> kinds;
+        PumpQuietly();
+        for (std::optional<int> id; (id = ReceiveGameMessage(*bob)).has_value();) {
+            if (*id == MSG_PLAYER_RESPAWN || *id == MSG_PLAYER_DIED) {
+                kinds.push_back(*id);
+            }
+            bob->ClearIncomingPacket();
+        }
+        return kinds;
+    }
+
     static int KillLinesOfBob()
     {
         int lines = 0;
@@ -156,6 +186,53 @@ TEST_F(HostLives, RestartTakesTheRelaunchAndDropsTheOldMatchsDeath)
     SendMarker();
     EXPECT_EQ(ReachedBob(), (std::vector<int>{}));
     EXPECT_EQ(Record(GUID_A).netX, 30000.0f);
+    EXPECT_EQ(layer.Places().respawnsDropped, 0u);
+}
+
+// The host restarts while Alice flies. A relaunch she sent before she saw
+// the restart comes after it and is taken, and the host hits that ship.
+// Then, in one frame of the host's, come her first relaunch after the
+// restart and a death: one the host's damage dealt her new ship at once,
+// sent after the relaunch, leaves her dead; one of the ship before, sent
+// before it, leaves her flying from the relaunch. The host and Bob take
+// them in the order she sent them, and the kill is Bob's.
+TEST_F(HostLives, RelaunchAfterARestartAndADeathInOneFrameAreTakenInTheOrderSent)
+{
+    const struct {
+        const char* what;
+        bool deathFirst;
+        std::vector<int> atBob;
+        bool alive;
+    } cases[] = {
+        {"her new ship's death", false, {MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED}, false},
+        {"her old ship's death", true, {MSG_PLAYER_DIED, MSG_PLAYER_RESPAWN}, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        RespawnAt(10000.0f, 10000.0f);
+        PlayUntilMarked();
+        Singleton<NetworkingInterfaceLayer>::Instance().SendServerReset();
+        game.ResetAll();
+        RespawnAt(20000.0f, 20000.0f);
+        PlayUntilMarked();
+        ASSERT_FALSE(Record(GUID_A).knownDead) << "her ship is in play on the host";
+        LifeEventsAtBob();
+
+        HostHits(GUID_A, GUID_B);
+        const NetworkPool::PlayerDiedPacket death{{}, GUID_A, GUID_B, 0};
+        if (row.deathFirst) {
+            SendFrom(*alice, death);
+        }
+        RespawnAt(30000.0f, 30000.0f);
+        if (!row.deathFirst) {
+            SendFrom(*alice, death);
+        }
+        PlayUntilMarked();
+        EXPECT_EQ(Record(GUID_A).knownDead, !row.alive);
+        EXPECT_EQ(Record(GUID_B).kills, 1) << "the restart began the scores afresh";
+        EXPECT_EQ(LifeEventsAtBob(), row.atBob);
+    }
+    EXPECT_EQ(layer.Places().deathsDropped, 0u);
     EXPECT_EQ(layer.Places().respawnsDropped, 0u);
 }
 

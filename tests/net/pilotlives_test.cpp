@@ -51,6 +51,12 @@ protected:
             deaths.push_back({{}, guid, KILLER, tag});
         }
         lives.Screen(respawns, deaths, START + ms);
+        return Taken(respawns, deaths);
+    }
+
+    static std::string Taken(const std::vector<NetworkPool::PlayerRespawnPacket>& respawns,
+                             const std::vector<NetworkPool::PlayerDiedPacket>& deaths)
+    {
         std::string taken;
         for (const NetworkPool::PlayerDiedPacket& death : deaths) {
             taken += (taken.empty() ? "D" : " D") + std::to_string(death.bounty);
@@ -233,6 +239,39 @@ TEST_F(PilotLivesTest, RestartCrossingLastsTenSeconds)
     }
 }
 
+// Across a restart a pilot may launch twice in a row: a relaunch sent before
+// he saw it, taken after it, then his first after it. When that second
+// launch and a death come in one frame, they are taken in the order they
+// came: a death after the launch ends the life it began, in the next frame.
+TEST_F(PilotLivesTest, RelaunchAcrossARestartAndADeathAreTakenInTheOrderTheyCame)
+{
+    const struct {
+        const char* what;
+        uint32_t respawnArrival;
+        uint32_t deathArrival;
+        const char* taken;
+        const char* next;
+    } cases[] = {
+        {"the relaunch came first", 11, 12, "R3", "D1"},
+        {"the death came first", 12, 11, "D1 R3", ""},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        lives = PilotLives{};
+        Play({{0, {1}, {}, "R1"}});
+        lives.Restart(START + 1000);
+        Play({{1030, {2}, {}, "R2"}});
+        lives.Hit(PILOT, KILLER, START + 1100);
+        std::vector<NetworkPool::PlayerRespawnPacket> respawns = {{{}, PILOT, 3.0f, 0.0f, 0.0f, row.respawnArrival}};
+        std::vector<NetworkPool::PlayerDiedPacket> deaths = {{{}, PILOT, KILLER, 1, row.deathArrival}};
+        lives.Screen(respawns, deaths, START + 1200);
+        EXPECT_EQ(Taken(respawns, deaths), row.taken);
+        hitBeforeEachDeath = false;
+        EXPECT_EQ(Frame(1230), row.next);
+        hitBeforeEachDeath = true;
+    }
+}
+
 // A pilot who quits and joins again under his GUID has not launched, and
 // comes back with the saving he left with, less the life coming back costs.
 TEST_F(PilotLivesTest, ReturningPilotLaunchesAgainAtHisOwnPace)
@@ -280,10 +319,10 @@ TEST_F(PilotLivesTest, BackFromDeathOnlyInTheFrameOfARespawnAfterADeath)
     EXPECT_FALSE(lives.BackFromDeath(PILOT)) << "the relaunch across a restart follows no death";
 }
 
-// Only the host's hits break a ship: a death answers one hit dealt since the
-// death before, or one that death left unanswered (damage still on its way
-// at the relaunch). The rest are dropped, and the respawn after such a
-// death finds a ship in flight.
+// Only the host's hits break a ship: a death answers one hit no death has
+// answered, dealt less than twenty seconds before (damage still on its way
+// at a relaunch ends the lives after). The rest are dropped, and the
+// respawn after such a death finds a ship in flight.
 TEST_F(PilotLivesTest, EachDeathAnswersOneHitOfTheHosts)
 {
     hitBeforeEachDeath = false;
@@ -301,7 +340,7 @@ TEST_F(PilotLivesTest, EachDeathAnswersOneHitOfTheHosts)
          1,
          1},
         {"hit once: one death", {500}, {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {2000, {3}, {2}, ""}}, 1, 0},
-        {"hit twice in a life: its death and the next one's, unhit",
+        {"hit twice in a life: its death and the next one's, unhit, and no more",
          {500, 600},
          {{0, {1}, {}, "R1"}, {1000, {2}, {1}, "D1 R2"}, {2000, {3}, {2}, "D2 R3"}, {3000, {4}, {3}, ""}},
          1,
@@ -338,34 +377,176 @@ TEST_F(PilotLivesTest, EachDeathAnswersOneHitOfTheHosts)
     }
 }
 
-// Whatever a death names, the kill is the last hitter's; the next life
-// began after the hit the death answered.
-TEST_F(PilotLivesTest, KillGoesToTheLastHitterAndTheEndingHitIsTheOneAnswered)
+// A line of a pilot's story at START + ms: the host's hit on him by an
+// attacker, his launch, or his death naming an attacker.
+struct Line {
+    uint32_t ms;
+    char what;
+    double who = 0.0;
+};
+constexpr char HIT = 'h';
+constexpr char LAUNCH = 'L';
+constexpr char DEATH = 'D';
+constexpr double A = 71.0;
+constexpr double B = 72.0;
+constexpr double C = 73.0;
+
+// What his own game books is what his death names: the attacker of the last
+// damage it took before his hull broke, which may be any of the hits that
+// came in that frame. The host books him when a hit of his on the pilot is
+// still unanswered (no death answered it, and it is less than twenty
+// seconds old), and else its own last hitter, so a name buys nothing.
+TEST_F(PilotLivesTest, KillIsTheNamedAttackersWhenTheHostDealtHimAHitElseTheLastHitters)
 {
     hitBeforeEachDeath = false;
-    constexpr double FIRST_HITTER = 71.0;
-    constexpr double LAST_HITTER = 72.0;
-    std::vector<NetworkPool::PlayerRespawnPacket> launch = {{{}, PILOT, 1.0f, 0.0f, 0.0f}};
-    std::vector<NetworkPool::PlayerDiedPacket> none;
-    lives.Screen(launch, none, START);
-    EXPECT_EQ(lives.EndingHitMs(PILOT), std::nullopt) << "no death yet";
+    const struct {
+        const char* what;
+        std::vector<Line> story;
+        // Each death's booked killer, 0 for one dropped.
+        std::vector<double> killers;
+        // When the hit the last death answered was dealt.
+        uint32_t endingHitMs;
+    } cases[] = {
+        {"named, though another hit him after",
+         {{0, LAUNCH}, {400, HIT, A}, {700, HIT, B}, {1000, DEATH, A}},
+         {A},
+         400},
+        {"one of several hits of a frame, the last",
+         {{0, LAUNCH}, {400, HIT, A}, {400, HIT, B}, {1000, DEATH, B}},
+         {B},
+         400},
+        {"one of several hits of a frame, the first",
+         {{0, LAUNCH}, {400, HIT, A}, {400, HIT, B}, {1000, DEATH, A}},
+         {A},
+         400},
+        {"his first hit ended the life at the soonest",
+         {{0, LAUNCH}, {400, HIT, A}, {500, HIT, B}, {600, HIT, B}, {1000, DEATH, B}},
+         {B},
+         500},
+        {"one who never hit him", {{0, LAUNCH}, {400, HIT, A}, {700, HIT, B}, {1000, DEATH, C}}, {B}, 400},
+        {"himself", {{0, LAUNCH}, {400, HIT, A}, {700, HIT, B}, {1000, DEATH, PILOT}}, {B}, 400},
+        {"one whose only hit the death before answered",
+         {{0, LAUNCH}, {400, HIT, A}, {1000, DEATH, A}, {1100, LAUNCH}, {1500, HIT, B}, {2000, DEATH, A}},
+         {A, B},
+         1500},
+        {"one whose only hit the death before answered, though it named another",
+         {{0, LAUNCH}, {400, HIT, A}, {500, HIT, B}, {1000, DEATH, C}, {1100, LAUNCH}, {2000, DEATH, A}},
+         {B, B},
+         500},
+        {"one whose hit the death before left unanswered",
+         {{0, LAUNCH}, {400, HIT, A}, {500, HIT, C}, {1000, DEATH, A}, {1100, LAUNCH}, {2000, DEATH, C}},
+         {A, C},
+         500},
+        {"one whose hit the death before left unanswered, and who hit again",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, C},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {1500, HIT, C},
+          {2000, DEATH, C}},
+         {A, C},
+         500},
+        {"one whose unanswered hit is over twenty seconds old",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, C},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {20600, HIT, B},
+          {20700, DEATH, C}},
+         {A, B},
+         20600},
+        {"one whose hit two lives back is still unanswered",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, C},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {1500, HIT, B},
+          {2000, DEATH, B},
+          {2100, LAUNCH},
+          {2500, HIT, A},
+          {3000, DEATH, C}},
+         {A, B, C},
+         500},
+        {"the host's hits while the death was on its way end the next two lives",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, B},
+          {600, HIT, B},
+          {700, HIT, B},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {1200, DEATH, B},
+          {1300, LAUNCH},
+          {1400, DEATH, B}},
+         {A, B, B},
+         500},
+        {"one of the hits of the life before, a second time",
+         {{0, LAUNCH},
+          {400, HIT, A},
+          {500, HIT, A},
+          {1000, DEATH, A},
+          {1100, LAUNCH},
+          {2000, DEATH, A},
+          {2100, LAUNCH},
+          {3000, DEATH, A}},
+         {A, A, 0},
+         400},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        lives = PilotLives{};
+        std::vector<double> killers;
+        for (const Line& line : row.story) {
+            std::vector<NetworkPool::PlayerRespawnPacket> respawns;
+            std::vector<NetworkPool::PlayerDiedPacket> deaths;
+            if (line.what == HIT) {
+                lives.Hit(PILOT, line.who, START + line.ms);
+                continue;
+            }
+            if (line.what == LAUNCH) {
+                respawns.push_back({{}, PILOT, static_cast<float>(line.ms), 0.0f, 0.0f});
+            } else {
+                deaths.push_back({{}, PILOT, line.who, 10});
+            }
+            lives.Screen(respawns, deaths, START + line.ms);
+            if (line.what == DEATH) {
+                killers.push_back(deaths.empty() ? 0.0 : deaths[0].killerGuid);
+            }
+        }
+        EXPECT_EQ(killers, row.killers);
+        EXPECT_EQ(lives.EndingHitMs(PILOT), START + row.endingHitMs);
+    }
+}
 
-    lives.Hit(PILOT, FIRST_HITTER, START + 400);
-    lives.Hit(PILOT, LAST_HITTER, START + 700);
-    std::vector<NetworkPool::PlayerRespawnPacket> noRespawn;
-    std::vector<NetworkPool::PlayerDiedPacket> death = {{{}, PILOT, PILOT, 10}};
-    lives.Screen(noRespawn, death, START + 1000);
-    ASSERT_EQ(death.size(), 1u);
-    EXPECT_EQ(death[0].killerGuid, LAST_HITTER) << "he named himself";
-    EXPECT_EQ(lives.EndingHitMs(PILOT), START + 400);
-
-    std::vector<NetworkPool::PlayerRespawnPacket> relaunch = {{{}, PILOT, 2.0f, 0.0f, 0.0f}};
-    lives.Screen(relaunch, none, START + 1100);
-    std::vector<NetworkPool::PlayerDiedPacket> second = {{{}, PILOT, FIRST_HITTER, 10}};
-    lives.Screen(noRespawn, second, START + 1200);
-    ASSERT_EQ(second.size(), 1u) << "the hit at 700 ms was left unanswered";
-    EXPECT_EQ(second[0].killerGuid, LAST_HITTER);
-    EXPECT_EQ(lives.EndingHitMs(PILOT), START + 400) << "the first of the hits left unanswered, at the soonest";
+// Sixteen attackers are known by name, those of the latest hits: the hits
+// of one beyond still answer a death, for the host's last hitter.
+TEST_F(PilotLivesTest, SixteenLatestAttackersAreKnownByName)
+{
+    hitBeforeEachDeath = false;
+    const struct {
+        double named;
+        double booked;
+    } cases[] = {
+        {1.0, 17.0},
+        {2.0, 2.0},
+        {17.0, 17.0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.named);
+        lives = PilotLives{};
+        Play({{0, {1}, {}, "R1"}});
+        for (int attacker = 1; attacker <= 17; ++attacker) {
+            lives.Hit(PILOT, static_cast<double>(attacker), START + 100 + static_cast<uint32_t>(attacker));
+        }
+        std::vector<NetworkPool::PlayerRespawnPacket> respawns;
+        std::vector<NetworkPool::PlayerDiedPacket> deaths = {{{}, PILOT, row.named, 10}};
+        lives.Screen(respawns, deaths, START + 1000);
+        ASSERT_EQ(deaths.size(), 1u);
+        EXPECT_EQ(deaths[0].killerGuid, row.booked);
+    }
 }
 
 // A pilot who comes back on a new connection never gets what was on its way

@@ -250,7 +250,7 @@ TEST_F(RelayedTraffic, OnlyThePositionalUpdateIsRelayedUnreliably)
 
 // One frame's messages of every relayed kind and a joiner's announcement
 // reach another client in the relay's order: control, engine, power plant
-// and energy store, then the joiner, then respawn, death, fire, team switch
+// and energy store, then the joiner, then death, respawn, fire, team switch
 // and chat. Alice, who dies, launched in an earlier frame; the joiner
 // launches in the frame of his announcement.
 TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
@@ -291,8 +291,8 @@ TEST_F(RelayedTraffic, JoinerIsAnsweredFifthInTheRelaysOrder)
                                        MSG_UPDATE_PLAYER_POWER_PLANT,
                                        MSG_UPDATE_PLAYER_ENERGY_STORAGE,
                                        MSG_CREATE_PLAYER,
-                                       MSG_PLAYER_RESPAWN,
                                        MSG_PLAYER_DIED,
+                                       MSG_PLAYER_RESPAWN,
                                        MSG_FIRE_BULLETS,
                                        MSG_SWITCH_TEAM,
                                        MSG_SEND_STRING};
