@@ -73,7 +73,7 @@ public:
             Connect(in.Byte() % LINKS, in.Byte() % ADDRESSES);
             break;
         case 1:
-            intake.Heard(Address(in.Byte() % ADDRESSES), now);
+            intake.Heard(LinkName(in.Byte() % LINKS), now);
             break;
         case 2:
             SendGame(in, 1);
