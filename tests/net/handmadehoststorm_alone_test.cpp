@@ -21,7 +21,7 @@ TEST_P(HandMadeHostStorm, JoinedGameKeepsItsCadenceAndMemory)
     ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
     JoiningGame game(display, folder.Path("game-output.txt"));
     ASSERT_GT(game.Pid(), 0);
-    StormWatch watch(game.Pid(), {screen.ServerPid()});
+    StormWatch watch(game.Pid(), {screen->ServerPid()});
     host.Watch(&watch);
     const JoiningGame::Frame frame = [&] {
         host.Frame();

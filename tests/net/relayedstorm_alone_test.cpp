@@ -140,7 +140,7 @@ TEST_F(RelayedStorm, JoinedGameKeepsItsCadenceAndMemoryWhileAnotherClientFires)
 
     JoiningGame game(display, folder.Path("game-output.txt"));
     ASSERT_GT(game.Pid(), 0);
-    StormWatch watch(game.Pid(), {host.Pid(), screen.ServerPid()});
+    StormWatch watch(game.Pid(), {host.Pid(), screen->ServerPid()});
     lookout.Watch(&watch);
     const JoiningGame::Frame exchange = [&] {
         for (auto& hostile : hostiles) {
