@@ -31,8 +31,7 @@ TEST_P(HandMadeHostStorm, JoinedGameKeepsItsCadenceAndMemory)
     ASSERT_TRUE(game.Opened());
     ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host.Joined(); }));
     ASSERT_TRUE(game.Launch(frame, [&] { return host.Launched(); }));
-    JoiningGame::Play(
-        frame, [] { return false; }, BEFORE_STORM);
+    JoiningGame::PlayFor(frame, BEFORE_STORM);
     host.LaunchPilots();
     RunStorm(
         watch, [&] { host.Frame(); }, [&] { host.StormFrame(); });

@@ -59,20 +59,18 @@ protected:
     static void RunStorm(StormWatch& watch, const JoiningGame::Frame& quiet, const JoiningGame::Frame& storm)
     {
         watch.Begin();
-        const auto stormEnd = Clock::now() + STORM_LENGTH;
-        JoiningGame::Play(
+        JoiningGame::PlayFor(
             [&] {
                 storm();
                 watch.Sample();
             },
-            [&] { return Clock::now() >= stormEnd; }, STORM_LENGTH);
-        const auto afterEnd = Clock::now() + AFTER_STORM;
-        JoiningGame::Play(
+            STORM_LENGTH);
+        JoiningGame::PlayFor(
             [&] {
                 quiet();
                 watch.Sample();
             },
-            [&] { return Clock::now() >= afterEnd; }, AFTER_STORM);
+            AFTER_STORM);
         watch.End();
     }
 
