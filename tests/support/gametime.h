@@ -5,7 +5,9 @@
 // the processes the game's answer passes through (the game, the X server,
 // the test that looks for it, a host of the test's own). A wait counted in
 // it runs out when the game itself took that long, not when a busy machine,
-// or a sanitizer's other processes, left it no processor.
+// or a sanitizer's other processes, left it no processor. Only where the
+// machine leaves the game next to nothing for many minutes does the clock
+// end a wait.
 #include "support/schedulerwait.h"
 
 #include <sys/types.h>
@@ -22,10 +24,19 @@ class GameTime {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit GameTime(std::vector<pid_t> path) : waits(std::move(path)) {}
+    // However little a busy machine leaves the game, a wait ends by this
+    // time on the clock, naming what it waited for, before the time limit
+    // of the whole-game tests (15 minutes) ends them without a word.
+    static constexpr std::chrono::minutes CLOCK_CEILING{10};
 
-    // True while the game has had less than the limit to run since this began.
-    bool Within(Clock::duration limit) { return Ran() < limit; }
+    explicit GameTime(std::vector<pid_t> path, Clock::duration clockCeiling = CLOCK_CEILING)
+        : waits(std::move(path)), clockCeiling(clockCeiling)
+    {
+    }
+
+    // True while the game has had less than the limit to run since this
+    // began, and the clock has not reached its ceiling.
+    bool Within(Clock::duration limit) { return Ran() < limit && Clock::now() - start < clockCeiling; }
 
     // The time the game has had to run since this began. What the path
     // waited is taken at most every LOOK_EVERY, never more than the clock's
@@ -60,6 +71,7 @@ private:
     static double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
     SchedulerWait waits;
+    const Clock::duration clockCeiling;
     const Clock::time_point start = Clock::now();
     Clock::time_point looked = start;
     Clock::duration withheld{0};

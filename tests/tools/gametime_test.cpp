@@ -117,4 +117,14 @@ INSTANTIATE_TEST_SUITE_P(Games, GameTimeShare,
                                            Share{"FourWaitingSideBySide", true, SPINNERS, 0.0, 0.5}),
                          [](const ::testing::TestParamInfo<Share>& info) { return info.param.name; });
 
+TEST(GameTime, AWaitEndsAtTheClocksCeilingHoweverLittleTheGameHad)
+{
+    const Processes processes(SPINNERS, true);
+    GameTime time(processes.Pids(SPINNERS), WATCHED);
+    EXPECT_TRUE(time.Within(1h));
+    std::this_thread::sleep_for(WATCHED);
+
+    EXPECT_FALSE(time.Within(1h)) << time.Told();
+}
+
 }  // namespace
