@@ -121,7 +121,7 @@ void BM_ProcessStartAboveBareWindow(benchmark::State& state)
     const auto pictureShown = [](Display* shownOn, Window window) {
         WindowPicture picture;
         return WaitForPicture(
-            shownOn, window, Clock::now() + FRAME_LIMIT,
+            shownOn, window, FRAME_LIMIT,
             [](const WindowPicture& seen) { return seen.LitShare() > LOADING_SCREEN_LIT_SHARE; }, picture);
     };
     const auto titleShown = [](Display* shownOn, Window window) {

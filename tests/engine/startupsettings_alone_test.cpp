@@ -9,6 +9,7 @@
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "support/gamefolder.h"
 #include "support/gameprocess.h"
+#include "support/gametime.h"
 #include "support/privatedisplay.h"
 #include "support/tempfolder.h"
 
@@ -153,9 +154,9 @@ TEST(StartUpWithoutPictures, GameSaysSoForEachPictureSlotGoesOnAndEndsCleanly)
     const pid_t pid = StartGame(outputPath, ZV_GAME_EXECUTABLE, game.string());
     ASSERT_GT(pid, 0);
     const Window window = WaitForWindow(display, pid, WINDOW_APPEAR_LIMIT);
-    const auto deadline = Clock::now() + LOADING_LIMIT;
+    GameTime time(PicturePath(display, pid));
     while (window != 0 && ErrorLines(ReadFile(outputPath).value_or("")) < PICTURE_SLOTS && !Ended(pid) &&
-           Clock::now() < deadline) {
+           time.Within(LOADING_LIMIT)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (window != 0) {

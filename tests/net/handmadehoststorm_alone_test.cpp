@@ -21,7 +21,7 @@ TEST_P(HandMadeHostStorm, JoinedGameKeepsItsCadenceAndMemory)
     ASSERT_TRUE(host.Listening()) << "the game's port is taken inside the test's own network";
     JoiningGame game(display, folder.Path("game-output.txt"));
     ASSERT_GT(game.Pid(), 0);
-    StormWatch watch(game.Pid(), {screen.ServerPid()});
+    StormWatch watch(game.Pid(), {screen->ServerPid()});
     host.Watch(&watch);
     const JoiningGame::Frame frame = [&] {
         host.Frame();
@@ -31,8 +31,7 @@ TEST_P(HandMadeHostStorm, JoinedGameKeepsItsCadenceAndMemory)
     ASSERT_TRUE(game.Opened());
     ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host.Joined(); }));
     ASSERT_TRUE(game.Launch(frame, [&] { return host.Launched(); }));
-    JoiningGame::Play(
-        frame, [] { return false; }, BEFORE_STORM);
+    JoiningGame::PlayFor(frame, BEFORE_STORM);
     host.LaunchPilots();
     RunStorm(
         watch, [&] { host.Frame(); }, [&] { host.StormFrame(); });

@@ -23,11 +23,11 @@ namespace hostprocess {
 constexpr double HOST_GUID = 5555.0;
 constexpr const char* HOST_NAME = "Host pilot";
 constexpr uint32_t FRAME_MS = 30;
-// Far longer than any test that uses it; the test ends the host before.
-constexpr uint32_t HOST_DEADLINE_MS = 300000;
 
 // The host's whole run: it hosts on gamePort (0: a free one), tells the
-// port through portOut and plays its frames, each frameMs apart.
+// port through portOut and plays its frames, each frameMs apart, until the
+// test ends it. A test that dies first takes it along (forked::StartMachine);
+// a time limit of its own would end it under a test that a busy machine slowed.
 inline int PlayHost(int portOut, uint16_t gamePort, uint32_t frameMs)
 {
     GlobalGameData& data = Singleton<GlobalGameData>::Instance();
@@ -52,13 +52,11 @@ inline int PlayHost(int portOut, uint16_t gamePort, uint32_t frameMs)
     }
     close(portOut);
 
-    const uint32_t start = platform::MillisecondClock();
-    while (platform::MillisecondClock() - start < HOST_DEADLINE_MS) {
+    for (;;) {
         layer.UpdateMe();
         game.UpdateMe();
         platform::SleepMilliseconds(frameMs);
     }
-    return 0;
 }
 
 class HostProcess {

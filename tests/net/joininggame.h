@@ -5,11 +5,12 @@
 // screen, "join", the fighter class; its LAN search then finds the host on
 // the game's port (or "host" in place of "join", and it hosts). Once joined it launches from the shop and the respawn
 // menu. While the game is waited for, the test's own machines play their
-// frames.
+// frames; each wait is limited in the game's own time (support/gametime.h).
 #include <gtest/gtest.h>
 
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "support/gameprocess.h"
+#include "support/gametime.h"
 #include "ui/screenshots.h"
 #include "ui/syntheticplayer.h"
 
@@ -59,6 +60,10 @@ public:
     pid_t Pid() const { return pid; }
     ::Window GameWindow() const { return window; }
 
+    // Another process the game's answers pass through, such as a host of
+    // the test's own: what the scheduler withholds from it is not the game's time either.
+    void AlsoOnPath(pid_t process) { alsoOnPath.push_back(process); }
+
     std::string Output() const
     {
         std::ifstream in(outputPath);
@@ -70,12 +75,15 @@ public:
     // The window up and its first frame after the loading screen drawn.
     ::testing::AssertionResult Opened()
     {
+        GameTime time(gameprocess::PicturePath(display, pid));
         window = gameprocess::WaitForWindow(display, pid, WINDOW_APPEAR_LIMIT);
         if (window == 0) {
-            return ::testing::AssertionFailure() << "no game window\n" << Output();
+            ranOut = time.Told();
+            return Failure("no game window");
         }
         if (!gameprocess::WaitForFirstFrame(display, window, LOADING_LIMIT)) {
-            return ::testing::AssertionFailure() << "the game never finished loading\n" << Output();
+            ranOut = time.Told();
+            return Failure("the game never finished loading");
         }
         player = std::make_unique<SyntheticPlayer>(display, window);
         opened = gameprocess::GrabPicture(display, window);
@@ -88,11 +96,11 @@ public:
         for (const Step& step :
              {Step{PLAY_BUTTON, "set-up screen"}, Step{LAN_BUTTON, "LAN page"}, Step{JOIN_BUTTON, "ship-class menu"}}) {
             if (!ClickForNewScreen(step.at, frame)) {
-                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+                return Failure("no " + std::string(step.screen));
             }
         }
         if (!ClickUntil(FIGHTER_BUTTON, frame, joined)) {
-            return ::testing::AssertionFailure() << "the game never joined the host\n" << Output();
+            return Failure("the game never joined the host");
         }
         return ::testing::AssertionSuccess();
     }
@@ -104,11 +112,11 @@ public:
         for (const Step& step : {Step{PLAY_BUTTON, "set-up screen"}, Step{INTERNET_BUTTON, "internet page"},
                                  Step{JOIN_BUTTON, "server list"}, Step{FIRST_SERVER_ROW, "ship-class menu"}}) {
             if (!ClickForNewScreen(step.at, frame)) {
-                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+                return Failure("no " + std::string(step.screen));
             }
         }
         if (!ClickUntil(FIGHTER_BUTTON, frame, joined)) {
-            return ::testing::AssertionFailure() << "the game never joined the host\n" << Output();
+            return Failure("the game never joined the host");
         }
         return ::testing::AssertionSuccess();
     }
@@ -120,11 +128,11 @@ public:
         for (const Step& step :
              {Step{PLAY_BUTTON, "set-up screen"}, Step{LAN_BUTTON, "LAN page"}, Step{HOST_BUTTON, "ship-class menu"}}) {
             if (!ClickForNewScreen(step.at, frame)) {
-                return ::testing::AssertionFailure() << "no " << step.screen << "\n" << Output();
+                return Failure("no " + std::string(step.screen));
             }
         }
         if (!ClickUntil(FIGHTER_BUTTON, frame, hosting)) {
-            return ::testing::AssertionFailure() << "the game never hosted\n" << Output();
+            return Failure("the game never hosted");
         }
         return ::testing::AssertionSuccess();
     }
@@ -137,10 +145,10 @@ public:
     ::testing::AssertionResult LeaveByRespawnMenu(const Frame& frame)
     {
         if (!ClickForNewScreen(RETURN_BUTTON, frame)) {
-            return ::testing::AssertionFailure() << "no respawn menu\n" << Output();
+            return Failure("no respawn menu");
         }
         if (!ClickUntil(LEAVE_ROW, frame, [&] { return ChangedSinceOpened() < NEW_SCREEN_SHARE; })) {
-            return ::testing::AssertionFailure() << "the title menu never came back\n" << Output();
+            return Failure("the title menu never came back");
         }
         return ::testing::AssertionSuccess();
     }
@@ -153,14 +161,14 @@ public:
     ::testing::AssertionResult QuitByEscapeMenu(const Frame& frame)
     {
         if (!player->PressUntil(XK_Escape, [&] { return Play(frame, [&] { return EscapeMenuShown(); }); })) {
-            return ::testing::AssertionFailure() << "no escape menu\n" << Output();
+            return Failure("no escape menu");
         }
         if (!ClickUntil(QUIT_ROW, frame, [&] {
                 siginfo_t info{};
                 return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                        info.si_pid == pid;
             })) {
-            return ::testing::AssertionFailure() << "still running after the quit row\n" << Output();
+            return Failure("still running after the quit row");
         }
         return ::testing::AssertionSuccess();
     }
@@ -192,27 +200,44 @@ public:
     ::testing::AssertionResult Launch(const Frame& frame, const Done& launched)
     {
         if (!ClickForNewScreen(RETURN_BUTTON, frame)) {
-            return ::testing::AssertionFailure() << "no respawn menu\n" << Output();
+            return Failure("no respawn menu");
         }
         if (!ClickUntil(RESPAWN_ROW, frame, launched)) {
-            return ::testing::AssertionFailure() << "the ship never launched\n" << Output();
+            return Failure("the ship never launched");
         }
         return ::testing::AssertionSuccess();
     }
 
-    // Frames of the test's machines until done, or false at the limit.
-    static bool Play(const Frame& frame, const Done& done, std::chrono::milliseconds limit = STEP_LIMIT)
+    // Frames of the test's machines until done, or false once the game has
+    // had the limit's time to run without it.
+    bool Play(const Frame& frame, const Done& done, std::chrono::milliseconds limit = STEP_LIMIT)
     {
-        const auto deadline = gameprocess::Clock::now() + limit;
-        while (gameprocess::Clock::now() < deadline) {
+        std::vector<pid_t> path = gameprocess::PicturePath(display, pid);
+        path.insert(path.end(), alsoOnPath.begin(), alsoOnPath.end());
+        GameTime time(std::move(path));
+        while (time.Within(limit)) {
             frame();
             if (done()) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_PAUSE_MS));
         }
+        ranOut = time.Told();
         return false;
     }
+
+    // Frames of the test's machines for the length of time by the clock.
+    static void PlayFor(const Frame& frame, std::chrono::milliseconds length)
+    {
+        const auto end = gameprocess::Clock::now() + length;
+        while (gameprocess::Clock::now() < end) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(FRAME_PAUSE_MS));
+        }
+    }
+
+    // What the last wait that ran out had taken.
+    const std::string& RanOut() const { return ranOut; }
 
 private:
     struct Point {
@@ -251,13 +276,19 @@ private:
     static constexpr int TITLE_PIXELS = 40;
     // The respawn menu's fifth row, under the scroll-up row and four others.
     static constexpr Point LEAVE_ROW{10, 208};
-    // Far longer than the game takes, even on a busy machine under a sanitizer.
-    static constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
-    static constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
-    static constexpr std::chrono::milliseconds STEP_LIMIT{60000};
+    // In the game's own time, far longer than it takes under a sanitizer:
+    // under 0.5 s to open, 1.5 s for a step or a join, 4.2 s for a LAN search.
+    static constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(30);
+    static constexpr auto LOADING_LIMIT = std::chrono::seconds(30);
+    static constexpr std::chrono::milliseconds STEP_LIMIT{20000};
     static constexpr int FRAME_PAUSE_MS = 30;
     // Share of the sampled pixels that must change for a new menu screen.
     static constexpr double NEW_SCREEN_SHARE = 0.02;
+
+    ::testing::AssertionResult Failure(const std::string& what) const
+    {
+        return ::testing::AssertionFailure() << what << " (" << ranOut << ")\n" << Output();
+    }
 
     bool ClickUntil(Point at, const Frame& frame, const Done& done)
     {
@@ -295,6 +326,8 @@ private:
     Window window = 0;
     std::unique_ptr<SyntheticPlayer> player;
     gameprocess::WindowPicture opened;
+    std::vector<pid_t> alsoOnPath;
+    std::string ranOut = "no wait ran out";
 };
 
 }  // namespace firestorm

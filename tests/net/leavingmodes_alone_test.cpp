@@ -141,7 +141,7 @@ protected:
     static void ExpectItLeftTheHost(JoiningGame& game, HandMadeHost& host, const JoiningGame::Frame& frame)
     {
         const int status = game.ExitStatus(frame);
-        JoiningGame::Play(frame, [&] { return host.ClientGone(); });
+        game.Play(frame, [&] { return host.ClientGone(); });
         EXPECT_EQ(status, 0) << game.Output();
         EXPECT_TRUE(host.ClientQuit()) << "no quit message in the game's name reached the host";
         EXPECT_TRUE(host.ClientGone()) << "the game's connection never ended";
@@ -205,7 +205,7 @@ TEST_F(LeavingModes, GameThatLeftByItsRespawnMenuToldTheHostAndJoinsTheNextMatch
     ASSERT_NO_FATAL_FAILURE(JoinOverLan(*host, game, frame));
 
     ASSERT_TRUE(game.LeaveByRespawnMenu(frame));
-    JoiningGame::Play(frame, [&] { return host->ClientGone(); });
+    game.Play(frame, [&] { return host->ClientGone(); });
     EXPECT_TRUE(host->ClientQuit()) << "no quit message in the game's name reached the first host";
     EXPECT_TRUE(host->ClientGone()) << "the game's connection never ended";
 
@@ -214,7 +214,7 @@ TEST_F(LeavingModes, GameThatLeftByItsRespawnMenuToldTheHostAndJoinsTheNextMatch
     ASSERT_TRUE(game.JoinLanMatch(frame, [&] { return host->Joined(); })) << "no second match";
     game.CloseWindow();
     EXPECT_EQ(game.ExitStatus(frame), 0) << game.Output();
-    JoiningGame::Play(frame, [&] { return host->ClientGone(); });
+    game.Play(frame, [&] { return host->ClientGone(); });
     EXPECT_TRUE(host->ClientQuit()) << "no quit message in the game's name reached the second host";
 }
 
@@ -243,8 +243,8 @@ TEST_F(LeavingModes, JoinedGameWhoseHostLeavesGoesBackToTheTitleMenuAndStillEnds
     host->Leave();
     host.reset();
     const JoiningGame::Frame nothing = [] {};
-    EXPECT_TRUE(JoiningGame::Play(nothing, [&] { return game.ChangedSinceOpened() < SAME_SCREEN_SHARE; }))
-        << "the title menu never came back\n"
+    EXPECT_TRUE(game.Play(nothing, [&] { return game.ChangedSinceOpened() < SAME_SCREEN_SHARE; }))
+        << "the title menu never came back (" << game.RanOut() << ")\n"
         << game.Output();
     // The title says why: "Connection Timed Out." in red.
     const screenshots::Screenshot back = screenshots::Take(display, game.GameWindow());
@@ -268,11 +268,12 @@ TEST_F(LeavingModes, HostingGameWhoseWindowIsClosedTellsItsClientItLeftAndEndsWi
     ASSERT_TRUE(game.HostLanMatch(frame, GamePortTaken));
     client.emplace();
     ASSERT_TRUE(client->Connected());
-    ASSERT_TRUE(JoiningGame::Play(frame, [&] { return client->Answered(); })) << "the host never took the client in";
+    ASSERT_TRUE(game.Play(frame, [&] { return client->Answered(); }))
+        << "the host never took the client in (" << game.RanOut() << ")";
 
     game.CloseWindow();
     const int status = game.ExitStatus(frame);
-    JoiningGame::Play(frame, [&] { return client->HostGone(); });
+    game.Play(frame, [&] { return client->HostGone(); });
 
     EXPECT_EQ(status, 0) << game.Output();
     EXPECT_TRUE(client->HostQuit()) << "no quit message in the host's name reached the client";
@@ -287,8 +288,8 @@ TEST_F(LeavingModes, LanSearchWithoutAHostSaysSoAndGoesBackToTheTitleMenu)
     const JoiningGame::Frame nothing = [] {};
     ASSERT_TRUE(game.JoinLanMatch(nothing, [&] { return game.Output().find(NO_LAN_GAME) != std::string::npos; }));
 
-    EXPECT_TRUE(JoiningGame::Play(nothing, [&] { return game.ChangedSinceOpened() < SAME_SCREEN_SHARE; }))
-        << "the title menu never came back";
+    EXPECT_TRUE(game.Play(nothing, [&] { return game.ChangedSinceOpened() < SAME_SCREEN_SHARE; }))
+        << "the title menu never came back (" << game.RanOut() << ")";
     // The one error shown is the one that says why.
     const std::string output = game.Output();
     EXPECT_EQ(output.find("Error"), output.find(NO_LAN_GAME)) << output;

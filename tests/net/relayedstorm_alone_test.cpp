@@ -140,7 +140,8 @@ TEST_F(RelayedStorm, JoinedGameKeepsItsCadenceAndMemoryWhileAnotherClientFires)
 
     JoiningGame game(display, folder.Path("game-output.txt"));
     ASSERT_GT(game.Pid(), 0);
-    StormWatch watch(game.Pid(), {host.Pid(), screen.ServerPid()});
+    game.AlsoOnPath(host.Pid());
+    StormWatch watch(game.Pid(), {host.Pid(), screen->ServerPid()});
     lookout.Watch(&watch);
     const JoiningGame::Frame exchange = [&] {
         for (auto& hostile : hostiles) {
@@ -162,8 +163,7 @@ TEST_F(RelayedStorm, JoinedGameKeepsItsCadenceAndMemoryWhileAnotherClientFires)
     ASSERT_TRUE(game.Launch(frame, [&] {
         return everyHostile([](const HostileClient& hostile) { return hostile.StrangersPlace().has_value(); });
     }));
-    JoiningGame::Play(
-        frame, [] { return false; }, BEFORE_STORM);
+    JoiningGame::PlayFor(frame, BEFORE_STORM);
     for (auto& hostile : hostiles) {
         hostile->Launch();
     }

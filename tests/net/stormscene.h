@@ -1,10 +1,10 @@
 #pragma once
 
-// The scene of a storm test: an X server of the test's own with the game's
-// default 1024 by 768 window, and a network of the test's own whose
-// loopback carries the game's fixed port. The test's process enters the
-// network before anything is started, and the games it starts from there
-// reach the X server through its socket file, the only way from inside.
+// The scene of a storm test: a network of the test's own whose loopback
+// carries the game's fixed port, and an X server of the test's own, started
+// inside that network, with the game's default 1024 by 768 window. The
+// test's process enters the network before anything is started, so the
+// server and the games it starts from there are all inside.
 #include "stormwatch.h"
 #include "support/privatedisplay.h"
 #include "support/privatenetwork.h"
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace firestorm {
 
@@ -30,15 +31,16 @@ class StormScene : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!screen.IsUp()) {
-            GTEST_SKIP() << "no X server could be started";
-        }
         network = std::make_unique<PrivateNetwork>();
         if (!network->IsUp()) {
             GTEST_SKIP() << network->Failure();
         }
+        screen.emplace(SCREEN_WIDTH, SCREEN_HEIGHT);
+        if (!screen->IsUp()) {
+            GTEST_SKIP() << "no X server could be started";
+        }
         display = gameprocess::OpenDisplay();
-        ASSERT_NE(display, nullptr) << "the X server cannot be reached from inside the network namespace";
+        ASSERT_NE(display, nullptr) << "the test's own X server cannot be reached";
         if (!SyntheticPlayer::Available(display)) {
             GTEST_SKIP() << "the X server has no test extension";
         }
@@ -49,6 +51,7 @@ protected:
         if (display != nullptr) {
             XCloseDisplay(display);
         }
+        screen.reset();
         network.reset();
     }
 
@@ -56,20 +59,18 @@ protected:
     static void RunStorm(StormWatch& watch, const JoiningGame::Frame& quiet, const JoiningGame::Frame& storm)
     {
         watch.Begin();
-        const auto stormEnd = Clock::now() + STORM_LENGTH;
-        JoiningGame::Play(
+        JoiningGame::PlayFor(
             [&] {
                 storm();
                 watch.Sample();
             },
-            [&] { return Clock::now() >= stormEnd; }, STORM_LENGTH);
-        const auto afterEnd = Clock::now() + AFTER_STORM;
-        JoiningGame::Play(
+            STORM_LENGTH);
+        JoiningGame::PlayFor(
             [&] {
                 quiet();
                 watch.Sample();
             },
-            [&] { return Clock::now() >= afterEnd; }, AFTER_STORM);
+            AFTER_STORM);
         watch.End();
     }
 
@@ -84,8 +85,11 @@ protected:
         return own;
     }
 
-    PrivateDisplay screen{1024, 768};
+    static constexpr int SCREEN_WIDTH = 1024;
+    static constexpr int SCREEN_HEIGHT = 768;
+
     std::unique_ptr<PrivateNetwork> network;
+    std::optional<PrivateDisplay> screen;
     Display* display = nullptr;
     TempFolder folder{"zv-storm"};
 };

@@ -2,7 +2,11 @@
 
 // Starts the real game executable from its data folder, drives its window
 // through the X server, as a player's window manager would, and watches what
-// the window shows.
+// the window shows. Every wait for the game is limited in the game's own
+// time (support/gametime.h), so it runs out when the game is stuck and not
+// when the machine is busy.
+#include "support/gametime.h"
+
 #include <FreeImage.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -73,6 +78,24 @@ inline Display* OpenDisplay()
         XSetErrorHandler(IgnoreXError);
     }
     return display;
+}
+
+// The X server's process, the other end of the connection; -1 when not known.
+inline pid_t ServerPid(Display* display)
+{
+    ucred server{};
+    socklen_t size = sizeof(server);
+    if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &server, &size) != 0 || server.pid <= 0) {
+        return -1;
+    }
+    return server.pid;
+}
+
+// The processes a game's picture passes through on its way to the test: the
+// game, the X server, and the test itself.
+inline std::vector<pid_t> PicturePath(Display* display, pid_t game)
+{
+    return {game, ServerPid(display), getpid()};
 }
 
 // The game's output goes to the given file, error boxes included, so nothing
@@ -179,9 +202,9 @@ inline Window FindWindowByTitle(Display* display, const std::string& title)
 
 inline Window WaitForWindow(Display* display, pid_t pid, Clock::duration limit)
 {
-    const auto deadline = Clock::now() + limit;
+    GameTime time(PicturePath(display, pid));
     Window window = 0;
-    while (window == 0 && Clock::now() < deadline) {
+    while (window == 0 && time.Within(limit)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         window = FindWindowOf(display, pid);
     }
@@ -271,10 +294,11 @@ inline WindowPicture GrabPicture(Display* display, Window window)
     return picture;
 }
 
-inline bool WaitForPicture(Display* display, Window window, Clock::time_point deadline,
+inline bool WaitForPicture(Display* display, Window window, Clock::duration limit,
                            const std::function<bool(const WindowPicture&)>& seen, WindowPicture& picture)
 {
-    while (Clock::now() < deadline) {
+    GameTime time(PicturePath(display, static_cast<pid_t>(WindowPid(display, window))));
+    while (time.Within(limit)) {
         picture = GrabPicture(display, window);
         if (seen(picture)) {
             return true;
@@ -357,7 +381,7 @@ inline bool WaitForFirstFrame(Display* display, Window window, Clock::duration l
     WindowPicture firstFrame;
     bool unknown = false;
     const bool seen = WaitForPicture(
-        display, window, Clock::now() + limit,
+        display, window, limit,
         [&](const WindowPicture& picture) {
             if (picture.LitShare() <= LOADING_SCREEN_LIT_SHARE) {
                 return false;
@@ -382,8 +406,8 @@ inline void DestroyFromOutside(Display* display, Window window)
 // Once the game has gone, what it forked and left in its group goes too.
 inline bool WaitForExit(pid_t pid, Clock::duration limit, int& status)
 {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
+    GameTime time({pid, getpid()});
+    while (time.Within(limit)) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             kill(-pid, SIGKILL);
             return true;

@@ -4,6 +4,14 @@
 // test process (and every game it starts) uses while the object lives: a
 // test that depends on the screen's size or mode does not share the suite's
 // display with other tests.
+//
+// The server takes the first number free in its network namespace and
+// listens only on its abstract socket, which is that namespace's own: it is
+// reached from there alone, so a test that plays in a network of its own
+// starts it inside. A socket file in /tmp/.X11-unix would be the machine's,
+// with no lock file beside it: a server of the same number in another
+// namespace (another test run's, say) would replace it and remove it when
+// it ends, and the test's games would reach that server, or none.
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -36,7 +44,7 @@ public:
             // every connection still being set up, so a client connecting
             // just then would lose the display.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
+                   "-nolisten", "unix", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(number[1]);

@@ -18,10 +18,14 @@
 
 class SchedulerWait {
 public:
-    explicit SchedulerWait(std::vector<pid_t> processes) : processes(std::move(processes)) { Take(); }
+    explicit SchedulerWait(std::vector<pid_t> processes) : processes(std::move(processes))
+    {
+        Take();
+        started = true;
+    }
 
-    // Seconds waited since the last take, or since the start; a thread
-    // counts from the first take that saw it.
+    // Seconds waited since the last take, or since the start; a thread the
+    // start did not see was born since, and all its wait counts.
     double Take()
     {
         uint64_t waited = 0;
@@ -29,9 +33,10 @@ public:
             std::map<std::string, uint64_t> longestInPool;
             for (const processstats::ThreadWait& thread : processstats::ThreadWaits(process)) {
                 const auto seen = lastWaits.find(thread.thread);
-                if (seen != lastWaits.end() && thread.nanoseconds > seen->second) {
+                const uint64_t before = seen != lastWaits.end() ? seen->second : started ? 0 : thread.nanoseconds;
+                if (thread.nanoseconds > before) {
                     uint64_t& longest = longestInPool[thread.pool];
-                    longest = std::max(longest, thread.nanoseconds - seen->second);
+                    longest = std::max(longest, thread.nanoseconds - before);
                 }
                 lastWaits[thread.thread] = thread.nanoseconds;
             }
@@ -45,4 +50,5 @@ public:
 private:
     std::vector<pid_t> processes;
     std::map<pid_t, uint64_t> lastWaits;
+    bool started = false;
 };

@@ -23,12 +23,12 @@ namespace {
 
 using namespace gameprocess;
 
-// Far longer than the game takes, even on a busy machine under a sanitizer;
-// every wait ends as soon as the game is there.
-constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
-constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
-constexpr auto SCREEN_CHANGE_LIMIT = std::chrono::seconds(60);
-constexpr auto EXIT_LIMIT = std::chrono::seconds(60);
+// In the game's own time, far longer than it takes under a sanitizer (under
+// half a second each); every wait ends as soon as the game is there.
+constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(30);
+constexpr auto LOADING_LIMIT = std::chrono::seconds(30);
+constexpr auto SCREEN_CHANGE_LIMIT = std::chrono::seconds(20);
+constexpr auto EXIT_LIMIT = std::chrono::seconds(20);
 // Share of the sampled pixels that must change for a new screen to count
 // as shown, and that may differ for the title menu to count as back: the
 // crosshair moved with the pointer.
@@ -92,7 +92,7 @@ protected:
     bool WaitForScreen(const std::function<bool(const WindowPicture&)>& shows)
     {
         WindowPicture picture;
-        return WaitForPicture(display, window, Clock::now() + SCREEN_CHANGE_LIMIT, shows, picture);
+        return WaitForPicture(display, window, SCREEN_CHANGE_LIMIT, shows, picture);
     }
 
     // Clicks at `at`, holding the button until the window shows another screen.

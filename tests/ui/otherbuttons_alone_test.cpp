@@ -16,6 +16,7 @@
 
 // Xlib's macros clash with gtest's names, so they come after.
 #include "support/gameprocess.h"
+#include "support/gametime.h"
 #include "support/givendisplay.h"
 #include "syntheticplayer.h"
 
@@ -26,8 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-using gameprocess::Clock;
 
 constexpr auto WINDOW_LIMIT = std::chrono::seconds(60);
 // Long past the few seconds the presses take on any machine.
@@ -70,11 +69,13 @@ TEST(OtherMouseButtons, OnlyTheLeftButtonPressesTheTitlesPlayButton)
     // The game thread looks at the screen each time it reads its clock,
     // which it does at least once a frame however slow the frames come, and
     // notes whether the title was left before the left button came down.
+    // It also ends the run once it has had the limit's time to run.
     std::atomic<bool> titleShown{false};
     std::atomic<bool> leftPressed{false};
     std::atomic<bool> titleLeft{false};
     std::atomic<bool> leftTooEarly{false};
-    const auto deadline = Clock::now() + RUN_LIMIT;
+    std::atomic<bool> outOfTime{false};
+    GameTime time(gameprocess::PicturePath(display, getpid()));
     OrvaneEngine::Pacing watched;
     watched.clock = [&] {
         titleShown = true;
@@ -83,7 +84,8 @@ TEST(OtherMouseButtons, OnlyTheLeftButtonPressesTheTitlesPlayButton)
             titleLeft = true;
             data.quitRequested = true;
         }
-        if (Clock::now() > deadline) {
+        if (!time.Within(RUN_LIMIT)) {
+            outOfTime = true;
             data.quitRequested = true;
         }
         return platform::MillisecondClock();
@@ -102,7 +104,7 @@ TEST(OtherMouseButtons, OnlyTheLeftButtonPressesTheTitlesPlayButton)
         }
         SyntheticPlayer mouse(display, ours);
         // The title must be up first, or the presses would reach no screen at all.
-        while (!titleShown && Clock::now() < deadline) {
+        while (!titleShown && !outOfTime) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         // Each press is held for a few frames, which all see it.
@@ -111,7 +113,7 @@ TEST(OtherMouseButtons, OnlyTheLeftButtonPressesTheTitlesPlayButton)
         }
         leftPressed = true;
         mouse.ClickUntil(PLAY_X, PLAY_Y, [&] {
-            while (!titleLeft && Clock::now() < deadline) {
+            while (!titleLeft && !outOfTime) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             return titleLeft.load();

@@ -7,6 +7,7 @@
 // Xlib's macros clash with gtest's names, so it comes after.
 #include "screenshots.h"
 #include "support/gameprocess.h"
+#include "support/gametime.h"
 #include "support/givendisplay.h"
 #include "support/privatedisplay.h"
 #include "syntheticplayer.h"
@@ -26,12 +27,13 @@ namespace {
 using namespace gameprocess;
 using screenshots::Screenshot;
 
-// What the game is waited for: far longer than it takes, even on a busy
-// machine under a sanitizer; every wait ends as soon as the game is there.
-constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(120);
-constexpr auto LOADING_LIMIT = std::chrono::seconds(120);
-constexpr auto SCREEN_CHANGE_LIMIT = std::chrono::seconds(60);
-constexpr auto EXIT_LIMIT = std::chrono::seconds(60);
+// What the game is waited for, in its own time: far longer than it takes
+// under a sanitizer (under half a second each); every wait ends as soon as
+// the game is there.
+constexpr auto WINDOW_APPEAR_LIMIT = std::chrono::seconds(30);
+constexpr auto LOADING_LIMIT = std::chrono::seconds(30);
+constexpr auto SCREEN_CHANGE_LIMIT = std::chrono::seconds(20);
+constexpr auto EXIT_LIMIT = std::chrono::seconds(20);
 // Lets the new screen draw a few whole frames before its picture is kept.
 constexpr auto SETTLE = std::chrono::milliseconds(400);
 constexpr auto FLYING_TIME = std::chrono::seconds(2);
@@ -156,16 +158,18 @@ protected:
         return shot;
     }
 
-    // Takes pictures of the window until one passes the check.
+    // Takes pictures of the window until one passes the check, for as long
+    // as the game has had the limit's time to run.
     bool WaitForScreen(const Check& shows)
     {
-        const auto deadline = Clock::now() + SCREEN_CHANGE_LIMIT;
-        while (Clock::now() < deadline) {
+        GameTime time(PicturePath(display, pid));
+        while (time.Within(SCREEN_CHANGE_LIMIT)) {
             if (shows(screenshots::Take(display, window))) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        ranOut = time.Told();
         return false;
     }
 
@@ -174,7 +178,8 @@ protected:
     {
         if (!seen) {
             Keep(name + "-never-shown");
-            return ::testing::AssertionFailure() << "no " << name << " screen\n" << ReadFile(outputPath);
+            return ::testing::AssertionFailure() << "no " << name << " screen (" << ranOut << ")\n"
+                                                 << ReadFile(outputPath);
         }
         std::this_thread::sleep_for(SETTLE);
         shown = Keep(name);
@@ -201,6 +206,8 @@ protected:
     pid_t pid = 0;
     bool exited = false;
     int shotCount = 0;
+    // What the last wait for a screen that ran out had taken.
+    std::string ranOut;
 };
 
 TEST_F(PlayThrough, TitleToShopToMatchToQuitEndsWithExitCodeZero)

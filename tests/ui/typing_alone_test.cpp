@@ -17,6 +17,7 @@
 
 // Xlib's macros clash with gtest's names, so they come after.
 #include "support/gameprocess.h"
+#include "support/gametime.h"
 #include "support/givendisplay.h"
 #include "syntheticplayer.h"
 
@@ -28,8 +29,6 @@
 #include <vector>
 
 namespace {
-
-using gameprocess::Clock;
 
 constexpr auto SLOW_FRAME_GAP = std::chrono::milliseconds(100);
 constexpr auto WINDOW_LIMIT = std::chrono::seconds(60);
@@ -76,12 +75,13 @@ TEST(TypingUnderLoad, ANameTypedWhileFramesComeEveryTenthOfASecondKeepsEveryChar
     data.gameState = GS_NAME_CHANGE_SCREEN;
     Singleton<OrvaneInput>::Instance().InitMe();
 
-    // The game thread ends the run once the name entry is left, or at the limit.
-    const auto deadline = Clock::now() + TYPING_LIMIT;
+    // The game thread ends the run once the name entry is left, or once it
+    // has had the limit's time to run.
+    GameTime time(gameprocess::PicturePath(display, getpid()));
     OrvaneEngine::Pacing slow;
     slow.sleep = [&](uint32_t) {
         std::this_thread::sleep_for(SLOW_FRAME_GAP);
-        if (data.gameState != GS_NAME_CHANGE_SCREEN || Clock::now() > deadline) {
+        if (data.gameState != GS_NAME_CHANGE_SCREEN || !time.Within(TYPING_LIMIT)) {
             data.quitRequested = true;
         }
     };
