@@ -6,6 +6,7 @@
 // process's exit code; what it wants the test to compare with the other
 // machines it writes to a report file in its folder.
 #include "platform/clock.h"
+#include "support/forkgate.h"
 #include "support/pipewait.h"
 #include "support/tempfolder.h"
 #include "world/maingame.h"
@@ -32,7 +33,7 @@ constexpr const char* REPORT_FILE = "report.txt";
 inline pid_t StartMachine(const TempFolder& folder, const std::function<int()>& run,
                           std::initializer_list<int> notMine = {})
 {
-    const pid_t pid = fork();
+    const pid_t pid = ForkGate::Instance().Fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const int fd : notMine) {

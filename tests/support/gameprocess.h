@@ -5,6 +5,7 @@
 // the window shows. Every wait for the game is limited in the game's own
 // time (support/gametime.h), so it runs out when the game is stuck and not
 // when the machine is busy.
+#include "support/forkgate.h"
 #include "support/gametime.h"
 
 #include <FreeImage.h>
@@ -105,7 +106,7 @@ inline std::vector<pid_t> PicturePath(Display* display, pid_t game)
 inline pid_t StartGame(const std::string& outputPath, const char* executable = ZV_GAME_EXECUTABLE,
                        const std::string& gameFolder = ZV_GAME_DIR)
 {
-    const pid_t pid = fork();
+    const pid_t pid = ForkGate::Instance().Fork();
     if (pid == 0) {
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);

@@ -6,7 +6,10 @@
 // owner declares its relay last, so the thread has stopped before anything
 // else of the owner's is gone. Given a port of its own, the relay listens
 // there on every address, so a LAN search's broadcast to that port reaches
-// it too (in a network of the test's own).
+// it too (in a network of the test's own). Its thread parks while the test
+// forks a machine.
+#include "support/forkgate.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -43,6 +46,7 @@ public:
         if (socketFd >= 0 && bind(socketFd, reinterpret_cast<sockaddr*>(&own), sizeof(own)) == 0 &&
             getsockname(socketFd, reinterpret_cast<sockaddr*>(&own), &length) == 0) {
             port = ntohs(own.sin_port);
+            ForkGate::Instance().Enter();
             thread = std::thread([this] { Run(); });
         }
     }
@@ -52,6 +56,7 @@ public:
         stopping = true;
         if (thread.joinable()) {
             thread.join();
+            ForkGate::Instance().Leave();
         }
         if (socketFd >= 0) {
             close(socketFd);
@@ -81,6 +86,7 @@ private:
     {
         std::vector<uint8_t> buffer(65536);
         while (!stopping) {
+            ForkGate::Instance().Pass();
             pollfd waiting{socketFd, POLLIN, 0};
             if (poll(&waiting, 1, idle()) <= 0) {
                 continue;

@@ -34,11 +34,12 @@ public:
             return;
         }
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const std::string fd = std::to_string(number[1]);
+        // The child only runs the server: it allocates nothing.
         server = fork();
         if (server == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(number[0]);
-            const std::string fd = std::to_string(number[1]);
             // A black root, so whatever the screen shows beside a window is
             // black. No reset when the last client leaves: a reset drops
             // every connection still being set up, so a client connecting
