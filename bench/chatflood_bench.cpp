@@ -28,6 +28,9 @@
 
 namespace {
 
+using netbench::FIGHTER_HIT_POINTS;
+using netbench::GuidOf;
+using netbench::GunVolley;
 using netbench::Reliable;
 using netbench::SendAsClient;
 using netbench::Stamped;
@@ -49,30 +52,8 @@ constexpr uint32_t FLOOD_ROUND_MS = 30;
 constexpr int HONEST_REPORT_FRAMES = 35;
 constexpr int HONEST_LINE_FRAMES = 100;
 constexpr float HONEST_SPAWN = 20000.0f;
-constexpr int FIGHTER_HIT_POINTS = 150;
-constexpr int GUN_SLOTS = 4;
-constexpr int PLASMA_RIFLE = 4;
 // Every client announces its pilot under this name (netbench::JoinHost).
 constexpr const char* PILOT_NAME = "Pilot";
-
-double GuidOf(int client)
-{
-    return 1000.0 + client;
-}
-
-// Every slot of the fighter's guns fires.
-NetworkPool::FireBulletsPacket ShotFrom(double guid)
-{
-    NetworkPool::FireBulletsPacket volley;
-    volley.guid = guid;
-    volley.x = HONEST_SPAWN;
-    volley.y = HONEST_SPAWN;
-    volley.gunCount = GUN_SLOTS;
-    volley.gunFired.assign(GUN_SLOTS, true);
-    volley.gunAngles.assign(GUN_SLOTS, 0.0f);
-    volley.gunWeaponNumbers.assign(GUN_SLOTS, PLASMA_RIFLE);
-    return volley;
-}
 
 void PlayHonestFrame(NetworkHandler& pilot, int64_t frame)
 {
@@ -88,7 +69,7 @@ void PlayHonestFrame(NetworkHandler& pilot, int64_t frame)
     if (frame % HONEST_LINE_FRAMES == 0) {
         SendAsClient(pilot, NetworkPool::SendStringPacket{{}, std::string(PILOT_NAME) + "> \rgood luck"}, Stamped::NO);
     }
-    SendAsClient(pilot, ShotFrom(guid), Stamped::YES);
+    SendAsClient(pilot, GunVolley(guid, HONEST_SPAWN, HONEST_SPAWN), Stamped::YES);
     pilot.Flush();
 }
 

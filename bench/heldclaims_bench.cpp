@@ -32,6 +32,9 @@
 
 namespace {
 
+using netbench::FIGHTER_HIT_POINTS;
+using netbench::GuidOf;
+using netbench::GunVolley;
 using netbench::JOIN_WAIT_MS;
 using netbench::Reliable;
 using netbench::SendAsClient;
@@ -55,14 +58,6 @@ constexpr float HOSTILE_SPAWN = 1000.0f;
 constexpr float SPAWN_SPACING = 200.0f;
 constexpr float FAR_CORNER = 38000.0f;
 constexpr float HONEST_SPAWN = 20000.0f;
-constexpr int FIGHTER_HIT_POINTS = 150;
-constexpr int GUN_SLOTS = 4;
-constexpr int PLASMA_RIFLE = 4;
-
-double GuidOf(int client)
-{
-    return 1000.0 + client;
-}
 
 bool Hostile(int client)
 {
@@ -94,14 +89,7 @@ NetworkPool::PlayerRawDataPacket ReportFrom(double guid, float x, float y)
 // Every slot of the fighter fires.
 NetworkPool::FireBulletsPacket ShotFrom(double guid, float x, float y)
 {
-    NetworkPool::FireBulletsPacket volley;
-    volley.guid = guid;
-    volley.x = x;
-    volley.y = y;
-    volley.gunCount = GUN_SLOTS;
-    volley.gunFired.assign(GUN_SLOTS, true);
-    volley.gunAngles.assign(GUN_SLOTS, 0.0f);
-    volley.gunWeaponNumbers.assign(GUN_SLOTS, PLASMA_RIFLE);
+    NetworkPool::FireBulletsPacket volley = GunVolley(guid, x, y);
     volley.bombCount = 1;
     volley.bombFired = {true};
     volley.bombAngles = {0.0f};

@@ -46,7 +46,11 @@
 namespace {
 
 using netbench::Encoded;
+using netbench::FIGHTER_HIT_POINTS;
 using netbench::FRAME_MS;
+using netbench::GUN_SLOTS;
+using netbench::GuidOf;
+using netbench::PLASMA_RIFLE;
 using netbench::Reliable;
 using netbench::SendAsClient;
 using netbench::Stamped;
@@ -60,12 +64,8 @@ constexpr int WARM_UP_FRAMES = 60;
 // Frames the host plays on after the clients' last, so that all they sent is in.
 constexpr int SETTLE_FRAMES = 10;
 
-// The fighter's hull, every slot of which a fire message lists.
-constexpr int GUN_SLOTS = 4;
+// Every slot of the fighter's hull a fire message lists (netbench's fighter).
 constexpr int OTHER_SLOTS = 1;
-constexpr int FIGHTER_HIT_POINTS = 150;
-// The gun row each slot fires, with a cooldown of two frames.
-constexpr int PLASMA_RIFLE = 4;
 constexpr int GUN_PAIRS = 2;
 constexpr int SHOTS_PER_FRAME = GUN_SLOTS / GUN_PAIRS;
 // The fighter's starting engine turns it 2.5 degrees a frame and tops out
@@ -78,11 +78,6 @@ constexpr float RADIANS_PER_DEGREE = 3.14159265f / 180.0f;
 // some 1,800 units across through its spawn.
 constexpr float GRID_SPACING = 5000.0f;
 constexpr int GRID_COLUMNS = 7;
-
-double GuidOf(int client)
-{
-    return 1000.0 + client;
-}
 
 // One client's fighter, flown on the clients' clock so that the place each
 // message carries is where the fighter is when the message leaves.

@@ -30,6 +30,32 @@ constexpr int FRAME_MS = 30;
 constexpr int JOIN_WAIT_MS = 30000;
 constexpr size_t TIME_STAMP_BYTES = 5;
 
+// The fighter the benchmarks' clients fly: its hull, its gun slots, and the
+// gun row each slot fires (the plasma rifle, a two-frame cooldown).
+constexpr int FIGHTER_HIT_POINTS = 150;
+constexpr int GUN_SLOTS = 4;
+constexpr int PLASMA_RIFLE = 4;
+
+// The pilot each client of a benchmark announces.
+inline double GuidOf(int client)
+{
+    return 1000.0 + client;
+}
+
+// Every gun slot of the fighter fires, from (x, y).
+inline NetworkPool::FireBulletsPacket GunVolley(double guid, float x, float y)
+{
+    NetworkPool::FireBulletsPacket volley;
+    volley.guid = guid;
+    volley.x = x;
+    volley.y = y;
+    volley.gunCount = GUN_SLOTS;
+    volley.gunFired.assign(GUN_SLOTS, true);
+    volley.gunAngles.assign(GUN_SLOTS, 0.0f);
+    volley.gunWeaponNumbers.assign(GUN_SLOTS, PLASMA_RIFLE);
+    return volley;
+}
+
 // The global record of a host without bots, seeded the same every run.
 inline GlobalGameData& ReadyHostData()
 {
