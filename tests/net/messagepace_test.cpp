@@ -67,12 +67,13 @@ TEST(MessagePace, EachKindTakesItsBurstAtOnceThenOneAMessageTimeLater)
     }
 }
 
-// Lives, damage, resets, kicks and join refusals are no business of the pace.
+// Lives, damage, resets, kicks and join refusals are no business of the
+// pace, nor are kinds no game sends (just past the last, and far outside).
 TEST(MessagePace, KindsPacedElsewhereAlwaysPass)
 {
     MessagePace pace;
     for (const int id : std::vector<int>{MSG_PLAYER_RESPAWN, MSG_PLAYER_DIED, MSG_DAMAGE_PLAYER, MSG_SERVER_RESET,
-                                         MSG_PLAYER_KICK, MSG_JOIN_REFUSED, 200}) {
+                                         MSG_PLAYER_KICK, MSG_JOIN_REFUSED, MSG_JOIN_REFUSED + 1, 200, -1}) {
         EXPECT_EQ(Takes(pace, ALICE, id, 30, 1000, START), 1000) << id;
         EXPECT_EQ(pace.Dropped(id), 0u) << id;
     }
