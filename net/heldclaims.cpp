@@ -1,13 +1,10 @@
 #include "net/heldclaims.h"
 
+#include "net/wraparound.h"
+
 #include <algorithm>
 
 namespace {
-
-bool Before(uint32_t a, uint32_t b)
-{
-    return static_cast<int32_t>(b - a) > 0;
-}
 
 template <typename Queue> void FindFirstSent(const Queue& queue, uint32_t& firstSentMs, bool& found)
 {
@@ -89,7 +86,7 @@ std::vector<HeldClaims::Look> HeldClaims::LookAgain(const std::vector<double>& r
         }
     }
     std::stable_sort(looks.begin(), looks.end(), [](const Look& a, const Look& b) {
-        return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
+        return Before(a.claim.sentMs, b.claim.sentMs);
     });
     return looks;
 }

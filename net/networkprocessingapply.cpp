@@ -6,6 +6,7 @@
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
 #include "engine/textureslots.h"
+#include "net/wraparound.h"
 #include "platform/window.h"
 #include "ships/explosionmanager.h"
 #include "world/eventlog.h"
@@ -387,7 +388,7 @@ NetworkProcessingLayer::LifeEvents NetworkProcessingLayer::TakeLifeEvents()
                waiting < LIFE_EVENTS_WAITING) {
             const bool takeDeath = respawn == playerRespawnUpdates.end() ||
                                    (death != playerDiedUpdates.end() &&
-                                    (host ? deathNext : static_cast<int32_t>(respawn->arrival - death->arrival) > 0));
+                                    (host ? deathNext : Before(death->arrival, respawn->arrival)));
             if (takeDeath) {
                 waitingLifeEvents.push_back({guid, *death, std::nullopt});
                 death = nextOf(death + 1, playerDiedUpdates.end());

@@ -1,5 +1,6 @@
 #include "net/peerjudge.h"
 
+#include "net/wraparound.h"
 #include "world/playerpool.h"
 
 #include <algorithm>
@@ -54,11 +55,6 @@ struct QueueClaims {
     std::vector<HeldClaims::Times> times;
     std::vector<Fate> fates;
 };
-
-bool Before(uint32_t a, uint32_t b)
-{
-    return static_cast<int32_t>(b - a) > 0;
-}
 
 // The send time of the newest control or report taken from each pilot.
 using NewestClaims = std::vector<std::pair<double, uint32_t>>;
@@ -244,7 +240,7 @@ void PeerJudge::JudgePlaces(Frame& frame, const Match& match)
     GatherClaims(frame.reports, queues[REPORT_QUEUE], REPORT_QUEUE, claims);
     GatherClaims(frame.fire, queues[FIRE_QUEUE], FIRE_QUEUE, claims);
     std::stable_sort(claims.begin(), claims.end(), [](const PlaceClaim& a, const PlaceClaim& b) {
-        return static_cast<int32_t>(a.claim.sentMs - b.claim.sentMs) < 0;
+        return Before(a.claim.sentMs, b.claim.sentMs);
     });
 
     TopSpeeds topSpeeds;

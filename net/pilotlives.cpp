@@ -1,5 +1,7 @@
 #include "net/pilotlives.h"
 
+#include "net/wraparound.h"
+
 #include <algorithm>
 
 namespace {
@@ -80,7 +82,7 @@ bool PilotLives::Crossing(const Pilot& pilot, uint32_t now) const
 bool PilotLives::RelaunchComesFirst(const Pilot& pilot, uint32_t now) const
 {
     return Crossing(pilot, now) && !pilot.respawns.empty() &&
-           static_cast<int32_t>(pilot.deaths.front().packet.arrival - pilot.respawns.front().packet.arrival) > 0;
+           Before(pilot.respawns.front().packet.arrival, pilot.deaths.front().packet.arrival);
 }
 
 // A ship in flight respawns only across a restart, once.

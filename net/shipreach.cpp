@@ -2,6 +2,7 @@
 
 #include "data/globalGamedata.h"
 #include "engine/singleton.h"
+#include "net/wraparound.h"
 #include "ships/chassis.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace {
 int32_t MsBetween(uint32_t from, uint32_t to)
 {
     return static_cast<int32_t>(to - from);
-}
-
-bool Before(uint32_t a, uint32_t b)
-{
-    return MsBetween(a, b) > 0;
 }
 
 // The first place sent after `sent`; places are in send order.

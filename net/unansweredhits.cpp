@@ -1,15 +1,8 @@
 #include "net/unansweredhits.h"
 
+#include "net/wraparound.h"
+
 #include <algorithm>
-
-namespace {
-
-bool Before(uint32_t a, uint32_t b)
-{
-    return static_cast<int32_t>(b - a) > 0;
-}
-
-}  // namespace
 
 // A newcomer beyond the ceiling takes the name of the attacker whose last
 // hit is the oldest.
